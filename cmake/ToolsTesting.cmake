@@ -1,0 +1,41 @@
+# GoogleTest suites run by CTest. Every suite carries the label of its module; suites that
+# exercise threads also carry "concurrency" and are run again under ThreadSanitizer.
+include(CTest)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# tools_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [CONCURRENCY] [GUI])
+function(tools_add_test)
+  cmake_parse_arguments(T "CONCURRENCY;GUI" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  tools_target_defaults(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    TOOLS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOOLS_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TOOLS_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  set(labels ${T_LABEL})
+  if(T_CONCURRENCY)
+    list(APPEND labels concurrency)
+    set_property(GLOBAL APPEND PROPERTY TOOLS_CONCURRENCY_TESTS ${T_NAME})
+  endif()
+  set(env "")
+  if(T_GUI)
+    list(APPEND labels gui)
+    set(env QT_QPA_PLATFORM=offscreen)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# A target that builds only the suites labelled "concurrency", for the ThreadSanitizer run.
+function(tools_finish_testing)
+  get_property(suites GLOBAL PROPERTY TOOLS_CONCURRENCY_TESTS)
+  add_custom_target(concurrency_tests)
+  if(suites)
+    add_dependencies(concurrency_tests ${suites})
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# Idempotent and quiet; run as root (or with sudo available).
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev xz-utils
+  # test frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries
+  libboost-regex-dev libyaml-cpp-dev nlohmann-json3-dev zlib1g-dev libminizip-dev
+  liblzma-dev liblzf-dev libpugixml-dev libgsf-1-dev
+  # windows
+  qt6-base-dev qt6-tools-dev libqt6uitools6 libgl-dev
+  # independent readers and writers of office files for fixtures and checks
+  python3 python3-openpyxl python3-docx python3-xlrd python3-xlwt
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
