@@ -37,6 +37,10 @@ public:
     void Start(unsigned from, unsigned to);
     // One unit when the state is GROUP_RUNNING, and one thread woken; else nothing.
     void AddWork();
+    // No unit pending and no thread busy, read together under the group's lock. A producer
+    // that has added its last unit ends the job itself when this holds; reading the two
+    // counters one after the other without the lock can miss a unit being claimed.
+    bool IsIdle();
     // Ends all threads: pending cleared, state stopped, every thread woken and awaited (at
     // most three waits of 5000 ms, pumping UI events on the UI thread), then Close().
     void Stop();
