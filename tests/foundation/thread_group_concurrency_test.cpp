@@ -35,6 +35,7 @@ public:
         }
         ++phaseZeroCalls;
         if (adding_.load()) return true;  // the producer ends the job
+        if (!group_.IsIdle()) return true;  // a late call: new units arrived meanwhile
         EndJob();
         return true;
     }
@@ -115,7 +116,9 @@ TEST(ThreadGroup, EveryUnitRunsOnceAndEachJobEndsOnce) {
         engine.RunJob(job % 7 == 0 ? 0 : 50);  // some jobs add no unit at all
         engine.WaitFinished(job);
         EXPECT_EQ(engine.Finished(), job);
-        for (int count : engine.Seen()) ASSERT_EQ(count, 1);
+        int once = 0;
+        for (int count : engine.Seen()) once += count == 1;
+        EXPECT_EQ(once, static_cast<int>(engine.Seen().size()));
     }
     group.Stop();
     EXPECT_EQ(engine.Finished(), kJobs);

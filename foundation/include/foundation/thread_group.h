@@ -16,6 +16,9 @@ class PlThreadImpl {
 public:
     virtual ~PlThreadImpl() = default;
     // phase 1: process one unit; phase 0: the group was found idle. The result is ignored.
+    // A phase-0 call may come late: units can have been added between the idle test and
+    // the call. An engine that ends its job in phase 0 tests PlThreadGroup::IsIdle() again
+    // (after it has seen that its producer finished adding) before it ends the job.
     virtual bool Run(int phase, void* arg) = 0;
 };
 
