@@ -34,9 +34,12 @@ public:
             return true;
         }
         ++phaseZeroCalls;
-        if (adding_.load()) return true;  // the producer ends the job
-        if (!group_.IsIdle()) return true;  // a late call: new units arrived meanwhile
-        EndJob();
+        bool end;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            end = job_.load() == 1 && !adding_ && group_.IsIdle();
+        }
+        if (end) EndJob();
         return true;
     }
 
@@ -45,8 +48,11 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             seen_.assign(items, 0);
         }
-        job_.store(1);
-        adding_.store(true);
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            job_.store(1);
+            adding_ = true;
+        }
         group_.SetState(GROUP_RUNNING);
         for (int i = 0; i < items; ++i) {
             {
@@ -55,8 +61,13 @@ public:
             }
             group_.AddWork();
         }
-        adding_.store(false);
-        if (group_.IsIdle()) EndJob();
+        bool end;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            adding_ = false;
+            end = group_.IsIdle();
+        }
+        if (end) EndJob();
     }
 
     void WaitFinished(int expected) {
@@ -93,8 +104,9 @@ private:
     std::deque<int> queue_;
     std::vector<int> seen_;
     int finished_ = 0;
+    std::mutex jobMutex_;
     std::atomic<int> job_{0};
-    std::atomic<bool> adding_{false};
+    bool adding_ = false;  // under jobMutex_
 };
 
 TEST(ThreadGroup, ThreadCountsOfBothTools) {
