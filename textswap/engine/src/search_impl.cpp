@@ -56,8 +56,11 @@ bool CSearchImpl::BeginJob(bool replace) {
 
 bool CSearchImpl::Start(bool replace) {
     running.store(1);
-    jobActive.store(1);
-    walkerActive.store(1);
+    {
+        std::lock_guard<std::mutex> lock(jobStateMutex);
+        jobActive.store(1);
+        walkerActive.store(1);
+    }
 
     work.Assign(*this);
     work.replaceMode = replace;
@@ -106,7 +109,10 @@ bool CSearchImpl::Start(bool replace) {
         if (work.replaceContents) WalkContents(include, exclude);
     }
 
-    walkerActive.store(0);
+    {
+        std::lock_guard<std::mutex> lock(jobStateMutex);
+        walkerActive.store(0);
+    }
     // A group that stopped meanwhile (shutdown) will never run what is still queued.
     if (!GroupCanRun()) DropQueuedFiles();
     FinishJob();
