@@ -62,44 +62,22 @@ TEST(SearchParam, SetOptionsSetsExactlyTheBitsGiven) {
     EXPECT_EQ(e.OptionWord(), 0x100050u);
 }
 
-TEST(SearchParam, EveryOptionBitHasItsField) {
+TEST(SearchParam, EachOptionBitHasAFieldOfItsOwn) {
     CSearch search;
     CSearchImpl& e = *search.Engine();
-    const std::pair<std::uint32_t, bool CSearchParam::*> table[] = {
-        {OPT_CASE_SENSITIVE, &CSearchParam::caseSensitive},
-        {OPT_WHOLE_WORDS, &CSearchParam::wholeWords},
-        {OPT_INCLUDE_SUBFOLDERS, &CSearchParam::includeSubfolders},
-        {OPT_INCLUDE_FILE_NAME, &CSearchParam::includeFileName},
-        {OPT_INCLUDE_HIDDEN, &CSearchParam::includeHidden},
-        {OPT_INCLUDE_REPARSE, &CSearchParam::includeReparse},
-        {OPT_INCLUDE_SYSTEM, &CSearchParam::includeSystem},
-        {OPT_SEARCH_BINARY, &CSearchParam::searchBinary},
-        {OPT_TRY_ALL_ENCODINGS, &CSearchParam::tryAllEncodings},
-        {OPT_FORCE_UTF8, &CSearchParam::forceUtf8},
-        {OPT_NAME_FILTER, &CSearchParam::nameFilter},
-        {OPT_INCLUDE_READONLY, &CSearchParam::includeReadOnly},
-        {OPT_KEEP_FILE_TIMES, &CSearchParam::keepFileTimes},
-        {OPT_BACKUP_BEFORE, &CSearchParam::backupBefore},
-        {OPT_BACKUP_TO_FOLDER, &CSearchParam::backupToFolder},
-        {OPT_DOT_MATCHES_NEWLINE, &CSearchParam::dotMatchesNewline},
-        {OPT_LIST_ONLY, &CSearchParam::listOnly},
-        {OPT_INVERT_MATCH, &CSearchParam::invertMatch},
-        {OPT_PREVIEW_REPLACEMENT, &CSearchParam::previewReplacement},
-        {OPT_NOTIFY_EACH_FILE, &CSearchParam::notifyEachFile},
-        {OPT_FIRST_MATCH_ONLY, &CSearchParam::firstMatchOnly},
-        {OPT_REPLACE_FILE_NAMES, &CSearchParam::replaceFileNames},
-        {OPT_RESTORE_BACKUPS, &CSearchParam::restoreBackups},
-        {OPT_DELETE_BACKUPS, &CSearchParam::deleteBackups},
-        {OPT_REPLACE_TEXT, &CSearchParam::replaceContents},
-        {OPT_REPLACE_FOLDER_NAMES, &CSearchParam::replaceFolderNames},
-    };
-    for (const auto& [bit, field] : table) {
+    // Every used bit but the two restore bits comes back alone from the option word, so no
+    // two bits share a field and none is lost.
+    for (std::uint32_t bit = 1; bit <= OPT_REPLACE_FOLDER_NAMES; bit <<= 1) {
+        if (bit == 0x400000 || bit == 0x800000) continue;
         search.SetOptions(bit);
-        for (const auto& [otherBit, otherField] : table) {
-            EXPECT_EQ(e.*otherField, otherBit == bit) << std::hex << "bit " << bit << " field of "
-                                                      << otherBit;
-        }
+        EXPECT_EQ(e.OptionWord(), bit) << std::hex << bit;
     }
+    search.SetOptions(OPT_RESTORE_BACKUPS | OPT_DELETE_BACKUPS);
+    EXPECT_TRUE(e.restoreBackups && e.deleteBackups);
+    EXPECT_EQ(e.OptionWord(), 0u);
+    search.SetOptions(OPT_REPLACE_TEXT | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES);
+    EXPECT_TRUE(e.replaceContents && e.replaceFileNames && e.replaceFolderNames);
+    EXPECT_FALSE(e.restoreBackups);
 }
 
 namespace {

@@ -40,8 +40,8 @@ bool CSearchImpl::BeginJob(bool replace) {
         workQueue.clear();
     }
     unsettled.store(0);
-    if (workers.task.load() == this && workers.ThreadCount() > 0 &&
-        workers.GetState() != GROUP_STOPPED) {
+    // A group that failed to start has no task; the job then settles its files itself.
+    if (workers.task.load() == this && workers.GetState() != GROUP_STOPPED) {
         workers.SetState(GROUP_RUNNING);
     }
     CSearchInfoImpl::Reset();

@@ -11,8 +11,8 @@
 #include "textswap/text_functions.h"
 
 bool CSearchImpl::GroupCanRun() const {
-    return workers.task.load() == this && workers.ThreadCount() > 0 &&
-           workers.GetState() == GROUP_RUNNING;
+    // Atomics only: the UI thread may stop and close the group at any time (shutdown).
+    return workers.task.load() == this && workers.GetState() == GROUP_RUNNING;
 }
 
 void CSearchImpl::QueueFile(CSearchFileItem&& item) {

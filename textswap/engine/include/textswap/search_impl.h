@@ -157,6 +157,6 @@ private:
     void FileSettled();
     // Drops the files of a stopped group, which will never run them.
     void DropQueuedFiles();
-    // The group has threads bound to this engine and is running this job.
+    // The group is bound to this engine (all its threads started) and runs this job.
     bool GroupCanRun() const;
 };
