@@ -133,3 +133,19 @@ TEST_F(JobTest, ParallelOutcomesGetDistinctIncreasingIndices) {
     }
     EXPECT_EQ(engine.processed.load(), kThreads * kEach);
 }
+
+TEST_F(JobTest, ShutdownDuringJobEndsItOnce) {
+    MakeFiles(20, 50);
+    engine.searchText = L"absent";
+    // The job runs on its own thread, as on the task queue; this thread plays the window.
+    std::thread taskThread([this] { engine.Search(); });
+    ASSERT_TRUE(recorder.WaitFor(SEARCH_STARTED, 1));
+    engine.running.store(0);
+    engine.workers.Stop();
+    taskThread.join();
+    EXPECT_EQ(recorder.Count(SEARCH_FINISHED), 1);
+    EXPECT_EQ(recorder.Events().back().code, SEARCH_FINISHED);
+    EXPECT_EQ(engine.jobActive.load(), 0);
+    EXPECT_EQ(engine.unsettled.load(), 0);
+    EXPECT_EQ(engine.workers.GetState(), GROUP_STOPPED);  // a stopped group stays stopped
+}
