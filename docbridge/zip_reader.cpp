@@ -3,6 +3,7 @@
 // own search.
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "zip_handle.h"
 
@@ -20,8 +21,39 @@ bool EqualIgnoringAsciiCase(const std::string& a, const char* b, size_t bLength)
   return true;
 }
 
-// Reads the record minizip stands on; false for a damaged directory.
-bool ReadRecord(unzFile reader, ZipDirectoryRecord* record) {
+// The central directory's size as the end record states it; nullopt when the file has no
+// end record or a zip64 one (whose sizes minizip checks itself). Like minizip, the last
+// signature within the largest possible comment wins.
+std::optional<uint64_t> StatedDirectorySize(const char* path) {
+  std::FILE* file = std::fopen(path, "rbe");
+  if (!file) return std::nullopt;
+  std::vector<unsigned char> tail;
+  if (fseeko(file, 0, SEEK_END) == 0) {
+    off_t size = ftello(file);
+    off_t start = size > 0xFFFF + 22 ? size - (0xFFFF + 22) : 0;
+    tail.resize(static_cast<size_t>(size - start));
+    if (fseeko(file, start, SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), file) != tail.size()) {
+      tail.clear();
+    }
+  }
+  std::fclose(file);
+  for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+    const unsigned char* p = tail.data() + at;
+    if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
+      uint32_t size = uint32_t(p[12]) | uint32_t(p[13]) << 8 | uint32_t(p[14]) << 16 |
+                      uint32_t(p[15]) << 24;
+      uint32_t offset = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 |
+                        uint32_t(p[19]) << 24;
+      if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) return std::nullopt;
+      return size;
+    }
+  }
+  return std::nullopt;
+}
+
+// Reads the record minizip stands on and where it ends; false for a damaged directory.
+bool ReadRecord(unzFile reader, ZipDirectoryRecord* record, uint64_t* recordEnd) {
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
@@ -39,6 +71,8 @@ bool ReadRecord(unzFile reader, ZipDirectoryRecord* record) {
   record->method = static_cast<uint16_t>(info.compression_method);
   record->dosTimeDate = static_cast<uint32_t>(info.dosDate);
   record->externalAttributes = static_cast<uint32_t>(info.external_fa);
+  *recordEnd = record->position.pos_in_zip_directory + 46 + info.size_filename +
+               info.size_file_extra + info.size_file_comment;
   return true;
 }
 
@@ -52,14 +86,28 @@ ZipHandle* ZipOpenReader(const char* path, int level) {
   handle->reader = unzOpen64(path);
   if (!handle->reader) return nullptr;
   int status = unzGoToFirstFile(handle->reader);
+  uint64_t first = 0, end = 0;
   while (status == UNZ_OK) {
     ZipDirectoryRecord record;
-    if (!ReadRecord(handle->reader, &record)) break;
+    if (!ReadRecord(handle->reader, &record, &end)) break;
+    if (handle->directory.empty()) first = record.position.pos_in_zip_directory;
     handle->directory.push_back(std::move(record));
     status = unzGoToNextFile(handle->reader);
   }
-  // An archive without entries ends its (empty) list at once; anything else is damage.
-  if (status != UNZ_END_OF_LIST_OF_FILE) {
+  // The end record counts entries in 16 bits: with 65535 or more entries minizip's own count
+  // is saturated or wrapped. The listing is whole only when the records read fill the
+  // directory's stated size exactly; a shorter listing would drop entries from a rewrite.
+  std::optional<uint64_t> statedSize = StatedDirectorySize(path);
+  bool whole;
+  if (statedSize) {
+    uint64_t span = handle->directory.empty() ? 0 : end - first;
+    whole = span == *statedSize &&
+            (status == UNZ_END_OF_LIST_OF_FILE || handle->directory.empty() ||
+             handle->directory.size() % 65536 == 0xFFFF);
+  } else {
+    whole = status == UNZ_END_OF_LIST_OF_FILE;
+  }
+  if (!whole) {
     unzClose(handle->reader);
     return nullptr;
   }
