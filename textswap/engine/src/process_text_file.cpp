@@ -46,9 +46,9 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
         ExpandPathPlaceholders(pattern, item.path);
         if (w.replaceMode) ExpandPathPlaceholders(replacement, item.path);
     }
-    auto syntaxFlags = boost::regex_constants::perl;
+    boost::regex_constants::syntax_option_type syntaxFlags = boost::regex_constants::perl;
     if (!w.caseSensitive) syntaxFlags |= boost::regex_constants::icase;
-    auto matchFlags = boost::regex_constants::format_all;
+    boost::regex_constants::match_flag_type matchFlags = boost::regex_constants::format_all;
     if (!w.dotMatchesNewline) matchFlags |= boost::regex_constants::match_not_dot_newline;
 
     int outcome = -1;

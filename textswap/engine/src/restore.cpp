@@ -11,6 +11,7 @@
 #include "textswap/text_functions.h"
 
 #include "platform/files.h"
+#include "platform/process.h"
 
 #include <cerrno>
 #include <map>

@@ -67,6 +67,21 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
     }
 }
 
+// True when writing the decoded text back gives the file's bytes again. It does not for
+// bytes that do not decode (they came back as "?" or U+FFFD), a NUL in UTF-8 text, an odd
+// last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
+bool EncodesBackExactly(const CTextFileBuffer& buffer) {
+    CTextFileBuffer probe;
+    probe.encoding = buffer.encoding;
+    probe.hasByteOrderMark = buffer.hasByteOrderMark;
+    probe.Encode(buffer.text);
+    if (probe.size != buffer.size) return false;
+    if (buffer.encoding == ENC_UTF16BE)  // the reader keeps big-endian units swapped
+        for (std::size_t i = 0; i + 1 < probe.size; i += 2) std::swap(probe.data[i], probe.data[i + 1]);
+    return std::equal(probe.data.begin(), probe.data.begin() + static_cast<std::ptrdiff_t>(probe.size),
+                      buffer.data.begin());
+}
+
 }  // namespace
 
 int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -128,6 +143,20 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
     // file is not rewritten.
     if (!options.replace || hits == 0 || options.invert || !content_scan::IsRunning(options)) return hits;
     if (state.leftEarly) out.Append(start + windowEnd, start + length);
+
+    if (!w.forceUtf8 && !EncodesBackExactly(buffer)) {
+        // Rewrite the stored bytes instead, where the text outside the hits stays untouched.
+        item.hitLines.clear();
+        item.hitColumns.clear();
+        item.hitLengths.clear();
+        item.lineTexts.clear();
+        item.hitCount -= static_cast<std::uint64_t>(state.hits);
+        const std::int32_t code = buffer.encoding == ENC_BINARY ? ENC_ANSI : buffer.encoding;
+        item.encoding = code;
+        const bool unitForm = w.regexMode && (code == ENC_UTF16LE || code == ENC_UTF16BE);
+        return unitForm ? SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, false)
+                        : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
+    }
 
     buffer.Encode(out.text);
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
