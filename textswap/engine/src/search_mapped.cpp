@@ -132,7 +132,8 @@ std::string ToFileEncodingEscaped(const std::wstring& text, std::int32_t code, b
 void AppendEscapedBytes(const std::string& bytes, std::string& out) {
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+        // Bytes from 0x80 up are never syntax; an escape of them would not match a signed char.
+        if (u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
             out.push_back(b);
         } else {
             char escape[8];
