@@ -58,7 +58,7 @@ void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
             // Stopped: settled without being searched.
             item.index = fileCounter.fetch_add(1) + 1;
             RecordOutcome(item, -1);
-        } else if (pluginsByExt.count(LowerText(item.ext)) != 0) {
+        } else if (PluginFor(item.ext) != nullptr) {
             ProcessPluginFile(item);
         } else {
             ProcessTextFile(item);

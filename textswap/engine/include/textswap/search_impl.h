@@ -21,10 +21,10 @@
 
 #include <boost/regex.hpp>
 
+#include "foundation/plugin_registry.h"
 #include "foundation/thread_group.h"
 #include "textswap/backup_record.h"
 #include "textswap/file_enumerator.h"
-#include "textswap/plugin_entry.h"
 #include "textswap/search_error.h"
 #include "textswap/search_file_item.h"
 #include "textswap/search_info.h"
@@ -107,11 +107,20 @@ public:
 
     // ---- document plug-ins ----
 
+    // Loads every library of dataFolder/"plugsearch" into `plugins`. UI thread, once, before
+    // the first job; always true.
     bool LoadPlugins(const std::wstring& dataFolder);
+    // The plug-in serving a file's extension (compared lower-cased); null when none.
+    const PluginEntry* PluginFor(const std::wstring& extension) const;
+    // Searches or rewrites one queued document through its plug-in, commits a rewritten one
+    // and settles the file (except after a failed commit). Worker thread; always true.
     bool ProcessPluginFile(CSearchFileItem& item);
-    bool PluginSearch(const std::wstring& extension, const void* packet,
+    // One Initialize / Search / Display round; false when no plug-in serves the extension,
+    // Initialize fails or Search returns false. *hits is untouched when no round was made.
+    bool PluginSearch(const std::wstring& extension, const PackedPath* packet,
                       const std::wstring& searchText, int flags, int* hits);
-    bool PluginReplace(const std::wstring& extension, const void* packet,
+    // As PluginSearch with Replace; the rewritten document is written to outputPath only.
+    bool PluginReplace(const std::wstring& extension, const PackedPath* packet,
                        const std::wstring& searchText, const std::wstring& outputPath,
                        const std::wstring& replaceText, int flags, int* hits);
     // Frees every loaded library once and clears both tables. REQUIRES: workers awaited.
@@ -137,8 +146,9 @@ public:
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
     std::atomic<std::uint32_t> throttleCount{0};
-    std::unordered_map<std::wstring, PluginEntry> pluginsByName;
-    std::unordered_map<std::wstring, PluginEntry> pluginsByExt;
+    // pluginsByName / pluginsByExt; filled before the first job, then only read until
+    // ReleasePlugins.
+    CPluginRegistry plugins{PluginKind::TextSearch};
     // Files queued in this job and not yet settled. The job ends only when it is 0, so a
     // file claimed by a worker is never settled after SEARCH_FINISHED.
     std::atomic<std::int32_t> unsettled{0};
