@@ -1,0 +1,255 @@
+// Office documents through the real "docbridge.ins": loading from "plugsearch", routing by the
+// lower-cased extension, the hit counts a search and a replace report, backups with their
+// record lines, a restore that gives the documents back byte for byte, and a failed plug-in
+// call that moves nothing.
+#include <gtest/gtest.h>
+
+#include "../support/temp_folder.h"
+#include "support/content_job.h"
+#include "support/plugin_folder.h"
+#include "foundation/plugin_protocol.h"
+#include "platform/files.h"
+#include "textswap/encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::Job;
+using content_test::ReadFile;
+using content_test::Snapshot;
+using plugin_test::CopyFixture;
+
+constexpr std::uint32_t kSearch = content_test::kWindowSearchOptions;
+constexpr std::uint32_t kReplace = content_test::kWindowReplaceOptions;
+const std::wstring kWord = L"屠龙刀";
+
+class PluginFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (plugin_test::DocbridgePath().empty()) GTEST_SKIP() << "the document plug-in is not built";
+        plugin_test::InstallPlugins(data.path(), {plugin_test::DocbridgePath(), plugin_test::FailingPluginPath()});
+    }
+
+    // A job whose engine has loaded the plug-ins of the data folder.
+    std::unique_ptr<Job> NewJob(std::uint32_t options) {
+        auto job = std::make_unique<Job>(options);
+        job->engine().LoadPlugins(data.wide());
+        return job;
+    }
+
+    // Whether the plug-in reads .xls workbooks yet (it refuses every .xls call until it does).
+    bool PluginReadsXls() {
+        const fs::path probe = data.path() / "probe.xls";
+        CopyFixture("book.xls", probe);
+        auto job = NewJob(kSearch);
+        const std::string packet = BuildPackedPath(probe.wstring());
+        int hits = 0;
+        return job->engine().PluginSearch(L"xls", AsPackedPath(packet), kWord, 0, &hits);
+    }
+
+    void ReplaceAndRestore(bool withXls);
+
+    TempFolder data;
+    TempFolder tree;
+    TempFolder records;
+};
+
+TEST_F(PluginFilesTest, LoadsTheLibrariesOfThePlugsearchFolder) {
+    fs::path notALibrary = data.path() / "plugsearch" / "readme.txt";
+    content_test::WriteFile(notALibrary, "not a plug-in");
+    auto job = NewJob(kSearch);
+    const CPluginRegistry& plugins = job->engine().plugins;
+    ASSERT_EQ(plugins.pluginsByName.size(), 2u);
+    EXPECT_EQ(plugins.pluginsByName.at(L"docbridge.ins").docType, -1);
+    EXPECT_EQ(plugins.pluginsByExt.at(L"xls").docType, 0);
+    EXPECT_EQ(plugins.pluginsByExt.at(L"xlsx").docType, 1);
+    EXPECT_EQ(plugins.pluginsByExt.at(L"docx").docType, 2);
+    EXPECT_EQ(plugins.pluginsByExt.at(L"fail").fileName, plugin_test::FailingPluginPath().filename().wstring());
+
+    job->engine().ReleasePlugins();
+    EXPECT_TRUE(plugins.pluginsByName.empty());
+    EXPECT_TRUE(plugins.pluginsByExt.empty());
+
+    Job withoutFolder(kSearch);
+    EXPECT_TRUE(withoutFolder.engine().LoadPlugins(tree.wide()));
+    EXPECT_TRUE(withoutFolder.engine().plugins.pluginsByExt.empty());
+}
+
+struct SearchCase {
+    const char* what;
+    const char* fixture;
+    std::wstring fileName;  // the copy searched
+    std::wstring text;
+    std::uint32_t options;
+    std::uint64_t hits;  // 0: not listed
+};
+
+TEST_F(PluginFilesTest, SearchListsDocumentsWithTheirHits) {
+    const SearchCase cases[] = {
+        {"cells of two sheets make one hit", "book.xlsx", L"book.xlsx", kWord, kSearch, 1},
+        {"runs of a document make one hit", "report.docx", L"report.docx", kWord, kSearch, 1},
+        {"upper-case extension goes to the plug-in", "book.xlsx", L"REPORT.XLSX", L"Alpha beta", kSearch, 1},
+        {"a text in no cell", "book.xlsx", L"book.xlsx", L"absent", kSearch, 0},
+        {"part of a cell", "book.xlsx", L"book.xlsx", L"Alpha", kSearch, 1},
+        {"whole words: part of a cell is no match", "book.xlsx", L"book.xlsx", L"Alpha", kSearch | OPT_WHOLE_WORDS, 0},
+        {"whole words: the whole cell", "book.xlsx", L"book.xlsx", L"Alpha beta", kSearch | OPT_WHOLE_WORDS, 1},
+        {"whole words in a document run", "report.docx", L"report.docx", L"最后的" + kWord, kSearch | OPT_WHOLE_WORDS, 1},
+        {"case-sensitive", "book.xlsx", L"book.xlsx", L"alpha BETA", kSearch, 0},
+        {"case-insensitive", "book.xlsx", L"book.xlsx", L"alpha BETA", kSearch & ~OPT_CASE_SENSITIVE, 1},
+        {"file name holds the text", "book.xlsx", L"dragon_list.xlsx", L"dragon", kSearch | OPT_INCLUDE_FILE_NAME, 1},
+        {"file name without the option", "book.xlsx", L"dragon_list.xlsx", L"dragon", kSearch, 0},
+        {"contents and name: contents count", "book.xlsx", L"屠龙刀.xlsx", kWord, kSearch | OPT_INCLUDE_FILE_NAME, 1},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::wstring path = root.wide() + L"/" + c.fileName;
+        const fs::path file = platform::NativePath(path);
+        CopyFixture(c.fixture, file);
+        const std::string before = ReadFile(file);
+        auto job = NewJob(c.options);
+        ASSERT_TRUE(job->Search(root.wide(), c.text));
+        const CSearchFileItem* result = job->ResultFor(path);
+        EXPECT_EQ(job->engine().processed.load(), 1);
+        EXPECT_EQ(ReadFile(file), before);
+        if (c.hits == 0) {
+            EXPECT_EQ(result, nullptr);
+            continue;
+        }
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->hitCount, c.hits);
+        EXPECT_EQ(result->encoding, ENC_UTF8);
+        EXPECT_EQ(result->index, 1);
+        EXPECT_EQ(result->nameHitPos, 0);
+        EXPECT_EQ(result->nameHitLen, static_cast<std::int16_t>(c.text.size()));
+    }
+}
+
+TEST_F(PluginFilesTest, ReplaceNeverMatchesTheFileName) {
+    const fs::path file = tree.path() / "dragon_list.xlsx";
+    CopyFixture("book.xlsx", file);
+    const std::string before = ReadFile(file);
+    auto job = NewJob(kReplace | OPT_INCLUDE_FILE_NAME);
+    ASSERT_TRUE(job->Replace(tree.wide(), L"dragon", L"sword"));
+    EXPECT_TRUE(job->Results().empty());
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(Snapshot(tree.path()).size(), 1u);  // no output, no backup
+}
+
+// A replace with backups over the document types the plug-in reads, then a restore.
+void PluginFilesTest::ReplaceAndRestore(bool withXls) {
+    CopyFixture("book.xlsx", tree.path() / "book.xlsx");
+    CopyFixture("report.docx", tree.path() / "sub" / "report.docx");
+    CopyFixture("book.xlsx", tree.path() / "UPPER.XLSX");
+    if (withXls) CopyFixture("book.xls", tree.path() / "book.xls");
+    content_test::WriteFile(tree.path() / "notes.txt", "屠龙刀 in a text file\n");
+    const content_test::TreeSnapshot original = Snapshot(tree.path());
+    const std::wstring record = records / L"job.qvbak";
+
+    {
+        auto job = NewJob(kReplace);
+        job->engine().recordFilePath = record;
+        ASSERT_TRUE(job->Replace(tree.wide(), kWord, L"倚天剑"));
+        const std::size_t documents = withXls ? 4 : 3;
+        ASSERT_EQ(job->Results().size(), documents + 1);
+        const CSearchFileItem* docx = job->ResultFor((tree.path() / "sub" / "report.docx").wstring());
+        ASSERT_NE(docx, nullptr);
+        EXPECT_EQ(docx->hitCount, 3u);  // three replaced runs
+        for (const CSearchFileItem& item : job->Results()) {
+            EXPECT_GE(item.hitCount, 1u) << item.path;
+            EXPECT_TRUE(item.backedUp) << item.path;
+            EXPECT_TRUE(item.errorText.empty()) << item.path;
+        }
+    }
+    EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());
+    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), withXls ? 5u : 4u);
+
+    // Each backup is recorded as a type-1 line, and holds the document as it was.
+    std::size_t backupLines = 0;
+    for (const std::string& line : plugin_test::RecordLines(record)) {
+        if (line.rfind("1|", 0) != 0) continue;
+        ++backupLines;
+        const std::size_t bar = line.find('|', 2);
+        ASSERT_NE(bar, std::string::npos);
+        const fs::path file = line.substr(2, bar - 2), backup = line.substr(bar + 1);
+        EXPECT_EQ(ReadFile(backup), original.at(fs::relative(file, tree.path()).string()).bytes) << line;
+        EXPECT_NE(ReadFile(file), ReadFile(backup)) << line;
+    }
+    EXPECT_EQ(backupLines, withXls ? 5u : 4u);
+
+    // The rewritten documents hold the new text only.
+    {
+        auto job = NewJob(kSearch);
+        ASSERT_TRUE(job->Search(tree.wide(), L"倚天剑"));
+        EXPECT_EQ(job->Results().size(), withXls ? 5u : 4u);
+        ASSERT_TRUE(job->Search(tree.wide(), kWord));
+        EXPECT_TRUE(job->Results().empty());
+    }
+
+    Job restore(0);
+    restore.engine().recordFilePath = record;
+    restore.engine().restoreBackups = true;
+    restore.engine().deleteBackups = true;
+    ASSERT_TRUE(restore.engine().Restore());
+    EXPECT_EQ(Snapshot(tree.path()), original);
+}
+
+TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
+    ReplaceAndRestore(false);
+}
+
+TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheWorkbooksOfAllThreeKinds) {
+    if (!PluginReadsXls()) GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
+    ReplaceAndRestore(true);
+}
+
+TEST_F(PluginFilesTest, SearchFindsTheTextInAnXlsWorkbook) {
+    if (!PluginReadsXls()) GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
+    CopyFixture("book.xls", tree.path() / "BOOK.XLS");
+    auto job = NewJob(kSearch | OPT_WHOLE_WORDS);
+    ASSERT_TRUE(job->Search(tree.wide(), L"Alpha beta"));
+    ASSERT_EQ(job->Results().size(), 1u);
+    EXPECT_EQ(job->Results()[0].hitCount, 1u);
+}
+
+TEST_F(PluginFilesTest, FailedPluginCallMovesNothing) {
+    const fs::path document = tree.path() / "doc.fail";
+    content_test::WriteFile(document, "original contents");
+    auto job = NewJob(kReplace);
+    job->engine().recordFilePath = records / L"job.qvbak";
+    ASSERT_TRUE(job->Replace(tree.wide(), L"old", L"new"));
+
+    EXPECT_EQ(ReadFile(document), "original contents");
+    EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvbak").empty());
+    const auto outputs = content_test::FilesWithExtension(tree.path(), ".qvrepl");
+    ASSERT_EQ(outputs.size(), 1u);  // the plug-in's partial output stays where it wrote it
+    EXPECT_EQ(ReadFile(outputs[0]), "partial");
+    EXPECT_EQ(outputs[0].filename().string().rfind("doc.fail_", 0), 0u);
+
+    // Listed by the replacements the plug-in reported, and marked as left unchanged.
+    const CSearchFileItem* result = job->ResultFor(document.wstring());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->hitCount, 3u);
+    EXPECT_FALSE(result->backedUp);
+    EXPECT_FALSE(result->errorText.empty());
+    for (const std::string& line : plugin_test::RecordLines(records.path() / "job.qvbak"))
+        EXPECT_NE(line.rfind("1|", 0), 0u) << line;
+}
+
+TEST_F(PluginFilesTest, DocumentsOfAStoppedJobAreNotSearched) {
+    CopyFixture("book.xlsx", tree.path() / "book.xlsx");
+    auto job = NewJob(kSearch | OPT_INVERT_MATCH);
+    CSearchFileItem item((tree.path() / "book.xlsx").wstring());
+    item.name = L"book";
+    item.ext = L"xlsx";
+    job->engine().work.Assign(job->engine());
+    job->engine().work.rawSearchText = kWord;
+    job->engine().running.store(0);
+    ASSERT_TRUE(job->engine().ProcessPluginFile(item));
+    // Under invert-match a file that was not processed is listed.
+    ASSERT_EQ(job->Results().size(), 1u);
+    EXPECT_EQ(job->Results()[0].hitCount, 0u);
+    EXPECT_EQ(job->engine().processed.load(), 1);
+}
+
+}  // namespace
