@@ -215,11 +215,16 @@ TEST_F(PluginFilesTest, SearchFindsTheTextInAnXlsWorkbook) {
 TEST_F(PluginFilesTest, FailedPluginCallMovesNothing) {
     const fs::path document = tree.path() / "doc.fail";
     content_test::WriteFile(document, "original contents");
+    const fs::path broken = tree.path() / "broken.xlsx";  // the real plug-in cannot read it
+    content_test::WriteFile(broken, "old, but not an archive");
     auto job = NewJob(kReplace);
     job->engine().recordFilePath = records / L"job.qvbak";
     ASSERT_TRUE(job->Replace(tree.wide(), L"old", L"new"));
 
     EXPECT_EQ(ReadFile(document), "original contents");
+    EXPECT_EQ(ReadFile(broken), "old, but not an archive");
+    EXPECT_EQ(job->ResultFor(broken.wstring()), nullptr);
+    EXPECT_EQ(job->engine().processed.load(), 2);
     EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvbak").empty());
     const auto outputs = content_test::FilesWithExtension(tree.path(), ".qvrepl");
     ASSERT_EQ(outputs.size(), 1u);  // the plug-in's partial output stays where it wrote it
