@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr std::size_t kMappedFrom = 64u << 20;
+// Larger files are mapped, so that no thread keeps a buffer of more than some MiB.
+constexpr std::size_t kMappedFrom = 8u << 20;
 
 bool Contains(const char* data, std::size_t size, const std::string& needle) {
     if (needle.empty() || needle.size() > size) return false;
