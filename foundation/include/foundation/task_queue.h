@@ -41,7 +41,7 @@ public:
 
 private:
     alignas(64) char pad0_[64] = {};
-    alignas(64) ring_cell* cells_;
+    alignas(64) ring_cell* cells_ = nullptr;
     std::uint32_t mask_ = kMask;
     alignas(64) std::atomic<std::uint32_t> enqueuePos_{0};
     alignas(64) std::atomic<std::uint32_t> dequeuePos_{0};

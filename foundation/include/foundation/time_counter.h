@@ -6,6 +6,9 @@
 
 class CTimeCounter {
 public:
+    // The tick rate is known at once, so concurrent first calls never write shared fields.
+    CTimeCounter() { InitOnce(); }
+
     std::int64_t Start();
     int ElapsedMs(std::int64_t startCount);
 
