@@ -85,14 +85,15 @@ public:
     CCritSec queueLock;
     std::atomic<std::int32_t> running{0};  // 1 from a start with files until the finish
     std::atomic<std::int32_t> feeding{0};  // 1 while Start is still filling the queue
-    // Files whose search has returned in this search. The finish also waits for it to reach
-    // total: a worker that has claimed the last unit may not yet count as busy.
-    std::atomic<std::int32_t> searched{0};
+    // Files queued in this search whose search has not returned yet. The end also waits for
+    // it to reach 0: a worker that has just claimed the last unit may not count as busy yet.
+    std::atomic<std::int32_t> remaining{0};
 
 private:
     // Sends SEARCH_FINISHED and sets the group idle when this caller wins the end.
     void FinishOnce();
-    bool AllFilesSearched() const;
+    // The group will run the queued units: running, with a task and threads.
+    bool GroupCanRun() const;
 };
 
 // The holder the window keeps; it creates the engine.
