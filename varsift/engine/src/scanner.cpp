@@ -134,9 +134,8 @@ private:
     void Keywords();
     bool KeywordWithName(const std::string& keyword);
     bool KeywordCall(const std::string& keyword);
-    bool SpaceNumber();
+    bool PrefixNumber(const std::vector<RangeRule>& rules, bool blanksFirst);
     bool NumberNumber();
-    bool PrefixNumber();
     bool PrefixName();
     void Bracket();
 
@@ -192,8 +191,9 @@ std::int32_t ByteScanner::Run() {
         }
         if (flags & kAfterStage3) {
             const std::size_t before = pos_;
-            if (((flags & kSpaceNum) && SpaceNumber()) || ((flags & kNumNum) && NumberNumber()) ||
-                ((flags & kNum) && PrefixNumber()) || ((flags & kName) && PrefixName())) {
+            if (((flags & kSpaceNum) && PrefixNumber(m_.strSpaceNumRules, true)) ||
+                ((flags & kNumNum) && NumberNumber()) || ((flags & kNum) && PrefixNumber(m_.strNumRules, false)) ||
+                ((flags & kName) && PrefixName())) {
                 // A rule with an empty prefix and an empty name must not hold the scan in place.
                 if (pos_ == before) ++pos_;
                 continue;
@@ -275,11 +275,13 @@ bool ByteScanner::KeywordCall(const std::string& keyword) {
     return true;
 }
 
-// Stage 4: prefix, blanks, a number within the bounds.
-bool ByteScanner::SpaceNumber() {
-    for (const RangeRule& rule : m_.strSpaceNumRules) {
-        if (rule.prefix.empty() || !PrefixAt(rule.prefix)) continue;
-        const std::size_t digits = SkipBlanks(pos_ + rule.prefix.size());
+// Stages 4 and 6: prefix (then blanks, in stage 4) and a number within the bounds; the
+// name is header, number, end. Stage 4 passes over rules with an empty prefix.
+bool ByteScanner::PrefixNumber(const std::vector<RangeRule>& rules, bool blanksFirst) {
+    for (const RangeRule& rule : rules) {
+        if ((blanksFirst && rule.prefix.empty()) || !PrefixAt(rule.prefix)) continue;
+        const std::size_t start = pos_ + rule.prefix.size();
+        const std::size_t digits = blanksFirst ? SkipBlanks(start) : start;
         const DecimalRead number = ReadDecimal(data_, length_, digits);
         if (number.end == digits || !InBounds(rule, number.value)) continue;
         std::string name = rule.header + DecimalText(number.value) + rule.end;
@@ -302,21 +304,6 @@ bool ByteScanner::NumberNumber() {
         if (second.end == secondStart || !InBounds(rule, second.value)) continue;
         Report(Bytes(pos_, second.end), rule.header + DecimalText(second.value) + rule.end);
         pos_ = second.end;
-        return true;
-    }
-    return false;
-}
-
-// Stage 6: prefix directly followed by a number within the bounds.
-bool ByteScanner::PrefixNumber() {
-    for (const RangeRule& rule : m_.strNumRules) {
-        if (!PrefixAt(rule.prefix)) continue;
-        const std::size_t start = pos_ + rule.prefix.size();
-        const DecimalRead number = ReadDecimal(data_, length_, start);
-        if (number.end == start || !InBounds(rule, number.value)) continue;
-        std::string name = rule.header + DecimalText(number.value) + rule.end;
-        Report(name, name);
-        pos_ = number.end;
         return true;
     }
     return false;
