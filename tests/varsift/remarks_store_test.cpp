@@ -8,12 +8,12 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "support/rename_scratch.h"
+#include "support/recording_matcher.h"
+#include "support/rename_files.h"
 
 namespace {
 
 using rename_test::ReadBytes;
-using rename_test::ScratchFolder;
 using rename_test::WriteBytes;
 
 TEST(RemarkKey, UpperCasesOnlyTheListedShapes) {
@@ -42,16 +42,16 @@ TEST(RemarkKey, UpperCasesOnlyTheListedShapes) {
 
 class RemarksStore : public testing::Test {
 protected:
-    RemarksStore() {
-        std::filesystem::create_directories(platform::NativePath(envir_));
-    }
+    RemarksStore() { std::filesystem::create_directories(platform::NativePath(envir_)); }
 
     std::wstring CurrentFile() const { return platform::JoinPath(envir_, kRemarksFileName); }
-    std::wstring LegacyFile() const { return folder_ / kLegacyRemarksFileName; }
-    bool Load() { return store_.Load(folder_.path(), envir_); }
+    std::wstring LegacyFile() const {
+        return platform::JoinPath(folder_.Path(), kLegacyRemarksFileName);
+    }
+    bool Load() { return store_.Load(folder_.Path(), envir_); }
 
     ScratchFolder folder_;
-    std::wstring envir_ = folder_ / L"Mir200/Envir";
+    std::wstring envir_ = platform::JoinPath(folder_.Path(), L"Mir200/Envir");
     CVarUseDriver store_;
 };
 
@@ -59,8 +59,8 @@ TEST_F(RemarksStore, KeysAreNormalisedBothWays) {
     EXPECT_TRUE(Load());
     const SetRemarkResult set = store_.SetRemark(L"[@OnTimer5]", L"每日定时");
     ASSERT_TRUE(set.ok);
-    EXPECT_TRUE(std::regex_match(set.createdAt,
-                                 std::wregex(LR"(\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(
+        std::regex_match(set.createdAt, std::wregex(LR"(\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d)")));
     EXPECT_EQ(store_.GetRemark(L"[@OnTimer5]").content, L"每日定时");
     EXPECT_EQ(store_.GetRemark(L"[@ONTIMER5]").createdAt, set.createdAt);
     EXPECT_TRUE(store_.GetRemark(L"[@ontimer5]").content.empty());
@@ -88,7 +88,9 @@ TEST_F(RemarksStore, LegacyFileIsReadAndTheCurrentOneWritten) {
         "    },\n"
         "    \"G13\": {\n"
         "        \"content\": \"新\",\n"
-        "        \"createdAt\": \"" + created + "\"\n"
+        "        \"createdAt\": \"" +
+        created +
+        "\"\n"
         "    },\n"
         "    \"[@OnTimer5]\": {\n"
         "        \"content\": \"旧\",\n"
@@ -106,7 +108,7 @@ TEST_F(RemarksStore, LegacyFileIsReadAndTheCurrentOneWritten) {
 
     // The current file now wins over the legacy one.
     CVarUseDriver reloaded;
-    EXPECT_TRUE(reloaded.Load(folder_.path(), envir_));
+    EXPECT_TRUE(reloaded.Load(folder_.Path(), envir_));
     EXPECT_EQ(reloaded.size(), 3u);
     EXPECT_EQ(reloaded.GetRemark(L"[@OnTimer5]").content, L"改");
 }
@@ -121,7 +123,7 @@ TEST_F(RemarksStore, EscapesRoundTrip) {
     EXPECT_NE(written.back(), '\n');
 
     CVarUseDriver reloaded;
-    EXPECT_TRUE(reloaded.Load(folder_.path(), envir_));
+    EXPECT_TRUE(reloaded.Load(folder_.Path(), envir_));
     EXPECT_EQ(reloaded.GetRemark(L"N$名字").content, text);
 }
 
@@ -182,17 +184,18 @@ TEST_F(RemarksStore, FailedSaveInReadOnlyFolder) {
     WriteBytes(CurrentFile(), R"({"G12": {"content": "旧", "createdAt": "t"}})");
     ASSERT_TRUE(Load());
     const std::string before = ReadBytes(CurrentFile());
-    std::filesystem::permissions(platform::NativePath(envir_),
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    const std::wstring probe = platform::JoinPath(envir_, L"probe");
-    if (std::ofstream(platform::NativePath(probe)).good()) {
-        GTEST_SKIP() << "read-only folders are writable for this user";
+    namespace fs = std::filesystem;
+    const fs::path envir(platform::NativePath(envir_));
+    const auto writeBits =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(envir, writeBits, fs::perm_options::remove);
+    const bool writable = std::ofstream(envir / "probe").good();
+    if (!writable) {
+        EXPECT_FALSE(store_.SetRemark(L"G13", L"新").ok);
+        EXPECT_EQ(ReadBytes(CurrentFile()), before);
     }
-    EXPECT_FALSE(store_.SetRemark(L"G13", L"新").ok);
-    EXPECT_EQ(ReadBytes(CurrentFile()), before);
+    fs::permissions(envir, fs::perms::owner_write, fs::perm_options::add);
+    if (writable) GTEST_SKIP() << "read-only folders are writable for this user";
 }
 
 }  // namespace

@@ -2,139 +2,167 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "platform/codepage.h"
+
 namespace {
 
+// pattern, replacement, mode
+using FlatRule = std::tuple<std::u16string, std::u16string, std::int32_t>;
+
+FlatRule R(const char16_t* pattern, const char16_t* replacement, std::int32_t mode) {
+    return {pattern, replacement, mode};
+}
+
+std::vector<FlatRule> Flat(const std::vector<RenameRule>& rules) {
+    std::vector<FlatRule> flat;
+    for (const RenameRule& rule : rules)
+        flat.emplace_back(rule.pattern, rule.replacement, rule.mode);
+    return flat;
+}
+
+std::string Show(const std::u16string& text) {
+    return platform::EncodeUtf8(platform::DecodeUtf16(text));
+}
+
 struct ClassifyCase {
-    const wchar_t* name;
+    const char16_t* name;
     VarKind kind;
-    const wchar_t* core;
+    const char16_t* core;
 };
 
 TEST(RenameClassify, KindAndCoreByShape) {
     const ClassifyCase cases[] = {
-        {L"G12", VAR_KIND_OTHER, L"G12"},
-        {L"[12]", VAR_KIND_BRACKET, L"[12]"},
-        {L"INTS 5", VAR_KIND_INTS, L"5"},
-        {L"INTS \t 17", VAR_KIND_INTS, L"17"},
-        {L"[@OnTimer5]", VAR_KIND_ON_TIMER, L"5"},
-        {L"[@StdModeFunc3]", VAR_KIND_STD_MODE_FUNC, L"[@StdModeFunc3]"},
-        {L"[@StdModeFuncEx3]", VAR_KIND_OTHER, L"[@StdModeFuncEx3]"},
-        {L"Integer12", VAR_KIND_INPUT, L"Integer12"},
-        {L"String7", VAR_KIND_INPUT, L"String7"},
-        {L"N$abc", VAR_KIND_N_NAME, L"N$abc"},
-        {L"S$", VAR_KIND_S_NAME, L"S$"},
-        {L"HUMAN abc", VAR_KIND_HUMAN, L"abc"},
-        {L"GLOBAL 变量", VAR_KIND_GLOBAL, L"变量"},
-        {L"GUILD x y", VAR_KIND_GUILD, L"x y"},
-        {L"[@UserCmd2]", VAR_KIND_USER_CMD, L"[@UserCmd2]"},
-        {L"AddButton 12", VAR_KIND_ADD_BUTTON, L"12"},
-        {L"SetIcon 4", VAR_KIND_SET_ICON, L"4"},
-        {L"SetClientBuff 9", VAR_KIND_SET_CLIENT_BUFF, L"9"},
+        {u"G12", VAR_KIND_OTHER, u"G12"},
+        {u"[12]", VAR_KIND_BRACKET, u"[12]"},
+        {u"INTS 5", VAR_KIND_INTS, u"5"},
+        {u"INTS \t 17", VAR_KIND_INTS, u"17"},
+        {u"[@OnTimer5]", VAR_KIND_ON_TIMER, u"5"},
+        {u"[@StdModeFunc3]", VAR_KIND_STD_MODE_FUNC, u"[@StdModeFunc3]"},
+        {u"[@StdModeFuncEx3]", VAR_KIND_OTHER, u"[@StdModeFuncEx3]"},
+        {u"Integer12", VAR_KIND_INPUT, u"Integer12"},
+        {u"String7", VAR_KIND_INPUT, u"String7"},
+        {u"N$abc", VAR_KIND_N_NAME, u"N$abc"},
+        {u"S$", VAR_KIND_S_NAME, u"S$"},
+        {u"HUMAN abc", VAR_KIND_HUMAN, u"abc"},
+        {u"GLOBAL 变量", VAR_KIND_GLOBAL, u"变量"},
+        {u"GUILD x y", VAR_KIND_GUILD, u"x y"},
+        {u"[@UserCmd2]", VAR_KIND_USER_CMD, u"[@UserCmd2]"},
+        {u"AddButton 12", VAR_KIND_ADD_BUTTON, u"12"},
+        {u"SetIcon 4", VAR_KIND_SET_ICON, u"4"},
+        {u"SetClientBuff 9", VAR_KIND_SET_CLIENT_BUFF, u"9"},
         // Case-sensitive, whole-name matches only.
-        {L"human abc", VAR_KIND_OTHER, L"human abc"},
-        {L"[@ONTIMER5]", VAR_KIND_OTHER, L"[@ONTIMER5]"},
-        {L"INTS 5x", VAR_KIND_OTHER, L"INTS 5x"},
-        {L"Integer12a", VAR_KIND_OTHER, L"Integer12a"},
-        {L"HUMAN", VAR_KIND_OTHER, L"HUMAN"},
+        {u"human abc", VAR_KIND_OTHER, u"human abc"},
+        {u"[@ONTIMER5]", VAR_KIND_OTHER, u"[@ONTIMER5]"},
+        {u"INTS 5x", VAR_KIND_OTHER, u"INTS 5x"},
+        {u"Integer12a", VAR_KIND_OTHER, u"Integer12a"},
+        {u"HUMAN", VAR_KIND_OTHER, u"HUMAN"},
     };
     for (const ClassifyCase& c : cases) {
         const VarClassification got = ClassifyVar(c.name);
-        EXPECT_EQ(got.kind, c.kind) << c.name;
-        EXPECT_EQ(got.core, c.core) << c.name;
+        EXPECT_EQ(got.kind, c.kind) << Show(c.name);
+        EXPECT_EQ(got.core, c.core) << Show(c.name);
     }
 }
 
 struct BuildCase {
-    const wchar_t* source;
-    const wchar_t* typed;
-    std::vector<RenameRule> rules;  // pattern, replacement as {replacement, pattern, mode}
+    const char16_t* source;
+    const char16_t* typed;
+    std::vector<FlatRule> rules;
 };
-
-RenameRule R(const wchar_t* pattern, const wchar_t* replacement, RenameMode mode) {
-    return RenameRule{replacement, pattern, mode};
-}
 
 TEST(RenameBuildRules, RulesPerKindInOrder) {
     const BuildCase cases[] = {
-        {L"G12", L"G15",
-         {R(L"<$STR(G12)", L"<$STR(G15)", RENAME_SUBSTRING),
-          R(L"G12", L"G15", RENAME_DELIMITED)}},
-        {L"[12]", L"[15]", {R(L"[12]", L"[15]", RENAME_DELIMITED)}},
-        {L"INTS 5", L"6", {R(L"INTS 5", L"INTS 6", RENAME_DELIMITED)}},
-        {L"[@OnTimer5]", L"7",
-         {R(L"[@OnTimer5]", L"[@OnTimer7]", RENAME_SUBSTRING),
-          R(L"SetOnTimer 5", L"SetOnTimer 7", RENAME_DELIMITED),
-          R(L"SetOFFTimer 5", L"SetOFFTimer 7", RENAME_DELIMITED)}},
-        {L"[@StdModeFunc3]", L"[@StdModeFunc4]",
-         {R(L"[@StdModeFunc3]", L"[@StdModeFunc4]", RENAME_SUBSTRING)}},
-        {L"Integer12", L"Integer15",
-         {R(L"@InPutInteger12(?!\\d)", L"@InPutInteger15", RENAME_REGEX)}},
+        {u"G12",
+         u"G15",
+         {R(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING), R(u"G12", u"G15", RENAME_DELIMITED)}},
+        {u"[12]", u"[15]", {R(u"[12]", u"[15]", RENAME_DELIMITED)}},
+        {u"INTS 5", u"6", {R(u"INTS 5", u"INTS 6", RENAME_DELIMITED)}},
+        {u"[@OnTimer5]",
+         u"7",
+         {R(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING),
+          R(u"SetOnTimer 5", u"SetOnTimer 7", RENAME_DELIMITED),
+          R(u"SetOFFTimer 5", u"SetOFFTimer 7", RENAME_DELIMITED)}},
+        {u"[@StdModeFunc3]",
+         u"[@StdModeFunc4]",
+         {R(u"[@StdModeFunc3]", u"[@StdModeFunc4]", RENAME_SUBSTRING)}},
+        {u"Integer12",
+         u"Integer15",
+         {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}},
         // The check text of the input kind never equals the name: unchanged is accepted.
-        {L"Integer12", L"Integer12",
-         {R(L"@InPutInteger12(?!\\d)", L"@InPutInteger12", RENAME_REGEX)}},
-        {L"N$abc", L"N$xyz", {R(L"N$abc", L"N$xyz", RENAME_TOKEN)}},
-        {L"S$abc", L"S$x", {R(L"S$abc", L"S$x", RENAME_TOKEN)}},
-        {L"HUMAN abc", L"xyz",
-         {R(L"HUMAN abc", L"HUMAN xyz", RENAME_DELIMITED),
-          R(L"<$HUMAN(abc)", L"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
-        {L"GLOBAL a", L"b",
-         {R(L"GLOBAL a", L"GLOBAL b", RENAME_DELIMITED),
-          R(L"<$GLOBAL(a)", L"<$GLOBAL(b)", RENAME_SUBSTRING)}},
-        {L"GUILD a", L"b",
-         {R(L"GUILD a", L"GUILD b", RENAME_DELIMITED),
-          R(L"<$GUILD(a)", L"<$GUILD(b)", RENAME_SUBSTRING)}},
-        {L"[@UserCmd2]", L"[@UserCmd3]", {R(L"[@UserCmd2]", L"[@UserCmd3]", RENAME_SUBSTRING)}},
-        {L"AddButton 12", L"15",
-         {R(L"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", L"\\115\\2", RENAME_REGEX)}},
-        {L"SetIcon 4", L"5", {R(L"SetIcon 4", L"SetIcon 5", RENAME_DELIMITED)}},
-        {L"SetClientBuff 9", L"9",
-         {R(L"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", L"\\19\\2", RENAME_REGEX)}},
+        {u"Integer12",
+         u"Integer12",
+         {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger12", RENAME_REGEX)}},
+        {u"N$abc", u"N$xyz", {R(u"N$abc", u"N$xyz", RENAME_TOKEN)}},
+        {u"S$abc", u"S$x", {R(u"S$abc", u"S$x", RENAME_TOKEN)}},
+        {u"HUMAN abc",
+         u"xyz",
+         {R(u"HUMAN abc", u"HUMAN xyz", RENAME_DELIMITED),
+          R(u"<$HUMAN(abc)", u"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
+        {u"GLOBAL a",
+         u"b",
+         {R(u"GLOBAL a", u"GLOBAL b", RENAME_DELIMITED),
+          R(u"<$GLOBAL(a)", u"<$GLOBAL(b)", RENAME_SUBSTRING)}},
+        {u"GUILD a",
+         u"b",
+         {R(u"GUILD a", u"GUILD b", RENAME_DELIMITED),
+          R(u"<$GUILD(a)", u"<$GUILD(b)", RENAME_SUBSTRING)}},
+        {u"[@UserCmd2]", u"[@UserCmd3]", {R(u"[@UserCmd2]", u"[@UserCmd3]", RENAME_SUBSTRING)}},
+        {u"AddButton 12",
+         u"15",
+         {R(u"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", u"\\115\\2", RENAME_REGEX)}},
+        {u"SetIcon 4", u"5", {R(u"SetIcon 4", u"SetIcon 5", RENAME_DELIMITED)}},
+        {u"SetClientBuff 9",
+         u"9",
+         {R(u"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", u"\\19\\2", RENAME_REGEX)}},
         // An input of one blank is not empty.
-        {L"G12", L" ",
-         {R(L"<$STR(G12)", L"<$STR( )", RENAME_SUBSTRING), R(L"G12", L" ", RENAME_DELIMITED)}},
+        {u"G12",
+         u" ",
+         {R(u"<$STR(G12)", u"<$STR( )", RENAME_SUBSTRING), R(u"G12", u" ", RENAME_DELIMITED)}},
     };
     for (const BuildCase& c : cases) {
         const VarClassification picked = ClassifyVar(c.source);
         const RenameRuleSet built = BuildRenameRules(picked.kind, c.source, picked.core, c.typed);
-        EXPECT_EQ(built.refusal, RenameRefusal::None) << c.source << L" -> " << c.typed;
-        EXPECT_EQ(built.rules, c.rules) << c.source << L" -> " << c.typed;
+        EXPECT_EQ(built.refusal, RenameRefusal::None) << Show(c.source) << " -> " << Show(c.typed);
+        EXPECT_EQ(Flat(built.rules), c.rules) << Show(c.source) << " -> " << Show(c.typed);
     }
 }
 
 TEST(RenameBuildRules, RefusesEmptyAndUnchangedNames) {
     const struct {
-        const wchar_t* source;
-        const wchar_t* typed;
+        const char16_t* source;
+        const char16_t* typed;
         RenameRefusal refusal;
     } cases[] = {
-        {L"G12", L"", RenameRefusal::EmptyName},
-        {L"AddButton 12", L"", RenameRefusal::EmptyName},
-        {L"G12", L"G12", RenameRefusal::NameUnchanged},
-        {L"[12]", L"[12]", RenameRefusal::NameUnchanged},
-        {L"[@OnTimer5]", L"5", RenameRefusal::NameUnchanged},
-        {L"INTS 5", L"5", RenameRefusal::NameUnchanged},
-        {L"HUMAN abc", L"abc", RenameRefusal::NameUnchanged},
-        {L"N$abc", L"N$abc", RenameRefusal::NameUnchanged},
+        {u"G12", u"", RenameRefusal::EmptyName},
+        {u"AddButton 12", u"", RenameRefusal::EmptyName},
+        {u"G12", u"G12", RenameRefusal::NameUnchanged},
+        {u"[12]", u"[12]", RenameRefusal::NameUnchanged},
+        {u"[@OnTimer5]", u"5", RenameRefusal::NameUnchanged},
+        {u"INTS 5", u"5", RenameRefusal::NameUnchanged},
+        {u"HUMAN abc", u"abc", RenameRefusal::NameUnchanged},
+        {u"N$abc", u"N$abc", RenameRefusal::NameUnchanged},
     };
     for (const auto& c : cases) {
         const VarClassification picked = ClassifyVar(c.source);
         const RenameRuleSet built = BuildRenameRules(picked.kind, c.source, picked.core, c.typed);
-        EXPECT_EQ(built.refusal, c.refusal) << c.source << L" -> " << c.typed;
-        EXPECT_TRUE(built.rules.empty()) << c.source;
+        EXPECT_EQ(built.refusal, c.refusal) << Show(c.source) << " -> " << Show(c.typed);
+        EXPECT_TRUE(built.rules.empty()) << Show(c.source);
     }
     // Only the exact text counts as unchanged.
-    EXPECT_EQ(BuildRenameRules(VAR_KIND_OTHER, L"G12", L"G12", L"g12").refusal,
+    EXPECT_EQ(BuildRenameRules(VAR_KIND_OTHER, u"G12", u"G12", u"g12").refusal,
               RenameRefusal::None);
-    EXPECT_EQ(std::wstring(RenameRefusalText(RenameRefusal::EmptyName)), L"变量名不能为空!");
-    EXPECT_EQ(std::wstring(RenameRefusalText(RenameRefusal::NameUnchanged)),
-              L"变量名没有更改,无需替换!");
+    EXPECT_EQ(std::u16string(RenameRefusalText(RenameRefusal::EmptyName)), u"变量名不能为空!");
+    EXPECT_EQ(std::u16string(RenameRefusalText(RenameRefusal::NameUnchanged)),
+              u"变量名没有更改,无需替换!");
 }
 
 TEST(RenameBuildRules, UnlistedKindActsAsOther) {
-    const RenameRuleSet built = BuildRenameRules(static_cast<VarKind>(2), L"A1", L"A1", L"A2");
-    const std::vector<RenameRule> expected = {R(L"<$STR(A1)", L"<$STR(A2)", RENAME_SUBSTRING),
-                                              R(L"A1", L"A2", RENAME_DELIMITED)};
-    EXPECT_EQ(built.rules, expected);
+    const RenameRuleSet built = BuildRenameRules(2, u"A1", u"A1", u"A2");
+    const std::vector<FlatRule> expected = {R(u"<$STR(A1)", u"<$STR(A2)", RENAME_SUBSTRING),
+                                            R(u"A1", u"A2", RENAME_DELIMITED)};
+    EXPECT_EQ(Flat(built.rules), expected);
 }
 
 }  // namespace

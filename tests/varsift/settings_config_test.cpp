@@ -4,24 +4,24 @@
 #include <yaml-cpp/yaml.h>
 
 #include "platform/files.h"
-#include "support/rename_scratch.h"
+#include "support/recording_matcher.h"
+#include "support/rename_files.h"
 
 namespace {
 
 using rename_test::BackdateFile;
 using rename_test::ReadBytes;
-using rename_test::ScratchFolder;
 using rename_test::WriteBytes;
 using rename_test::WriteTimeOf;
 
 class SettingsFile : public testing::Test {
 protected:
-    std::wstring File() const { return folder_ / CYamlConfig::kFileName; }
+    std::wstring File() const { return platform::JoinPath(folder_.Path(), CYamlConfig::kFileName); }
     // A settings object loaded from a file holding text.
     CYamlConfig LoadedFrom(const std::string& text) {
         WriteBytes(File(), text);
         CYamlConfig config;
-        config.Init(folder_.path());
+        config.Init(folder_.Path());
         return config;
     }
 
@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(SettingsFile, MissingFileIsWrittenWithTheDefaults) {
-    const std::wstring data = folder_ / L"data/sub";
+    const std::wstring data = platform::JoinPath(folder_.Path(), L"data/sub");
     CYamlConfig config;
     config.Init(data);
     EXPECT_EQ(ReadBytes(platform::JoinPath(data, CYamlConfig::kFileName)),
@@ -53,9 +53,9 @@ TEST_F(SettingsFile, MissingFileIsWrittenWithTheDefaults) {
 }
 
 TEST_F(SettingsFile, DataFolderThatCannotBeMadeLeavesTheDefaults) {
-    WriteBytes(folder_ / L"blocker", "x");
+    WriteBytes(platform::JoinPath(folder_.Path(), L"blocker"), "x");
     CYamlConfig config;
-    config.Init(folder_ / L"blocker/data");
+    config.Init(platform::JoinPath(folder_.Path(), L"blocker/data"));
     EXPECT_FALSE(config.Save());
     EXPECT_EQ(config.rangeMax, 999);
 }
@@ -66,12 +66,8 @@ TEST_F(SettingsFile, SizeTexts) {
         std::int32_t parsed;
         const char* text;
     } cases[] = {
-        {"2MB", 2097152, "2MB"},
-        {"null", 0, "null"},
-        {"~", 0, "null"},
-        {"1.5MB", 1048576, "1.5MB"},
-        {"' 2kb'", 2048, " 2kb"},
-        {"[1, 2]", 0, ""},
+        {"2MB", 2097152, "2MB"},     {"null", 0, "null"},      {"~", 0, "null"},
+        {"1.5MB", 1048576, "1.5MB"}, {"' 2kb'", 2048, " 2kb"}, {"[1, 2]", 0, ""},
         {"8GB", 0, "8GB"},  // the low 32 bits of 8 GiB
         {"abc", 0, "abc"},
     };
@@ -109,17 +105,17 @@ TEST_F(SettingsFile, DamagedFileKeepsDefaultsAndStaysOnDisk) {
         // The next change rewrites it whole.
         config.StoreRequest(L"/srv/v1", 0, 999, true, true, true, true);
         CYamlConfig reloaded;
-        reloaded.Init(folder_.path());
+        reloaded.Init(folder_.Path());
         EXPECT_EQ(reloaded.openDefaultDir, L"/srv/v1") << text;
     }
 }
 
 TEST_F(SettingsFile, SameRequestTwiceSavesOnce) {
     CYamlConfig config;
-    config.Init(folder_.path());
+    config.Init(folder_.Path());
     EXPECT_TRUE(config.StoreRequest(L"/srv/版本", 10, 20, false, true, false, true));
     CYamlConfig reloaded;
-    reloaded.Init(folder_.path());
+    reloaded.Init(folder_.Path());
     EXPECT_EQ(reloaded.openDefaultDir, L"/srv/版本");
     EXPECT_EQ(reloaded.searchDirs, std::vector<std::wstring>{L"/srv/版本"});
     EXPECT_EQ(reloaded.rangeMin, 10);
@@ -138,14 +134,14 @@ TEST_F(SettingsFile, SameRequestTwiceSavesOnce) {
 
 TEST_F(SettingsFile, FileKeepsTheNewestTwentyFolders) {
     CYamlConfig config;
-    config.Init(folder_.path());
+    config.Init(folder_.Path());
     for (int i = 1; i <= 21; ++i) {
-        EXPECT_TRUE(config.StoreRequest(L"/srv/v" + std::to_wstring(i), 0, 999, true, true,
-                                        true, true));
+        EXPECT_TRUE(
+            config.StoreRequest(L"/srv/v" + std::to_wstring(i), 0, 999, true, true, true, true));
     }
     EXPECT_EQ(config.searchDirs.size(), 21u);
     CYamlConfig reloaded;
-    reloaded.Init(folder_.path());
+    reloaded.Init(folder_.Path());
     ASSERT_EQ(reloaded.searchDirs.size(), 20u);
     EXPECT_EQ(reloaded.searchDirs.front(), L"/srv/v2");
     EXPECT_EQ(reloaded.searchDirs.back(), L"/srv/v21");
@@ -154,7 +150,7 @@ TEST_F(SettingsFile, FileKeepsTheNewestTwentyFolders) {
 
 TEST_F(SettingsFile, WindowStateAndQuotedTextsRoundTrip) {
     CYamlConfig config;
-    config.Init(folder_.path());
+    config.Init(folder_.Path());
     config.cx = 1024;
     config.cy = 768;
     config.ct = 2;
@@ -163,7 +159,7 @@ TEST_F(SettingsFile, WindowStateAndQuotedTextsRoundTrip) {
     config.openDefaultDir = L"null";
     ASSERT_TRUE(config.Save());
     CYamlConfig reloaded;
-    reloaded.Init(folder_.path());
+    reloaded.Init(folder_.Path());
     EXPECT_EQ(reloaded.cx, 1024);
     EXPECT_EQ(reloaded.cy, 768);
     EXPECT_EQ(reloaded.ct, 2);

@@ -79,7 +79,8 @@ bool CVarUseDriver::Load(const std::wstring& versionDir, const std::wstring& env
         }
         RemarkRecord record;
         utf8_.ToWide(name, record.key);
-        if (content != value.end()) utf8_.ToWide(content->get_ref<const std::string&>(), record.content);
+        if (content != value.end())
+            utf8_.ToWide(content->get_ref<const std::string&>(), record.content);
         if (createdAt != value.end()) {
             utf8_.ToWide(createdAt->get_ref<const std::string&>(), record.createdAt);
         }

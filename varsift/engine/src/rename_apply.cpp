@@ -4,8 +4,10 @@
 #include <boost/regex.hpp>
 
 #include <exception>
+#include <type_traits>
 
 #include "foundation/conversions.h"
+#include "platform/codepage.h"
 #include "varsift/rename_executor.h"
 
 namespace {
@@ -83,8 +85,8 @@ bool ReplaceLiteral(std::basic_string<Char>& text, const std::basic_string<Char>
         if (accepted && delimited) {
             // Right behind an inserted replacement the left neighbour is its last character.
             const bool atStart = found == copied && out.empty();
-            const Char left = found == copied ? (out.empty() ? Char() : out.back())
-                                              : text[found - 1];
+            const Char left =
+                found == copied ? (out.empty() ? Char() : out.back()) : text[found - 1];
             const std::size_t end = found + pattern.size();
             accepted = (atStart || IsFieldSeparator(left)) &&
                        (end == text.size() || IsFieldSeparator(text[end]));
@@ -150,6 +152,33 @@ bool ReplaceRegex(std::basic_string<Char>& text, const std::basic_string<Char>& 
     }
 }
 
+// Wide text with one wchar_t per UTF-16 unit, so that nothing is lost on the way back
+// (a lone surrogate stays as it was).
+std::wstring WidenUnits(const std::u16string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+std::u16string NarrowUnits(const std::wstring& text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (wchar_t c : text) units.push_back(static_cast<char16_t>(c));
+    return units;
+}
+
+// Boost.Regex has no char16_t traits: cells go through a wide copy.
+template <class Char>
+bool ReplaceRegexIn(std::basic_string<Char>& text, const std::basic_string<Char>& pattern,
+                    const std::basic_string<Char>& format) {
+    if constexpr (std::is_same_v<Char, char16_t>) {
+        std::wstring wide = WidenUnits(text);
+        if (!ReplaceRegex(wide, WidenUnits(pattern), WidenUnits(format))) return false;
+        text = NarrowUnits(wide);
+        return true;
+    } else {
+        return ReplaceRegex(text, pattern, format);
+    }
+}
+
 template <class Char>
 RenameResult<std::basic_string<Char>> ReplaceTokenIn(const std::basic_string<Char>& text,
                                                      const std::basic_string<Char>& token,
@@ -197,7 +226,7 @@ RenameResult<std::basic_string<Char>> ApplyRules(const std::basic_string<Char>& 
                                       rule.mode == RENAME_DELIMITED);
             break;
         case RENAME_REGEX:
-            replaced = ReplaceRegex(result.text, rule.pattern, rule.replacement);
+            replaced = ReplaceRegexIn(result.text, rule.pattern, rule.replacement);
             break;
         case RENAME_TOKEN: {
             auto token = ReplaceTokenIn(result.text, rule.pattern, rule.replacement);
@@ -212,7 +241,7 @@ RenameResult<std::basic_string<Char>> ApplyRules(const std::basic_string<Char>& 
 }
 
 template <class Char>
-void FoldPattern(std::basic_string<Char>& pattern, RenameMode mode) {
+void FoldPattern(std::basic_string<Char>& pattern, std::int32_t mode) {
     if (mode == RENAME_SUBSTRING || mode == RENAME_DELIMITED) {
         for (Char& c : pattern) c = LowerAscii(c);
     }
@@ -230,15 +259,16 @@ std::vector<NarrowRenameRule> MakeNarrowRenameRules(const std::vector<RenameRule
     std::vector<NarrowRenameRule> narrow;
     narrow.reserve(rules.size());
     for (const RenameRule& rule : rules) {
-        NarrowRenameRule converted{WideToAnsi(rule.replacement), WideToAnsi(rule.pattern), rule.mode};
+        NarrowRenameRule converted{WideToAnsi(platform::DecodeUtf16(rule.replacement)),
+                                   WideToAnsi(platform::DecodeUtf16(rule.pattern)), rule.mode};
         FoldPattern(converted.pattern, converted.mode);
         narrow.push_back(std::move(converted));
     }
     return narrow;
 }
 
-RenameResult<std::wstring> ApplyRenameRules(const std::wstring& text,
-                                            const std::vector<RenameRule>& rules) {
+RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text,
+                                              const std::vector<RenameRule>& rules) {
     return ApplyRules(text, rules);
 }
 
@@ -247,8 +277,8 @@ RenameResult<std::string> ApplyRenameRules(const std::string& text,
     return ApplyRules(text, rules);
 }
 
-RenameResult<std::wstring> ReplaceToken(const std::wstring& text, const std::wstring& token,
-                                        const std::wstring& replacement) {
+RenameResult<std::u16string> ReplaceToken(const std::u16string& text, const std::u16string& token,
+                                          const std::u16string& replacement) {
     return ReplaceTokenIn(text, token, replacement);
 }
 

@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "platform/codepage.h"
+
 namespace {
 
 struct KindPattern {
@@ -35,56 +37,57 @@ const std::vector<KindPattern>& KindTable() {
         };
         std::vector<KindPattern> built;
         for (const auto& row : rows) {
-            built.push_back({std::wregex(row.expression, std::regex::ECMAScript), row.kind,
-                             row.coreIsGroup});
+            built.push_back(
+                {std::wregex(row.expression, std::regex::ECMAScript), row.kind, row.coreIsGroup});
         }
         return built;
     }();
     return table;
 }
 
-RenameRule Rule(std::wstring pattern, std::wstring replacement, RenameMode mode) {
+RenameRule Rule(std::u16string pattern, std::u16string replacement, RenameMode mode) {
     return RenameRule{std::move(replacement), std::move(pattern), mode};
 }
 
 }  // namespace
 
-VarClassification ClassifyVar(const std::wstring& name) {
+VarClassification ClassifyVar(const std::u16string& name) {
+    const std::wstring wide = platform::DecodeUtf16(name);
     for (const KindPattern& row : KindTable()) {
         std::wsmatch match;
-        if (std::regex_match(name, match, row.expression)) {
-            return {row.kind, row.coreIsGroup ? match[1].str() : name};
+        if (std::regex_match(wide, match, row.expression)) {
+            return {row.kind, row.coreIsGroup ? platform::EncodeUtf16(match[1].str()) : name};
         }
     }
     return {VAR_KIND_OTHER, name};
 }
 
-RenameRuleSet BuildRenameRules(VarKind kind, const std::wstring& sourceName,
-                               const std::wstring& core, const std::wstring& newName) {
+RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName,
+                               const std::u16string& core, const std::u16string& newName) {
     RenameRuleSet result;
     if (newName.empty()) {
         result.refusal = RenameRefusal::EmptyName;
         return result;
     }
-    const std::wstring& S = sourceName;
-    const std::wstring& C = core;
-    const std::wstring& N = newName;
+    const std::u16string& S = sourceName;
+    const std::u16string& C = core;
+    const std::u16string& N = newName;
     std::vector<RenameRule>& rules = result.rules;
-    std::wstring check;
+    std::u16string check;
     switch (kind) {
     case VAR_KIND_BRACKET:
         rules = {Rule(S, N, RENAME_DELIMITED)};
         check = N;
         break;
     case VAR_KIND_INTS:
-        rules = {Rule(S, L"INTS " + N, RENAME_DELIMITED)};
-        check = L"INTS " + N;
+        rules = {Rule(S, u"INTS " + N, RENAME_DELIMITED)};
+        check = u"INTS " + N;
         break;
     case VAR_KIND_ON_TIMER:
-        rules = {Rule(L"[@OnTimer" + C + L"]", L"[@OnTimer" + N + L"]", RENAME_SUBSTRING),
-                 Rule(L"SetOnTimer " + C, L"SetOnTimer " + N, RENAME_DELIMITED),
-                 Rule(L"SetOFFTimer " + C, L"SetOFFTimer " + N, RENAME_DELIMITED)};
-        check = L"[@OnTimer" + N + L"]";
+        rules = {Rule(u"[@OnTimer" + C + u"]", u"[@OnTimer" + N + u"]", RENAME_SUBSTRING),
+                 Rule(u"SetOnTimer " + C, u"SetOnTimer " + N, RENAME_DELIMITED),
+                 Rule(u"SetOFFTimer " + C, u"SetOFFTimer " + N, RENAME_DELIMITED)};
+        check = u"[@OnTimer" + N + u"]";
         break;
     case VAR_KIND_STD_MODE_FUNC:
     case VAR_KIND_USER_CMD:
@@ -92,8 +95,8 @@ RenameRuleSet BuildRenameRules(VarKind kind, const std::wstring& sourceName,
         check = N;
         break;
     case VAR_KIND_INPUT:
-        rules = {Rule(L"@InPut" + C + LR"((?!\d))", L"@InPut" + N, RENAME_REGEX)};
-        check = L"@InPut" + N;
+        rules = {Rule(u"@InPut" + C + uR"((?!\d))", u"@InPut" + N, RENAME_REGEX)};
+        check = u"@InPut" + N;
         break;
     case VAR_KIND_N_NAME:
     case VAR_KIND_S_NAME:
@@ -103,31 +106,31 @@ RenameRuleSet BuildRenameRules(VarKind kind, const std::wstring& sourceName,
     case VAR_KIND_HUMAN:
     case VAR_KIND_GLOBAL:
     case VAR_KIND_GUILD: {
-        const std::wstring keyword = kind == VAR_KIND_HUMAN    ? L"HUMAN"
-                                     : kind == VAR_KIND_GLOBAL ? L"GLOBAL"
-                                                               : L"GUILD";
-        rules = {Rule(S, keyword + L" " + N, RENAME_DELIMITED),
-                 Rule(L"<$" + keyword + L"(" + C + L")", L"<$" + keyword + L"(" + N + L")",
+        const std::u16string keyword = kind == VAR_KIND_HUMAN    ? u"HUMAN"
+                                       : kind == VAR_KIND_GLOBAL ? u"GLOBAL"
+                                                                 : u"GUILD";
+        rules = {Rule(S, keyword + u" " + N, RENAME_DELIMITED),
+                 Rule(u"<$" + keyword + u"(" + C + u")", u"<$" + keyword + u"(" + N + u")",
                       RENAME_SUBSTRING)};
-        check = keyword + L" " + N;
+        check = keyword + u" " + N;
         break;
     }
     case VAR_KIND_ADD_BUTTON:
-        rules = {Rule(LR"(^(ADDBUTTON\s+\d+\s+))" + C + LR"((\s))", LR"(\1)" + N + LR"(\2)",
+        rules = {Rule(uR"(^(ADDBUTTON\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)",
                       RENAME_REGEX)};
-        check = LR"(\1)" + N + LR"(\2)";
+        check = uR"(\1)" + N + uR"(\2)";
         break;
     case VAR_KIND_SET_ICON:
-        rules = {Rule(S, L"SetIcon " + N, RENAME_DELIMITED)};
-        check = L"SetIcon " + N;
+        rules = {Rule(S, u"SetIcon " + N, RENAME_DELIMITED)};
+        check = u"SetIcon " + N;
         break;
     case VAR_KIND_SET_CLIENT_BUFF:
-        rules = {Rule(LR"(^(SetClientBuff\s+\d+\s+))" + C + LR"((\s))", LR"(\1)" + N + LR"(\2)",
+        rules = {Rule(uR"(^(SetClientBuff\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)",
                       RENAME_REGEX)};
-        check = LR"(\1)" + N + LR"(\2)";
+        check = uR"(\1)" + N + uR"(\2)";
         break;
     default:
-        rules = {Rule(L"<$STR(" + S + L")", L"<$STR(" + N + L")", RENAME_SUBSTRING),
+        rules = {Rule(u"<$STR(" + S + u")", u"<$STR(" + N + u")", RENAME_SUBSTRING),
                  Rule(S, N, RENAME_DELIMITED)};
         check = N;
         break;
@@ -139,22 +142,22 @@ RenameRuleSet BuildRenameRules(VarKind kind, const std::wstring& sourceName,
     return result;
 }
 
-const wchar_t* RenameRefusalText(RenameRefusal refusal) {
+const char16_t* RenameRefusalText(RenameRefusal refusal) {
     switch (refusal) {
     case RenameRefusal::EmptyName:
-        return L"变量名不能为空!";
+        return u"变量名不能为空!";
     case RenameRefusal::NameUnchanged:
-        return L"变量名没有更改,无需替换!";
+        return u"变量名没有更改,无需替换!";
     case RenameRefusal::None:
         break;
     }
-    return L"";
+    return u"";
 }
 
-std::wstring ReplaceDialogVersionText(const std::wstring& versionDir) {
-    return L"版本目录:" + versionDir + L",请在替换前备份此目录文件!!!";
+std::u16string ReplaceDialogVersionText(const std::u16string& versionDir) {
+    return u"版本目录:" + versionDir + u",请在替换前备份此目录文件!!!";
 }
 
-std::wstring ReplaceDialogSourceText(const std::wstring& sourceName) {
-    return L"将变量 【" + sourceName + L"】替换为 ↓↓↓↓↓↓ ";
+std::u16string ReplaceDialogSourceText(const std::u16string& sourceName) {
+    return u"将变量 【" + sourceName + u"】替换为 ↓↓↓↓↓↓ ";
 }

@@ -79,8 +79,8 @@ void CYamlConfig::Load() {
         if (const YAML::Node node = root["OpenDefaultDir"]; node && node.IsScalar()) {
             lastFolder = node.Scalar();
         }
-        for (auto [key, value] : {std::pair{"Cx", &cx}, std::pair{"Cy", &cy},
-                                  std::pair{"Ct", &ct}}) {
+        for (auto [key, value] :
+             {std::pair{"Cx", &cx}, std::pair{"Cy", &cy}, std::pair{"Ct", &ct}}) {
             if (const YAML::Node node = root[key]) *value = ValueOr<std::int32_t>(node, -1);
         }
         searchDirs = ReadList(root, "SearchDir");
@@ -132,8 +132,8 @@ bool CYamlConfig::Save() {
 }
 
 bool CYamlConfig::StoreRequest(const std::wstring& path, std::int32_t newRangeMin,
-                               std::int32_t newRangeMax, bool newNotes, bool newIni,
-                               bool newCsv, bool newXls) {
+                               std::int32_t newRangeMax, bool newNotes, bool newIni, bool newCsv,
+                               bool newXls) {
     bool added = false;
     if (!path.empty()) {
         bool known = false;

@@ -12,6 +12,7 @@
 // copies and keeps no state, so any thread may call them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@
 struct NarrowRenameRule {
     std::string replacement;
     std::string pattern;
-    RenameMode mode = RENAME_SUBSTRING;
+    std::int32_t mode = RENAME_SUBSTRING;
 };
 
 template <class Text>
@@ -36,10 +37,10 @@ std::vector<RenameRule> FoldRenameRules(const std::vector<RenameRule>& rules);
 // The same, converted to the ANSI code page.
 std::vector<NarrowRenameRule> MakeNarrowRenameRules(const std::vector<RenameRule>& rules);
 
-// Applies every rule in order to a cell's text.
+// Applies every rule in order to a cell's text, in UTF-16 units.
 // REQUIRES: rules come from FoldRenameRules.
-RenameResult<std::wstring> ApplyRenameRules(const std::wstring& text,
-                                            const std::vector<RenameRule>& rules);
+RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text,
+                                              const std::vector<RenameRule>& rules);
 // The byte twin for ANSI text.
 // REQUIRES: rules come from MakeNarrowRenameRules.
 RenameResult<std::string> ApplyRenameRules(const std::string& text,
@@ -48,8 +49,8 @@ RenameResult<std::string> ApplyRenameRules(const std::string& text,
 // The RENAME_TOKEN step: every ASCII case-insensitive occurrence of token that is followed by
 // the end of the text or one of TAB LF CR blank ( ) , < > becomes replacement. Nothing is
 // required before the token. An empty token changes nothing.
-RenameResult<std::wstring> ReplaceToken(const std::wstring& text, const std::wstring& token,
-                                        const std::wstring& replacement);
+RenameResult<std::u16string> ReplaceToken(const std::u16string& text, const std::u16string& token,
+                                          const std::u16string& replacement);
 RenameResult<std::string> ReplaceToken(const std::string& text, const std::string& token,
                                        const std::string& replacement);
 
@@ -58,14 +59,14 @@ RenameResult<std::string> ReplaceToken(const std::string& text, const std::strin
 // replaced anything is not written, so its modification time stays. The new content goes
 // to a temporary file beside it that is then moved over it.
 // REQUIRES: rules come from MakeNarrowRenameRules.
-bool RewriteTextFile(const std::wstring& path, const std::vector<NarrowRenameRule>& rules);
+bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules);
 
 // Renames a workbook through the plug-in; gets the folded wide rules.
 using WorkbookRenamer =
-    std::function<bool(const std::wstring& path, const std::vector<RenameRule>& foldedRules)>;
+    std::function<bool(const std::u16string& path, const std::vector<RenameRule>& foldedRules)>;
 
 // The executor's loop: false (touching nothing) for an empty rule list; otherwise each file
 // in order goes to renameWorkbook when its extension is "xls" (any case), else to
 // RewriteTextFile; per-file results are not collected and the result is true.
-bool RenameInFiles(const std::vector<std::wstring>& files, const std::vector<RenameRule>& rules,
+bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
                    const WorkbookRenamer& renameWorkbook);

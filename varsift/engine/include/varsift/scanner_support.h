@@ -1,0 +1,21 @@
+// Small byte helpers of the variable scanner. Pure functions; any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct DecimalRead {
+    std::size_t end = 0;     // index after the last digit; the start when there is none
+    std::int32_t value = 0;  // clamped to 2147483647; 0 without a digit
+};
+
+// Consumes every ASCII digit from start while below length.
+DecimalRead ReadDecimal(const char* data, std::size_t length, std::size_t start);
+// The count bytes at `at` equal `text` after upper-casing a-z on both sides.
+// REQUIRES: count bytes exist at both pointers.
+bool MatchPrefixNoCase(const char* at, const char* text, std::size_t count);
+// True for every byte that is not a letter, a digit, "_" or a byte of 0x80 and above.
+bool IsNameEnd(unsigned char byte);
+// The line holding `index`, without its line feed (a carriage return stays).
+std::string LineAround(const char* data, std::size_t length, std::size_t index);

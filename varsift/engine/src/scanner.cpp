@@ -1,0 +1,406 @@
+// The byte scanner: one pass over undecoded CP936 bytes, trying the rule lists at every
+// position in a fixed stage order. Only ASCII bytes take part in a match; bytes of 0x80 and
+// above count as name bytes. A table of first bytes lets the loop step over every byte that
+// cannot begin a form without touching the rule lists.
+#include <array>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "varsift/scanner_support.h"
+#include "varsift/search_match.h"
+
+namespace {
+
+// What may begin at a byte.
+enum : std::uint8_t {
+    kLetterRule = 1 << 0,  // stage 1: a letter of prefixRanges
+    kKeyword = 1 << 1,     // stage 3: first byte of a keyword
+    kAngle = 1 << 2,       // stages 2 and 3: "<"
+    kSpaceNum = 1 << 3,    // stage 4
+    kNumNum = 1 << 4,      // stage 5
+    kNum = 1 << 5,         // stage 6
+    kName = 1 << 6,        // stage 7
+    kSpecial = 1 << 7,     // "[" or a line feed
+};
+constexpr std::uint8_t kAfterStage3 = kSpaceNum | kNumNum | kNum | kName;
+
+inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+using FirstByteTable = std::array<std::uint8_t, 256>;
+
+// Marks every byte that equals c after upper-casing both.
+void MarkNoCase(FirstByteTable& table, unsigned char c, std::uint8_t flag) {
+    const unsigned char u = Upper(c);
+    table[u] |= flag;
+    if (u >= 'A' && u <= 'Z') table[u + 32] |= flag;
+}
+
+template <typename Rules>
+void MarkPrefixes(FirstByteTable& table, const Rules& rules, std::uint8_t flag) {
+    for (const auto& rule : rules) {
+        if (rule.prefix.empty()) {
+            for (auto& entry : table) entry |= flag;
+        } else {
+            MarkNoCase(table, static_cast<unsigned char>(rule.prefix[0]), flag);
+        }
+    }
+}
+
+FirstByteTable BuildTable(const CSearchMatch& m) {
+    FirstByteTable table{};
+    for (const PrefixRule& rule : m.prefixRanges) {
+        // The scanner compares the upper-cased text byte with the letter as stored.
+        const auto letter = static_cast<unsigned char>(rule.letter);
+        if (letter >= 'A' && letter <= 'Z') MarkNoCase(table, letter, kLetterRule);
+    }
+    for (const std::string& keyword : m.keywordRules) {
+        if (keyword.empty()) {
+            for (auto& entry : table) entry |= kKeyword;
+        } else {
+            MarkNoCase(table, static_cast<unsigned char>(keyword[0]), kKeyword);
+        }
+    }
+    table['<'] |= kAngle;
+    // Stage 4 ignores rules with an empty prefix.
+    for (const RangeRule& rule : m.strSpaceNumRules) {
+        if (!rule.prefix.empty()) MarkNoCase(table, static_cast<unsigned char>(rule.prefix[0]), kSpaceNum);
+    }
+    MarkPrefixes(table, m.strSpaceNumSpaceNumRules, kNumNum);
+    MarkPrefixes(table, m.strNumRules, kNum);
+    MarkPrefixes(table, m.strStrRules, kName);
+    table['['] |= kSpecial;
+    table['\n'] |= kSpecial;
+    return table;
+}
+
+std::string DecimalText(std::int32_t value) { return std::to_string(value); }
+
+template <typename Rule>
+bool InBounds(const Rule& rule, std::int32_t value) { return value >= rule.min && value <= rule.max; }
+
+class ByteScanner {
+public:
+    // fixedLine > 0: every hit gets that line (a spreadsheet cell).
+    ByteScanner(CSearchMatch& matcher, const char* data, std::size_t length, const std::wstring& file,
+                char separator, std::int32_t fixedLine)
+        : m_(matcher), data_(data), length_(length), file_(file), separator_(separator),
+          fixedLine_(fixedLine), line_(fixedLine > 0 ? fixedLine : 1), table_(BuildTable(matcher)) {}
+
+    std::int32_t Run();
+
+private:
+    unsigned char At(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
+    bool LeftBoundary(std::size_t p) const {
+        return p == lineStart_ || data_[p - 1] == separator_ || data_[p - 1] == '\t';
+    }
+    bool RightBoundary(std::size_t q) const {
+        if (q >= length_) return true;
+        const char c = data_[q];
+        return c == separator_ || c == '\t' || c == '\n' || c == '\r';
+    }
+    bool PrefixAt(const std::string& prefix) const {
+        return pos_ + prefix.size() <= length_ && MatchPrefixNoCase(data_ + pos_, prefix.data(), prefix.size());
+    }
+    std::size_t SkipBlanks(std::size_t i) const {
+        while (i < length_ && (data_[i] == ' ' || data_[i] == '\t')) ++i;
+        return i;
+    }
+    // The first "]" or line feed at or after `from`, or the end.
+    std::size_t SkipBracket(std::size_t from) const {
+        while (from < length_ && data_[from] != ']' && data_[from] != '\n') ++from;
+        return from;
+    }
+    void NewLine(std::size_t lfIndex) {
+        if (fixedLine_ <= 0) ++line_;
+        lineStart_ = lfIndex + 1;
+        inCommentLine_ = m_.skipCommentLines && lineStart_ < length_ && data_[lineStart_] == ';';
+    }
+    void Report(std::string matchText, std::string varName) {
+        VarHit hit;
+        hit.file = file_;
+        hit.line = line_;
+        hit.lineText = LineAround(data_, length_, pos_);
+        hit.matchText = std::move(matchText);
+        hit.varName = std::move(varName);
+        ++hits_;
+        m_.ReportHit(hit);
+    }
+    std::string Bytes(std::size_t from, std::size_t to) const { return std::string(data_ + from, to - from); }
+
+    void LetterVariables(unsigned char b);
+    void StrForm();
+    void Keywords();
+    bool KeywordWithName(const std::string& keyword);
+    bool KeywordCall(const std::string& keyword);
+    bool PrefixNumber(const std::vector<RangeRule>& rules, bool blanksFirst);
+    bool NumberNumber();
+    bool PrefixName();
+    void Bracket();
+
+    CSearchMatch& m_;
+    const char* data_;
+    std::size_t length_;
+    const std::wstring& file_;
+    char separator_;
+    std::int32_t fixedLine_;
+    std::int32_t line_;
+    FirstByteTable table_;
+    std::size_t pos_ = 0;
+    std::size_t lineStart_ = 0;
+    bool inCommentLine_ = false;
+    bool matched_ = false;
+    std::int32_t hits_ = 0;
+};
+
+std::int32_t ByteScanner::Run() {
+    if (length_ == 0) return 0;
+    inCommentLine_ = m_.skipCommentLines && data_[0] == ';';
+    while (pos_ < length_) {
+        // Step over bytes that cannot begin anything.
+        while (table_[At(pos_)] == 0) {
+            if (++pos_ == length_) return hits_;
+        }
+        const unsigned char b = At(pos_);
+        if (b == '\n') {
+            NewLine(pos_);
+            ++pos_;
+            continue;
+        }
+        if (inCommentLine_) {
+            const void* lf = std::memchr(data_ + pos_, '\n', length_ - pos_);
+            if (!lf) break;
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data_);
+            continue;
+        }
+        const std::uint8_t flags = table_[b];
+        if (flags & kLetterRule) LetterVariables(b);
+        matched_ = false;
+        if (flags & (kAngle | kKeyword)) {
+            if (b == '<') StrForm();
+            if (!matched_) Keywords();
+        }
+        if (matched_) {
+            ++pos_;
+            continue;
+        }
+        if (b == '[') {
+            Bracket();
+            continue;
+        }
+        if (flags & kAfterStage3) {
+            const std::size_t before = pos_;
+            if (((flags & kSpaceNum) && PrefixNumber(m_.strSpaceNumRules, true)) ||
+                ((flags & kNumNum) && NumberNumber()) || ((flags & kNum) && PrefixNumber(m_.strNumRules, false)) ||
+                ((flags & kName) && PrefixName())) {
+                // A rule with an empty prefix and an empty name must not hold the scan in place.
+                if (pos_ == before) ++pos_;
+                continue;
+            }
+        }
+        ++pos_;
+    }
+    return hits_;
+}
+
+// Stage 1: a letter directly followed by a number, bounded on both sides.
+void ByteScanner::LetterVariables(unsigned char b) {
+    if (!LeftBoundary(pos_)) return;
+    const DecimalRead number = ReadDecimal(data_, length_, pos_ + 1);
+    if (number.end == pos_ + 1 || !RightBoundary(number.end)) return;
+    const unsigned char upper = Upper(b);
+    for (const PrefixRule& rule : m_.prefixRanges) {
+        if (static_cast<unsigned char>(rule.letter) != upper || !InBounds(rule, number.value)) continue;
+        Report(Bytes(pos_, number.end), std::string(1, rule.letter) + DecimalText(number.value));
+    }
+}
+
+// Stage 2: "<$STR(" letter number ")>".
+void ByteScanner::StrForm() {
+    static constexpr char kStr[] = "<$STR(";
+    if (pos_ + 5 >= length_ || !MatchPrefixNoCase(data_ + pos_, kStr, 6)) return;
+    if (pos_ + 6 >= length_ || !IsLetter(At(pos_ + 6))) return;
+    const unsigned char letter = Upper(At(pos_ + 6));
+    const DecimalRead number = ReadDecimal(data_, length_, pos_ + 7);
+    const std::size_t e = number.end;
+    if (e == pos_ + 7 || e + 1 >= length_ || data_[e] != ')' || data_[e + 1] != '>') return;
+    for (const PrefixRule& rule : m_.strRanges) {
+        if (static_cast<unsigned char>(rule.letter) != letter || !InBounds(rule, number.value)) continue;
+        Report(Bytes(pos_, e + 2), std::string(1, rule.letter) + DecimalText(number.value));
+    }
+    pos_ = e + 1;
+    matched_ = true;
+}
+
+// Stage 3: a keyword and a name, or the "<$KEYWORD(...)>" form.
+void ByteScanner::Keywords() {
+    for (const std::string& keyword : m_.keywordRules) {
+        if (KeywordWithName(keyword) || KeywordCall(keyword)) return;
+    }
+}
+
+bool ByteScanner::KeywordWithName(const std::string& keyword) {
+    const std::size_t k = keyword.size();
+    if (pos_ + k + 1 >= length_ || !MatchPrefixNoCase(data_ + pos_, keyword.data(), k)) return false;
+    const char after = data_[pos_ + k];
+    if ((after != separator_ && after != '\t') || !LeftBoundary(pos_)) return false;
+    std::size_t nameEnd = pos_ + k + 1;
+    while (nameEnd < length_) {
+        const char c = data_[nameEnd];
+        if (c == separator_ || c == '\t' || c == '\n' || c == '\r') break;
+        ++nameEnd;
+    }
+    Report(Bytes(pos_, nameEnd), keyword);
+    pos_ = nameEnd - 1;
+    matched_ = true;
+    return true;
+}
+
+bool ByteScanner::KeywordCall(const std::string& keyword) {
+    if (data_[pos_] != '<') return false;
+    const std::string call = "<$" + keyword + "(";
+    if (pos_ + call.size() >= length_ || !MatchPrefixNoCase(data_ + pos_, call.data(), call.size())) return false;
+    const std::size_t innerStart = pos_ + call.size();
+    const void* found = std::memchr(data_ + innerStart, ')', length_ - innerStart);
+    if (!found) return false;
+    const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data_);
+    if (close + 1 >= length_ || data_[close + 1] != '>') return false;
+    Report(keyword + " " + Bytes(innerStart, close), keyword);
+    for (std::size_t i = innerStart; i < close; ++i) {
+        if (data_[i] == '\n') NewLine(i);
+    }
+    pos_ = close + 1;
+    matched_ = true;
+    return true;
+}
+
+// Stages 4 and 6: prefix (then blanks, in stage 4) and a number within the bounds; the
+// name is header, number, end. Stage 4 passes over rules with an empty prefix.
+bool ByteScanner::PrefixNumber(const std::vector<RangeRule>& rules, bool blanksFirst) {
+    for (const RangeRule& rule : rules) {
+        if ((blanksFirst && rule.prefix.empty()) || !PrefixAt(rule.prefix)) continue;
+        const std::size_t start = pos_ + rule.prefix.size();
+        const std::size_t digits = blanksFirst ? SkipBlanks(start) : start;
+        const DecimalRead number = ReadDecimal(data_, length_, digits);
+        if (number.end == digits || !InBounds(rule, number.value)) continue;
+        std::string name = rule.header + DecimalText(number.value) + rule.end;
+        Report(name, name);
+        pos_ = number.end;
+        return true;
+    }
+    return false;
+}
+
+// Stage 5: prefix, a number, a second number within the bounds.
+bool ByteScanner::NumberNumber() {
+    for (const RangeRule& rule : m_.strSpaceNumSpaceNumRules) {
+        if (!PrefixAt(rule.prefix)) continue;
+        const std::size_t firstStart = SkipBlanks(pos_ + rule.prefix.size());
+        const DecimalRead first = ReadDecimal(data_, length_, firstStart);
+        if (first.end == firstStart) continue;
+        const std::size_t secondStart = SkipBlanks(first.end);
+        const DecimalRead second = ReadDecimal(data_, length_, secondStart);
+        if (second.end == secondStart || !InBounds(rule, second.value)) continue;
+        Report(Bytes(pos_, second.end), rule.header + DecimalText(second.value) + rule.end);
+        pos_ = second.end;
+        return true;
+    }
+    return false;
+}
+
+// Stage 7: prefix directly followed by a name that stops before the end of the data.
+bool ByteScanner::PrefixName() {
+    for (const TextRule& rule : m_.strStrRules) {
+        const std::size_t start = pos_ + rule.prefix.size();
+        if (start >= length_ || !PrefixAt(rule.prefix)) continue;
+        std::size_t stop = start;
+        while (stop < length_ && !IsNameEnd(At(stop))) ++stop;
+        if (stop == length_) continue;
+        Report(rule.header + Bytes(start, stop) + rule.end, rule.prefix);
+        pos_ = stop;
+        matched_ = true;
+        return true;
+    }
+    return false;
+}
+
+// Stages at "[": a section label, a bracketed number, or bracketed text that is skipped.
+void ByteScanner::Bracket() {
+    const std::size_t next = pos_ + 1;
+    if (next < length_ && data_[next] == '@') {
+        std::size_t labelEnd = pos_ + 2;
+        while (labelEnd < length_ && IsLetter(At(labelEnd))) ++labelEnd;
+        if (labelEnd == pos_ + 2) {
+            pos_ = SkipBracket(pos_ + 2);
+            return;
+        }
+        const DecimalRead number = ReadDecimal(data_, length_, labelEnd);
+        if (number.end == labelEnd) {
+            pos_ = SkipBracket(labelEnd);
+            return;
+        }
+        if (number.end >= length_) {
+            pos_ = number.end;
+            return;
+        }
+        if (data_[number.end] != ']') {
+            pos_ = SkipBracket(number.end);
+            return;
+        }
+        const std::size_t d = number.end;
+        std::string label = Bytes(pos_ + 2, labelEnd);
+        for (char& c : label) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
+        for (const RangeRule& rule : m_.sectionRanges) {
+            std::string prefix = rule.prefix;
+            for (char& c : prefix) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
+            if (label.compare(0, prefix.size(), prefix) != 0) continue;
+            if (InBounds(rule, number.value)) {
+                Report(Bytes(pos_, d + 1), rule.header + DecimalText(number.value) + rule.end);
+            }
+            break;
+        }
+        pos_ = d;
+        return;
+    }
+    if (next < length_ && IsDigit(At(next))) {
+        const DecimalRead number = ReadDecimal(data_, length_, next);
+        const std::size_t d = number.end;
+        if (d >= length_) {
+            pos_ = d;
+            return;
+        }
+        if (data_[d] != ']') {
+            pos_ = SkipBracket(d);
+            return;
+        }
+        if (LeftBoundary(pos_) && RightBoundary(d + 1)) {
+            for (const RangeRule& rule : m_.bracketRanges) {
+                if (rule.prefix != "[" || !InBounds(rule, number.value)) continue;
+                std::string text = Bytes(pos_, d + 1);
+                Report(text, text);
+                break;
+            }
+        }
+        pos_ = d;
+        return;
+    }
+    pos_ = SkipBracket(next);
+}
+
+}  // namespace
+
+void CSearchMatch::ScanText(const char* data, std::uint32_t length, const std::wstring& file, char separator) {
+    if (data == nullptr || length == 0) return;
+    ByteScanner(*this, data, length, file, separator, 0).Run();
+}
+
+std::int32_t CSearchMatch::ScanCellText(const char16_t* cellText, const std::wstring& file, std::int32_t row) {
+    if (cellText == nullptr || cellText[0] == 0) return 0;
+    std::size_t units = 0;
+    while (cellText[units] != 0) ++units;
+    const std::wstring wide = platform::DecodeUtf16(cellText, units);
+    const std::string bytes = platform::EncodeAnsi(wide);
+    if (bytes.empty()) return 0;
+    return ByteScanner(*this, bytes.data(), bytes.size(), file, ' ', row + 1).Run();
+}
