@@ -1,4 +1,4 @@
-// Rule application over byte text (CP936) and wide text, one template for both. The literal
+// Rule application over byte text (CP936) and UTF-16 cell text, one template for both. The literal
 // modes build the result in one pass instead of splicing the text per occurrence; the
 // outcome is that of replacing in place and searching on behind each inserted text.
 #include <boost/regex.hpp>
@@ -24,7 +24,7 @@ std::basic_string<Char> LowerAsciiCopy(const std::basic_string<Char>& text) {
     return lower;
 }
 
-// Separators around a RENAME_DELIMITED occurrence. Wide text compares whole units, so a
+// Separators around a RENAME_DELIMITED occurrence. UTF-16 text compares whole units, so a
 // CJK character such as U+4E20 is no blank.
 template <class Char>
 bool IsFieldSeparator(Char c) {

@@ -61,7 +61,7 @@ RenameResult<std::string> ReplaceToken(const std::string& text, const std::strin
 // REQUIRES: rules come from MakeNarrowRenameRules.
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules);
 
-// Renames a workbook through the plug-in; gets the folded wide rules.
+// Renames a workbook through the plug-in; gets the rules from FoldRenameRules.
 using WorkbookRenamer =
     std::function<bool(const std::u16string& path, const std::vector<RenameRule>& foldedRules)>;
 
