@@ -95,6 +95,7 @@ bool ReplaceLiteral(std::basic_string<Char>& text, const std::basic_string<Char>
             pos = found + 1;
             continue;
         }
+        if (!changed) out.reserve(text.size() + text.size() / 8);
         out.append(text, copied, found - copied);
         out += replacement;
         copied = found + pattern.size();
@@ -136,6 +137,7 @@ bool ReplaceRegex(std::basic_string<Char>& text, const std::basic_string<Char>& 
                 searchAt = first + 1;
                 continue;
             }
+            if (!changed) out.reserve(text.size() + text.size() / 8);
             out.append(text, copied, first - copied);
             out += match.format(format);
             copied = last;
