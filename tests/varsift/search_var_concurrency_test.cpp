@@ -3,61 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 
 #include "platform/files.h"
 #include "support/recording_matcher.h"
+#include "support/search_recorder.h"
 #include "varsift/search_var.h"
 
 namespace {
-
-// Collects the events of one engine; any thread.
-struct Recorder {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int started = 0;
-    int finished = 0;
-    int eventsAfterFinish = 0;
-    std::map<std::wstring, int> filesSeen;
-    std::map<std::wstring, int> hitsPerFile;
-    std::vector<std::string> names;
-
-    static int Callback(int code, int, const void* data, void* user) {
-        auto* self = static_cast<Recorder*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        if (self->finished > 0) ++self->eventsAfterFinish;
-        switch (code) {
-            case SEARCH_STARTED: ++self->started; break;
-            case SEARCH_FILE: ++self->filesSeen[*static_cast<const std::wstring*>(data)]; break;
-            case SEARCH_HIT: {
-                const auto* hit = static_cast<const VarHit*>(data);
-                ++self->hitsPerFile[hit->file];
-                self->names.push_back(hit->varName);
-                break;
-            }
-            case SEARCH_FINISHED: ++self->finished; break;
-            default: break;
-        }
-        self->changed.notify_all();
-        return 0;
-    }
-
-    // Waits for the n-th finish; a hang fails after a generous limit instead of blocking CI.
-    bool WaitFinished(int n) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::minutes(2), [&] { return finished >= n; });
-    }
-};
 
 class SearchEngine : public testing::Test {
 protected:
     void SetUp() override {
         engine().LoadConfig();
         engine().SetRange(0, 999);
-        engine().callback = &Recorder::Callback;
+        engine().callback = &SearchRecorder::Callback;
         engine().userData = &recorder;
         engine().reportEachFile = true;
         engine().searchDir = dir.Path();
@@ -74,7 +36,7 @@ protected:
 
     ScratchFolder dir;
     CSearchVar holder;
-    Recorder recorder;
+    SearchRecorder recorder;
 };
 
 TEST_F(SearchEngine, TenThousandFilesEachSearchedOnce) {
@@ -87,12 +49,7 @@ TEST_F(SearchEngine, TenThousandFilesEachSearchedOnce) {
     }
     StartWorkers(8);
     for (int round = 1; round <= 2; ++round) {
-        {
-            std::lock_guard<std::mutex> lock(recorder.mutex);
-            recorder.finished = 0;
-            recorder.filesSeen.clear();
-            recorder.hitsPerFile.clear();
-        }
+        recorder.ClearSearch();
         ASSERT_TRUE(StartSearch());
         ASSERT_TRUE(recorder.WaitFinished(1));
         std::lock_guard<std::mutex> lock(recorder.mutex);
@@ -121,7 +78,8 @@ TEST_F(SearchEngine, RootWithOnlyTheMonsterList) {
     ASSERT_TRUE(recorder.WaitFinished(1));
     std::lock_guard<std::mutex> lock(recorder.mutex);
     EXPECT_EQ(recorder.filesSeen, (std::map<std::wstring, int>{{monGen, 1}}));
-    EXPECT_EQ(recorder.names, (std::vector<std::string>{"G7"}));
+    ASSERT_EQ(recorder.hits.size(), 1u);
+    EXPECT_EQ(recorder.hits[0].varName, "G7");
 }
 
 TEST_F(SearchEngine, ExtensionsAndWorkbooks) {
@@ -182,6 +140,68 @@ TEST_F(SearchEngine, ProgressIsNotValidWhileTheEngineHoldsIt) {
         reader.join();
     }
     EXPECT_TRUE(holder.GetProgress().valid);
+}
+
+// The sample version of the repository: every form once where it was written.
+TEST_F(SearchEngine, SampleVersion) {
+    engine().searchDir = platform::WidePath(TOOLS_SOURCE_DIR "/samples/Mir200/Envir");
+    engine().extensions = {L"txt", L"csv"};
+    engine().skipComments = true;
+    StartWorkers(4);
+    ASSERT_TRUE(StartSearch());
+    ASSERT_TRUE(recorder.WaitFinished(1));
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(recorder.filesSeen.size(), 5u);
+    std::vector<std::string> found;
+    const std::size_t rootLength = engine().searchDir.size() + 1;
+    for (const VarHit& hit : recorder.hits) {
+        found.push_back(platform::NativePath(hit.file.substr(rootLength)) + ":" + std::to_string(hit.line) + ":" +
+                        hit.varName);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = {
+        "Market_Def/Npc_Guard.txt:10:GLOBAL",
+        "Market_Def/Npc_Guard.txt:11:HUMAN",
+        "Market_Def/Npc_Guard.txt:13:HUMAN",
+        "Market_Def/Npc_Guard.txt:17:[@OnTimer5]",
+        "Market_Def/Npc_Guard.txt:18:[@OnTimer6]",
+        "Market_Def/Npc_Guard.txt:19:[@OnTimer5]",
+        "Market_Def/Npc_Guard.txt:21:SetIcon 3",
+        "Market_Def/Npc_Guard.txt:22:INTS 7",
+        "Market_Def/Npc_Guard.txt:6:G12",
+        "Market_Def/Npc_Guard.txt:7:G12",
+        "Market_Def/Npc_Guard.txt:8:A5",
+        "Market_Def/Npc_Guard.txt:8:G12",
+        "Market_Def/Npc_Guard.txt:9:G12",
+        "Market_Def/Shop_Dealer.txt:10:AddButton 15",
+        "Market_Def/Shop_Dealer.txt:11:SetClientBuff 33",
+        "Market_Def/Shop_Dealer.txt:12:[@StdModeFunc7]",
+        "Market_Def/Shop_Dealer.txt:13:[@UserCmd3]",
+        "Market_Def/Shop_Dealer.txt:3:Integer1",
+        "Market_Def/Shop_Dealer.txt:4:String2",
+        "Market_Def/Shop_Dealer.txt:5:Integer1",
+        "Market_Def/Shop_Dealer.txt:7:N$",
+        "Market_Def/Shop_Dealer.txt:7:N5",
+        "Market_Def/Shop_Dealer.txt:8:GUILD",
+        "Market_Def/Shop_Dealer.txt:8:S$",
+        "MonGen.txt:3:G120",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:1:[@StdModeFunc2]",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:3:D8",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:5:[100]",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:6:[0021]",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:7:I4",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:7:P3",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:8:T10",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:8:U9",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:9:B13",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:9:H14",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:9:J11",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:9:M15",
+        "QuestDiary/\u4efb\u52a1/\u4e3b\u7ebf\u4efb\u52a1.txt:9:Z12",
+        "QuestDiary/\u6570\u636e/\u5956\u52b1.csv:2:G20",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace
