@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "foundation/debug_trace.h"
+#include "scan_table.h"
 #include "varsift/search_match.h"
 
 namespace {
@@ -116,19 +117,20 @@ bool CSearchMatch::LoadConfigText(const std::string& yamlText) {
     threshold = 10240;
     sizeLimit = 0;
     lineLimit = 0;
+    bool loaded = false;
     try {
         LoadLists(*this, yamlText);
+        loaded = true;
     } catch (const YAML::ParserException& e) {
         TraceLoadFailure(e.what(), kTraceParseError);
-        return false;
     } catch (const YAML::Exception& e) {
         TraceLoadFailure(e.what(), kTraceYamlError);
-        return false;
     } catch (const std::exception& e) {
         TraceLoadFailure(e.what(), kTraceOtherError);
-        return false;
     }
-    return true;
+    // The rules read before a failure stay in force, so the table follows them either way.
+    scanTable_ = std::make_shared<const ScanTable>(BuildScanTable(*this));
+    return loaded;
 }
 
 void CSearchMatch::SetRange(std::int32_t min, std::int32_t max) {

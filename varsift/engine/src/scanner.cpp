@@ -6,74 +6,17 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "scan_table.h"
 #include "varsift/scanner_support.h"
 #include "varsift/search_match.h"
 
 namespace {
 
-// What may begin at a byte.
-enum : std::uint8_t {
-    kLetterRule = 1 << 0,  // stage 1: a letter of prefixRanges
-    kKeyword = 1 << 1,     // stage 3: first byte of a keyword
-    kAngle = 1 << 2,       // stages 2 and 3: "<"
-    kSpaceNum = 1 << 3,    // stage 4
-    kNumNum = 1 << 4,      // stage 5
-    kNum = 1 << 5,         // stage 6
-    kName = 1 << 6,        // stage 7
-    kSpecial = 1 << 7,     // "[" or a line feed
-};
 constexpr std::uint8_t kAfterStage3 = kSpaceNum | kNumNum | kNum | kName;
 
 inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-using FirstByteTable = std::array<std::uint8_t, 256>;
-
-// Marks every byte that equals c after upper-casing both.
-void MarkNoCase(FirstByteTable& table, unsigned char c, std::uint8_t flag) {
-    const unsigned char u = Upper(c);
-    table[u] |= flag;
-    if (u >= 'A' && u <= 'Z') table[u + 32] |= flag;
-}
-
-template <typename Rules>
-void MarkPrefixes(FirstByteTable& table, const Rules& rules, std::uint8_t flag) {
-    for (const auto& rule : rules) {
-        if (rule.prefix.empty()) {
-            for (auto& entry : table) entry |= flag;
-        } else {
-            MarkNoCase(table, static_cast<unsigned char>(rule.prefix[0]), flag);
-        }
-    }
-}
-
-FirstByteTable BuildTable(const CSearchMatch& m) {
-    FirstByteTable table{};
-    for (const PrefixRule& rule : m.prefixRanges) {
-        // The scanner compares the upper-cased text byte with the letter as stored.
-        const auto letter = static_cast<unsigned char>(rule.letter);
-        if (letter >= 'A' && letter <= 'Z') MarkNoCase(table, letter, kLetterRule);
-    }
-    for (const std::string& keyword : m.keywordRules) {
-        if (keyword.empty()) {
-            for (auto& entry : table) entry |= kKeyword;
-        } else {
-            MarkNoCase(table, static_cast<unsigned char>(keyword[0]), kKeyword);
-        }
-    }
-    table['<'] |= kAngle;
-    // Stage 4 ignores rules with an empty prefix.
-    for (const RangeRule& rule : m.strSpaceNumRules) {
-        if (!rule.prefix.empty()) MarkNoCase(table, static_cast<unsigned char>(rule.prefix[0]), kSpaceNum);
-    }
-    MarkPrefixes(table, m.strSpaceNumSpaceNumRules, kNumNum);
-    MarkPrefixes(table, m.strNumRules, kNum);
-    MarkPrefixes(table, m.strStrRules, kName);
-    table['['] |= kSpecial;
-    table['\n'] |= kSpecial;
-    return table;
-}
 
 std::string DecimalText(std::int32_t value) { return std::to_string(value); }
 
@@ -83,10 +26,10 @@ bool InBounds(const Rule& rule, std::int32_t value) { return value >= rule.min &
 class ByteScanner {
 public:
     // fixedLine > 0: every hit gets that line (a spreadsheet cell).
-    ByteScanner(CSearchMatch& matcher, const char* data, std::size_t length, const std::wstring& file,
-                char separator, std::int32_t fixedLine)
-        : m_(matcher), data_(data), length_(length), file_(file), separator_(separator),
-          fixedLine_(fixedLine), line_(fixedLine > 0 ? fixedLine : 1), table_(BuildTable(matcher)) {}
+    ByteScanner(CSearchMatch& matcher, const ScanTable& table, const char* data, std::size_t length,
+                const std::wstring& file, char separator, std::int32_t fixedLine)
+        : m_(matcher), table_(table), data_(data), length_(length), file_(file), separator_(separator),
+          fixedLine_(fixedLine), line_(fixedLine > 0 ? fixedLine : 1) {}
 
     std::int32_t Run();
 
@@ -117,15 +60,17 @@ private:
         lineStart_ = lfIndex + 1;
         inCommentLine_ = m_.skipCommentLines && lineStart_ < length_ && data_[lineStart_] == ';';
     }
-    void Report(std::string matchText, std::string varName) {
-        VarHit hit;
-        hit.file = file_;
-        hit.line = line_;
-        hit.lineText = LineAround(data_, length_, pos_);
-        hit.matchText = std::move(matchText);
-        hit.varName = std::move(varName);
+    // One record is refilled for every hit of this scan: receivers copy what they keep, and
+    // the strings keep their capacity from hit to hit.
+    void Report(const std::string& matchText, const std::string& varName) {
+        if (hit_.file.empty()) hit_.file = file_;
+        hit_.line = line_;
+        const LineSpan line = LineBounds(data_, length_, pos_);
+        hit_.lineText.assign(data_ + line.begin, line.end - line.begin);
+        hit_.matchText.assign(matchText);
+        hit_.varName.assign(varName);
         ++hits_;
-        m_.ReportHit(hit);
+        m_.ReportHit(hit_);
     }
     std::string Bytes(std::size_t from, std::size_t to) const { return std::string(data_ + from, to - from); }
 
@@ -139,19 +84,28 @@ private:
     bool PrefixName();
     void Bracket();
 
+    // The flags that may apply at pos_; 0 when nothing can begin there.
+    std::uint8_t FlagsAt(std::size_t pos) const {
+        const unsigned char b = At(pos);
+        const std::uint8_t first = table_.first[b];
+        if (first == 0 || pos + 1 == length_) return first;
+        return table_.pairs[b * 256u + At(pos + 1)];
+    }
+
     CSearchMatch& m_;
+    const ScanTable& table_;
     const char* data_;
     std::size_t length_;
     const std::wstring& file_;
     char separator_;
     std::int32_t fixedLine_;
     std::int32_t line_;
-    FirstByteTable table_;
     std::size_t pos_ = 0;
     std::size_t lineStart_ = 0;
     bool inCommentLine_ = false;
     bool matched_ = false;
     std::int32_t hits_ = 0;
+    VarHit hit_;
 };
 
 std::int32_t ByteScanner::Run() {
@@ -159,7 +113,8 @@ std::int32_t ByteScanner::Run() {
     inCommentLine_ = m_.skipCommentLines && data_[0] == ';';
     while (pos_ < length_) {
         // Step over bytes that cannot begin anything.
-        while (table_[At(pos_)] == 0) {
+        std::uint8_t flags;
+        while ((flags = FlagsAt(pos_)) == 0) {
             if (++pos_ == length_) return hits_;
         }
         const unsigned char b = At(pos_);
@@ -174,7 +129,6 @@ std::int32_t ByteScanner::Run() {
             pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data_);
             continue;
         }
-        const std::uint8_t flags = table_[b];
         if (flags & kLetterRule) LetterVariables(b);
         matched_ = false;
         if (flags & (kAngle | kKeyword)) {
@@ -390,9 +344,17 @@ void ByteScanner::Bracket() {
 
 }  // namespace
 
+namespace {
+// The table made by the last load, or one made now for lists that were never loaded.
+std::shared_ptr<const ScanTable> TableFor(const CSearchMatch& m, const std::shared_ptr<const ScanTable>& loaded) {
+    return loaded ? loaded : std::make_shared<const ScanTable>(BuildScanTable(m));
+}
+}  // namespace
+
 void CSearchMatch::ScanText(const char* data, std::uint32_t length, const std::wstring& file, char separator) {
     if (data == nullptr || length == 0) return;
-    ByteScanner(*this, data, length, file, separator, 0).Run();
+    const auto table = TableFor(*this, scanTable_);
+    ByteScanner(*this, *table, data, length, file, separator, 0).Run();
 }
 
 std::int32_t CSearchMatch::ScanCellText(const char16_t* cellText, const std::wstring& file, std::int32_t row) {
@@ -402,5 +364,6 @@ std::int32_t CSearchMatch::ScanCellText(const char16_t* cellText, const std::wst
     const std::wstring wide = platform::DecodeUtf16(cellText, units);
     const std::string bytes = platform::EncodeAnsi(wide);
     if (bytes.empty()) return 0;
-    return ByteScanner(*this, bytes.data(), bytes.size(), file, ' ', row + 1).Run();
+    const auto table = TableFor(*this, scanTable_);
+    return ByteScanner(*this, *table, bytes.data(), bytes.size(), file, ' ', row + 1).Run();
 }

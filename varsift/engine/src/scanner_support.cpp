@@ -33,11 +33,16 @@ bool IsNameEnd(unsigned char byte) {
     return !(letter || digit || byte == '_' || byte >= 0x80);
 }
 
-std::string LineAround(const char* data, std::size_t length, std::size_t index) {
+LineSpan LineBounds(const char* data, std::size_t length, std::size_t index) {
     if (index > length) index = length;
     std::size_t begin = index;
     while (begin > 0 && data[begin - 1] != '\n') --begin;
     const void* lf = index < length ? std::memchr(data + index, '\n', length - index) : nullptr;
     const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : length;
-    return std::string(data + begin, end - begin);
+    return LineSpan{begin, end};
+}
+
+std::string LineAround(const char* data, std::size_t length, std::size_t index) {
+    const LineSpan span = LineBounds(data, length, index);
+    return std::string(data + span.begin, span.end - span.begin);
 }

@@ -99,8 +99,10 @@ int CSearchVarImpl::ReportHit(const VarHit& hit) {
 void CSearchVarImpl::FinishOnce() {
     std::int32_t expected = 1;
     if (!running.compare_exchange_strong(expected, 0)) return;
-    if (callback) callback(SEARCH_FINISHED, 0, nullptr, userData);
+    // Idle before the event: a window that starts the next search as soon as it hears of
+    // the end must not have its running state overwritten by this thread afterwards.
     group.SetState(GROUP_IDLE);
+    if (callback) callback(SEARCH_FINISHED, 0, nullptr, userData);
 }
 
 bool CSearchVarImpl::GroupCanRun() const {

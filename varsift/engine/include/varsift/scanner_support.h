@@ -19,3 +19,10 @@ bool MatchPrefixNoCase(const char* at, const char* text, std::size_t count);
 bool IsNameEnd(unsigned char byte);
 // The line holding `index`, without its line feed (a carriage return stays).
 std::string LineAround(const char* data, std::size_t length, std::size_t index);
+
+struct LineSpan {
+    std::size_t begin = 0;  // just after the line feed before the index, or 0
+    std::size_t end = 0;    // the first line feed at or after the index, or the length
+};
+// The bounds of LineAround's text.
+LineSpan LineBounds(const char* data, std::size_t length, std::size_t index);

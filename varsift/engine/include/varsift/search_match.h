@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "varsift/rename_rule.h"
 #include "varsift/var_hit.h"
 #include "varsift/variable_rules.h"
+
+struct ScanTable;
 
 class CSearchMatch {
 public:
@@ -37,6 +40,7 @@ public:
 
     // Scans the bytes once and reports every variable found. separator is "," for .csv text
     // and a blank otherwise.
+    // REQUIRES: the rule lists were last changed by LoadConfig or LoadConfigText.
     void ScanText(const char* data, std::uint32_t length, const std::wstring& file, char separator);
     // Scans one spreadsheet cell (NUL-terminated UTF-16) converted to CP936; every hit gets
     // the line row + 1. Returns the number of hits reported.
@@ -74,4 +78,8 @@ public:
     // The rename in progress, handed to the plug-in cell by cell (UI thread only).
     std::vector<RenameRule> renameRules;
     std::u16string callbackText;  // text last returned to the plug-in during a rename
+
+private:
+    // What can begin at each byte, made from the rule lists by every load.
+    std::shared_ptr<const ScanTable> scanTable_;
 };
