@@ -139,26 +139,46 @@ TEST_F(RemarksStore, StoreWithoutRemarksIsNeverWritten) {
     EXPECT_FALSE(platform::PathExists(CurrentFile()));
 }
 
-TEST_F(RemarksStore, MalformedFilesLoadAsFarAsTheyGo) {
+// A current file that was not read whole is never saved over: its unread remarks would go.
+TEST_F(RemarksStore, MalformedFilesLoadAsFarAsTheyGoAndAreKept) {
     const struct {
         const char* text;
         bool result;
         std::size_t remarks;
+        bool savable;
     } cases[] = {
-        {"not json", false, 0},
-        {"[1, 2]", true, 0},
-        {"", true, 0},
-        {R"({"A": {"content": "x"}, "B": 5, "C": {"content": "y", "createdAt": "t"}})", true, 1},
-        {R"({"A": {"content": "x"}, "B": {"content": 7}, "C": {"content": "y"}})", true, 1},
-        {R"({"A": {}, "C": {"createdAt": "t"}})", true, 2},
+        {"not json", false, 0, false},
+        {"[1, 2]", true, 0, false},
+        {"", true, 0, true},
+        {R"({"A": {"content": "x"}, "B": 5, "C": {"content": "y", "createdAt": "t"}})", true, 1,
+         false},
+        {R"({"A": {"content": "x"}, "B": {"content": 7}, "C": {"content": "y"}})", true, 1, false},
+        {R"({"A": {}, "C": {"createdAt": "t"}})", true, 2, true},
     };
     for (const auto& c : cases) {
         WriteBytes(CurrentFile(), c.text);
         EXPECT_EQ(Load(), c.result) << c.text;
         EXPECT_EQ(store_.size(), c.remarks) << c.text;
+        if (c.remarks == 2) {
+            EXPECT_EQ(store_.GetRemark(L"C").createdAt, L"t");
+            EXPECT_EQ(store_.GetRemark(L"C").content, L"");
+        }
+        EXPECT_EQ(store_.SetRemark(L"Z", L"新").ok, c.savable) << c.text;
+        EXPECT_EQ(store_.size(), c.remarks + (c.savable ? 1 : 0)) << c.text;
+        if (!c.savable) {
+            EXPECT_EQ(ReadBytes(CurrentFile()), c.text);
+        }
     }
-    EXPECT_EQ(store_.GetRemark(L"C").createdAt, L"t");
-    EXPECT_EQ(store_.GetRemark(L"C").content, L"");
+}
+
+TEST_F(RemarksStore, DamagedLegacyFileDoesNotBlockTheCurrentOne) {
+    WriteBytes(LegacyFile(), "{broken");
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(store_.SetRemark(L"G12", L"新").ok);
+    EXPECT_EQ(ReadBytes(LegacyFile()), "{broken");
+    CVarUseDriver reloaded;
+    EXPECT_TRUE(reloaded.Load(folder_.Path(), envir_));
+    EXPECT_EQ(reloaded.GetRemark(L"G12").content, L"新");
 }
 
 TEST_F(RemarksStore, NoFileGivesAnEmptyStoreAimedAtEnvir) {

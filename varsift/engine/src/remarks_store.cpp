@@ -43,6 +43,7 @@ CVarUseDriver::CVarUseDriver() : utf8_(1024) {}
 
 bool CVarUseDriver::Load(const std::wstring& versionDir, const std::wstring& envirDir) {
     entries_.clear();
+    keepDamagedFile_ = false;
     const bool current = IsPlainFile(platform::JoinPath(envirDir, kRemarksFileName));
     const bool legacy =
         !current && IsPlainFile(platform::JoinPath(versionDir, kLegacyRemarksFileName));
@@ -59,34 +60,41 @@ bool CVarUseDriver::Load(const std::wstring& versionDir, const std::wstring& env
         SetFileName(kRemarksFileName);
         ComposePath();
     }
-    if (!read || text.empty()) return read;
+    const ReadOutcome outcome = read ? ReadRemarks(text) : ReadOutcome::NotJson;
+    // Saving over a current file that was not read whole would drop the remarks left unread.
+    keepDamagedFile_ = current && outcome != ReadOutcome::Complete;
+    return read && outcome != ReadOutcome::NotJson;
+}
 
+CVarUseDriver::ReadOutcome CVarUseDriver::ReadRemarks(const std::string& text) {
+    if (text.empty()) return ReadOutcome::Complete;
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
     } catch (const std::exception&) {
-        return false;
+        return ReadOutcome::NotJson;
     }
-    if (!root.is_object()) return read;
+    if (!root.is_object()) return ReadOutcome::Stopped;
     // nlohmann's objects iterate in ascending byte order of the member names.
     for (const auto& [name, value] : root.items()) {
-        if (!value.is_object()) break;
+        if (!value.is_object()) return ReadOutcome::Stopped;
         const auto content = value.find("content");
         const auto createdAt = value.find("createdAt");
         if ((content != value.end() && !content->is_string()) ||
             (createdAt != value.end() && !createdAt->is_string())) {
-            break;
+            return ReadOutcome::Stopped;
         }
         RemarkRecord record;
         utf8_.ToWide(name, record.key);
-        if (content != value.end())
+        if (content != value.end()) {
             utf8_.ToWide(content->get_ref<const std::string&>(), record.content);
+        }
         if (createdAt != value.end()) {
             utf8_.ToWide(createdAt->get_ref<const std::string&>(), record.createdAt);
         }
         entries_[NormalizeRemarkKey(record.key)] = std::move(record);
     }
-    return read;
+    return ReadOutcome::Complete;
 }
 
 Remark CVarUseDriver::GetRemark(const std::wstring& name) const {
@@ -117,6 +125,7 @@ SetRemarkResult CVarUseDriver::SetRemark(const std::wstring& name, const std::ws
 
 bool CVarUseDriver::Save() {
     if (entries_.empty()) return true;
+    if (keepDamagedFile_) return false;
     try {
         nlohmann::json root = nlohmann::json::object();
         std::string key;

@@ -45,7 +45,9 @@ public:
 
     // Replaces the store by the remarks of a version. True when there is no file, or when
     // the file was read and was valid JSON (a member of the wrong shape ends the reading but
-    // keeps what came before). Later saves always go to the current file in envirDir.
+    // keeps what came before). Later saves always go to the current file in envirDir; a
+    // current file that could not be read whole is never saved over (Save fails) until the
+    // next Load, so that the remarks it holds are not lost.
     bool Load(const std::wstring& versionDir, const std::wstring& envirDir);
 
     // The remark of a name, or two empty texts.
@@ -56,14 +58,20 @@ public:
     SetRemarkResult SetRemark(const std::wstring& name, const std::wstring& text);
 
     // Writes the whole store, pretty-printed, through a temporary file moved over the old
-    // one. An empty store is not written (true). False when the file could not be written;
-    // the previous file then stays as it was.
+    // one. An empty store is not written (true). False when the file could not be written,
+    // or must be kept (see Load); the previous file then stays as it was.
     bool Save();
 
     std::size_t size() const { return entries_.size(); }
 
 private:
+    enum class ReadOutcome { Complete, Stopped, NotJson };
+    // Adds the members of the file's text, in byte order of their names, up to the first
+    // of the wrong shape.
+    ReadOutcome ReadRemarks(const std::string& text);
+
     std::unordered_map<std::wstring, RemarkRecord> entries_;  // by normalised name
+    bool keepDamagedFile_ = false;
     CUtf8Buffer utf8_;
 };
 
