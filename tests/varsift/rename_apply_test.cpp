@@ -130,6 +130,17 @@ TEST(RenameApply, BytesNeverSplitADoubleByteCharacter) {
     for (const ApplyCase& c : cases) ExpectBothForms(c);
 }
 
+// UTF-8 script text: every ASCII byte starts a character, whatever precedes it.
+TEST(RenameApply, Utf8TextIsWalkedAsUtf8) {
+    const std::vector<NarrowRenameRule> rules =
+        MakeNarrowRenameRules({R(u"N$abc", u"N$xyz", RENAME_TOKEN)});
+    for (const char* text : {"\xe7\xbb\x99N$abc", "\xe4\xb8\xadN$abc", "a\xe4\xb8\xadN$abc"}) {
+        const auto result = ApplyRenameRules(std::string(text), rules);
+        EXPECT_TRUE(result.changed) << text;
+        EXPECT_EQ(result.text.substr(result.text.size() - 5), "N$xyz") << text;
+    }
+}
+
 // In cells the whole 16-bit unit is compared: U+4E20 ends in 0x20 but is no blank.
 TEST(RenameApply, WideSeparatorsCompareWholeUnits) {
     const auto result = ApplyRenameRules(std::u16string(u"\u4E20G12\u4E20 G12"),

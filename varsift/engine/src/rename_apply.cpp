@@ -39,17 +39,21 @@ bool IsTokenEnd(Char c) {
 }
 
 // Says whether a position starts a character. In CP936 a trail byte may be an ASCII letter
-// or "[", "@", "\" ...; a match that starts on one would cut a Chinese character in two.
-// Positions must be asked in ascending order.
+// or "[", "@", "\" ...; a match that starts on one would cut a Chinese character in two. A
+// text that is valid UTF-8 is walked as UTF-8 instead, where every ASCII byte starts a
+// character. Positions must be asked in ascending order.
 template <class Char>
 class CharStarts {
 public:
-    explicit CharStarts(const std::basic_string<Char>& text) : text_(text) {}
+    explicit CharStarts(const std::basic_string<Char>& text) : text_(text) {
+        if constexpr (sizeof(Char) == 1) utf8_ = platform::IsValidUtf8(text.data(), text.size());
+    }
 
     bool IsStart(std::size_t pos) {
         if constexpr (sizeof(Char) != 1) {
             return true;
         } else {
+            if (utf8_) return (static_cast<unsigned char>(text_[pos]) & 0xC0) != 0x80;
             while (next_ < pos) next_ += IsDoubleByteAt(next_) ? 2 : 1;
             return next_ == pos;
         }
@@ -64,6 +68,7 @@ private:
     }
 
     const std::basic_string<Char>& text_;
+    bool utf8_ = false;
     std::size_t next_ = 0;
 };
 
