@@ -2,8 +2,9 @@
 // position in a fixed stage order. Only ASCII bytes take part in a match; bytes of 0x80 and
 // above count as name bytes. A table of first bytes lets the loop step over every byte that
 // cannot begin a form without touching the rule lists.
-#include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "scan_table.h"
@@ -18,7 +19,15 @@ inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c 
 inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-std::string DecimalText(std::int32_t value) { return std::to_string(value); }
+// head, the decimal text of value (no sign, no leading zeros), tail.
+std::string NumberedName(std::string_view head, std::int32_t value, std::string_view tail) {
+    char digits[16];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string name;
+    name.reserve(head.size() + static_cast<std::size_t>(end - digits) + tail.size());
+    name.append(head).append(digits, static_cast<std::size_t>(end - digits)).append(tail);
+    return name;
+}
 
 template <typename Rule>
 bool InBounds(const Rule& rule, std::int32_t value) { return value >= rule.min && value <= rule.max; }
@@ -84,6 +93,28 @@ private:
     bool PrefixName();
     void Bracket();
 
+    // The first position at or after `from` where something may begin, or the length. The
+    // hot loop of the scanner: one table load per byte, a branch that is almost never taken.
+    std::size_t SkipQuiet(std::size_t from) const {
+        if (length_ == 0) return 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data_);
+        const std::uint8_t* pairs = table_.pairs.data();
+        const std::size_t lastPair = length_ - 1;  // positions below it have a next byte
+        std::size_t i = from;
+        while (i + 4 <= lastPair) {
+            if (pairs[bytes[i] * 256u + bytes[i + 1]]) return i;
+            if (pairs[bytes[i + 1] * 256u + bytes[i + 2]]) return i + 1;
+            if (pairs[bytes[i + 2] * 256u + bytes[i + 3]]) return i + 2;
+            if (pairs[bytes[i + 3] * 256u + bytes[i + 4]]) return i + 3;
+            i += 4;
+        }
+        for (; i < lastPair; ++i) {
+            if (pairs[bytes[i] * 256u + bytes[i + 1]]) return i;
+        }
+        if (i == lastPair && table_.first[bytes[i]] != 0) return i;
+        return length_;
+    }
+
     // The flags that may apply at pos_; 0 when nothing can begin there.
     std::uint8_t FlagsAt(std::size_t pos) const {
         const unsigned char b = At(pos);
@@ -112,11 +143,9 @@ std::int32_t ByteScanner::Run() {
     if (length_ == 0) return 0;
     inCommentLine_ = m_.skipCommentLines && data_[0] == ';';
     while (pos_ < length_) {
-        // Step over bytes that cannot begin anything.
-        std::uint8_t flags;
-        while ((flags = FlagsAt(pos_)) == 0) {
-            if (++pos_ == length_) return hits_;
-        }
+        pos_ = SkipQuiet(pos_);
+        if (pos_ == length_) break;
+        const std::uint8_t flags = FlagsAt(pos_);
         const unsigned char b = At(pos_);
         if (b == '\n') {
             NewLine(pos_);
@@ -166,7 +195,7 @@ void ByteScanner::LetterVariables(unsigned char b) {
     const unsigned char upper = Upper(b);
     for (const PrefixRule& rule : m_.prefixRanges) {
         if (static_cast<unsigned char>(rule.letter) != upper || !InBounds(rule, number.value)) continue;
-        Report(Bytes(pos_, number.end), std::string(1, rule.letter) + DecimalText(number.value));
+        Report(Bytes(pos_, number.end), NumberedName(std::string_view(&rule.letter, 1), number.value, {}));
     }
 }
 
@@ -181,7 +210,7 @@ void ByteScanner::StrForm() {
     if (e == pos_ + 7 || e + 1 >= length_ || data_[e] != ')' || data_[e + 1] != '>') return;
     for (const PrefixRule& rule : m_.strRanges) {
         if (static_cast<unsigned char>(rule.letter) != letter || !InBounds(rule, number.value)) continue;
-        Report(Bytes(pos_, e + 2), std::string(1, rule.letter) + DecimalText(number.value));
+        Report(Bytes(pos_, e + 2), NumberedName(std::string_view(&rule.letter, 1), number.value, {}));
     }
     pos_ = e + 1;
     matched_ = true;
@@ -238,7 +267,7 @@ bool ByteScanner::PrefixNumber(const std::vector<RangeRule>& rules, bool blanksF
         const std::size_t digits = blanksFirst ? SkipBlanks(start) : start;
         const DecimalRead number = ReadDecimal(data_, length_, digits);
         if (number.end == digits || !InBounds(rule, number.value)) continue;
-        std::string name = rule.header + DecimalText(number.value) + rule.end;
+        std::string name = NumberedName(rule.header, number.value, rule.end);
         Report(name, name);
         pos_ = number.end;
         return true;
@@ -256,7 +285,7 @@ bool ByteScanner::NumberNumber() {
         const std::size_t secondStart = SkipBlanks(first.end);
         const DecimalRead second = ReadDecimal(data_, length_, secondStart);
         if (second.end == secondStart || !InBounds(rule, second.value)) continue;
-        Report(Bytes(pos_, second.end), rule.header + DecimalText(second.value) + rule.end);
+        Report(Bytes(pos_, second.end), NumberedName(rule.header, second.value, rule.end));
         pos_ = second.end;
         return true;
     }
@@ -310,7 +339,7 @@ void ByteScanner::Bracket() {
             for (char& c : prefix) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
             if (label.compare(0, prefix.size(), prefix) != 0) continue;
             if (InBounds(rule, number.value)) {
-                Report(Bytes(pos_, d + 1), rule.header + DecimalText(number.value) + rule.end);
+                Report(Bytes(pos_, d + 1), NumberedName(rule.header, number.value, rule.end));
             }
             break;
         }

@@ -1,10 +1,12 @@
-// The two front ends of the byte scanner: script files over a read-only mapping, and the
-// text cells that the document plug-in hands back one at a time.
+// The two front ends of the byte scanner: script files read whole or mapped read-only, and
+// the text cells that the document plug-in hands back one at a time.
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "foundation/path_utils.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/mapping.h"
 #include "varsift/prefilter.h"
 #include "varsift/search_match.h"
@@ -25,19 +27,55 @@ bool MoreLinesThan(const char* data, std::size_t size, std::int32_t limit) {
     return false;
 }
 
+// Reads the whole file into buffer (its capacity is kept from file to file) with one copy.
+bool ReadWhole(const std::wstring& path, std::size_t expectedSize, std::string& buffer) {
+    std::FILE* file = std::fopen(platform::NativePath(path).c_str(), "rb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    buffer.resize(expectedSize);
+    std::size_t size = std::fread(buffer.data(), 1, expectedSize, file);
+    // A file that grew since its size was taken is read to its end.
+    while (size == buffer.size() && !std::feof(file) && !std::ferror(file)) {
+        buffer.resize(buffer.size() + 65536);
+        size += std::fread(buffer.data() + size, 1, buffer.size() - size, file);
+    }
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    buffer.resize(size);
+    return ok;
+}
+
 }  // namespace
 
+// Files up to this size are read into a buffer that each worker thread keeps: for the many
+// small files of a script tree that costs far less than mapping each one and taking its
+// page faults. Larger files are mapped.
+constexpr std::size_t kReadWholeLimit = 8u << 20;
+
 void CSearchMatch::SearchTextFile(const std::wstring& path) {
-    platform::MappedFile file;
-    if (!file.Open(path) || file.size() == 0) return;
-    const std::size_t size = file.size();
+    platform::EntryInfo info;
+    if (!platform::IsRegularFile(path) || !platform::GetEntryInfo(path, info)) return;
+    thread_local std::string buffer;
+    platform::MappedFile mapping;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    if (!info.isReparsePoint && info.size <= kReadWholeLimit) {
+        if (!ReadWhole(path, static_cast<std::size_t>(info.size), buffer)) return;
+        data = buffer.data();
+        size = buffer.size();
+    } else {
+        if (!mapping.Open(path)) return;
+        data = mapping.data();
+        size = mapping.size();
+    }
+    if (size == 0) return;
     // The scanner counts in 32 bits; a larger file would be scanned only in part.
     if (size > std::numeric_limits<std::uint32_t>::max()) return;
     if (sizeLimit > 0 && size > static_cast<std::size_t>(sizeLimit)) return;
-    if (lineLimit > 0 && MoreLinesThan(file.data(), size, lineLimit)) return;
-    if (threshold > 0 && size > static_cast<std::size_t>(threshold) && !PrefilterMatches(file.data(), size)) return;
+    if (lineLimit > 0 && MoreLinesThan(data, size, lineLimit)) return;
+    if (threshold > 0 && size > static_cast<std::size_t>(threshold) && !PrefilterMatches(data, size)) return;
     const char separator = GetFileExtension(path) == L"csv" ? ',' : ' ';
-    ScanText(file.data(), static_cast<std::uint32_t>(size), path, separator);
+    ScanText(data, static_cast<std::uint32_t>(size), path, separator);
 }
 
 bool CSearchMatch::OnSearchVarCell(const char16_t* filePath, const char16_t* cellText, int row, void* userData) {
