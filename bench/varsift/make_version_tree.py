@@ -10,8 +10,9 @@ Usage: /usr/bin/python3 make_version_tree.py OUT [--size 1G] [--seed 1]
 import argparse
 import os
 import random
+import re
 
-# Lines without variables: dialogue, commands, labels. "#" stands for a number.
+# Lines without variables: dialogue, commands, labels. "#" after the start is a number.
 PLAIN = [
     "[@main]", "#IF", "#ACT", "#SAY", "#ELSEACT", "#ELSESAY", "BREAK", "CLOSE", "GOTO @main",
     "CHECKLEVEL #", "CHECKITEM 金创药(小量) #", "GIVE 金创药(小量) #", "TAKE 金币 #",
@@ -48,8 +49,8 @@ def make_blocks(rng, count=4000, lines=40):
         for _ in range(lines):
             pool = VARIABLE if rng.random() < 0.125 else PLAIN
             line = rng.choice(pool)
-            while "#" in line:
-                line = line.replace("#", str(rng.randint(0, 999)), 1)
+            # A leading "#" is a section word (#IF); any other is a number.
+            line = line[:1] + re.sub("#", lambda _: str(rng.randint(0, 999)), line[1:])
             out.append(line)
         blocks.append(("\r\n".join(out) + "\r\n").encode("gbk"))
     return blocks

@@ -15,7 +15,6 @@
 
 #include "platform/files.h"
 #include "varsift/prefilter.h"
-#include "varsift/search_files.h"
 #include "varsift/search_var.h"
 
 namespace {
@@ -76,12 +75,6 @@ int main(int argc, char** argv) {
     engine.callback = &Events::Callback;
     engine.userData = &events;
 
-    // The walk alone, for the report; the search below walks again as the window's does.
-    const auto walkStart = std::chrono::steady_clock::now();
-    const std::size_t collected = CollectSearchFiles(engine.searchDir, engine.extensions).size();
-    const double walkSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
-
     const auto start = std::chrono::steady_clock::now();
     engine.group.SetState(GROUP_RUNNING);
     engine.Start();
@@ -92,7 +85,6 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const ProgressSnapshot progress = holder.GetProgress();
     engine.group.Stop();
-    std::printf("files %d hits %ld threads %u seconds %.3f (walk alone %.3f s, %zu files)\n", progress.done,
-                events.Hits(), threads, seconds, walkSeconds, collected);
+    std::printf("files %d hits %ld threads %u seconds %.3f\n", progress.done, events.Hits(), threads, seconds);
     return 0;
 }
