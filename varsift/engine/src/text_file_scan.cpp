@@ -49,8 +49,8 @@ bool ReadWhole(const std::wstring& path, std::size_t expectedSize, std::string& 
 
 // Files up to this size are read into a buffer that each worker thread keeps: for the many
 // small files of a script tree that costs far less than mapping each one and taking its
-// page faults. Larger files are mapped.
-constexpr std::size_t kReadWholeLimit = 8u << 20;
+// page faults. Larger files are mapped, so no thread keeps more than this much memory.
+constexpr std::size_t kReadWholeLimit = 1u << 20;
 
 void CSearchMatch::SearchTextFile(const std::wstring& path) {
     platform::EntryInfo info;
