@@ -2,6 +2,7 @@
 // position in a fixed stage order. Only ASCII bytes take part in a match; bytes of 0x80 and
 // above count as name bytes. A table of first bytes lets the loop step over every byte that
 // cannot begin a form without touching the rule lists.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -44,8 +45,10 @@ public:
 
 private:
     unsigned char At(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
+    // Every line feed before a position is passed by the scan, so a line starts at p exactly
+    // when p is 0 or follows a line feed.
     bool LeftBoundary(std::size_t p) const {
-        return p == lineStart_ || data_[p - 1] == separator_ || data_[p - 1] == '\t';
+        return p == 0 || data_[p - 1] == '\n' || data_[p - 1] == separator_ || data_[p - 1] == '\t';
     }
     bool RightBoundary(std::size_t q) const {
         if (q >= length_) return true;
@@ -64,16 +67,28 @@ private:
         while (from < length_ && data_[from] != ']' && data_[from] != '\n') ++from;
         return from;
     }
-    void NewLine(std::size_t lfIndex) {
-        if (fixedLine_ <= 0) ++line_;
-        lineStart_ = lfIndex + 1;
-        inCommentLine_ = m_.skipCommentLines && lineStart_ < length_ && data_[lineStart_] == ';';
+    // The line number of pos_: line feeds are counted only when a hit needs them, so the hot
+    // loop need not stop at every line end. Hits come in increasing positions.
+    std::int32_t LineOfPos() {
+        if (fixedLine_ > 0) return fixedLine_;
+        line_ += static_cast<std::int32_t>(std::count(data_ + lineCountedTo_, data_ + pos_, '\n'));
+        lineCountedTo_ = pos_;
+        return line_;
+    }
+    // The index of the first line feed at or after `from`, or the length.
+    std::size_t NextLineFeed(std::size_t from) const {
+        const void* lf = from < length_ ? std::memchr(data_ + from, '\n', length_ - from) : nullptr;
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) : length_;
+    }
+    // With comment lines skipped, a line that starts with ";" at `lineStart`.
+    bool CommentLineAt(std::size_t lineStart) const {
+        return m_.skipCommentLines && lineStart < length_ && data_[lineStart] == ';';
     }
     // One record is refilled for every hit of this scan: receivers copy what they keep, and
     // the strings keep their capacity from hit to hit.
     void Report(const std::string& matchText, const std::string& varName) {
         if (hit_.file.empty()) hit_.file = file_;
-        hit_.line = line_;
+        hit_.line = LineOfPos();
         const LineSpan line = LineBounds(data_, length_, pos_);
         hit_.lineText.assign(data_ + line.begin, line.end - line.begin);
         hit_.matchText.assign(matchText);
@@ -131,9 +146,8 @@ private:
     char separator_;
     std::int32_t fixedLine_;
     std::int32_t line_;
+    std::size_t lineCountedTo_ = 0;
     std::size_t pos_ = 0;
-    std::size_t lineStart_ = 0;
-    bool inCommentLine_ = false;
     bool matched_ = false;
     std::int32_t hits_ = 0;
     VarHit hit_;
@@ -141,21 +155,15 @@ private:
 
 std::int32_t ByteScanner::Run() {
     if (length_ == 0) return 0;
-    inCommentLine_ = m_.skipCommentLines && data_[0] == ';';
+    if (CommentLineAt(0)) pos_ = NextLineFeed(0);
     while (pos_ < length_) {
         pos_ = SkipQuiet(pos_);
         if (pos_ == length_) break;
         const std::uint8_t flags = FlagsAt(pos_);
         const unsigned char b = At(pos_);
         if (b == '\n') {
-            NewLine(pos_);
-            ++pos_;
-            continue;
-        }
-        if (inCommentLine_) {
-            const void* lf = std::memchr(data_ + pos_, '\n', length_ - pos_);
-            if (!lf) break;
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data_);
+            // Only a line feed before ";" stops the quiet loop.
+            pos_ = CommentLineAt(pos_ + 1) ? NextLineFeed(pos_ + 1) : pos_ + 1;
             continue;
         }
         if (flags & kLetterRule) LetterVariables(b);
@@ -250,11 +258,14 @@ bool ByteScanner::KeywordCall(const std::string& keyword) {
     const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data_);
     if (close + 1 >= length_ || data_[close + 1] != '>') return false;
     Report(keyword + " " + Bytes(innerStart, close), keyword);
-    for (std::size_t i = innerStart; i < close; ++i) {
-        if (data_[i] == '\n') NewLine(i);
-    }
     pos_ = close + 1;
     matched_ = true;
+    // A call that runs into a comment line leaves the rest of that line unscanned.
+    const void* lastFeed = memrchr(data_ + innerStart, '\n', close - innerStart);
+    if (lastFeed != nullptr) {
+        const std::size_t lineStart = static_cast<std::size_t>(static_cast<const char*>(lastFeed) - data_) + 1;
+        if (CommentLineAt(lineStart)) pos_ = NextLineFeed(pos_) - 1;  // the caller steps onto it
+    }
     return true;
 }
 

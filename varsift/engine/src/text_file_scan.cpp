@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "foundation/path_utils.h"
 #include "platform/codepage.h"
@@ -27,22 +28,15 @@ bool MoreLinesThan(const char* data, std::size_t size, std::int32_t limit) {
     return false;
 }
 
-// Reads the whole file into buffer (its capacity is kept from file to file) with one copy.
-bool ReadWhole(const std::wstring& path, std::size_t expectedSize, std::string& buffer) {
+// Reads up to `capacity` bytes of the file into buffer with one copy; the count read, or -1.
+long long ReadStart(const std::wstring& path, char* buffer, std::size_t capacity) {
     std::FILE* file = std::fopen(platform::NativePath(path).c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return -1;
     std::setvbuf(file, nullptr, _IONBF, 0);
-    buffer.resize(expectedSize);
-    std::size_t size = std::fread(buffer.data(), 1, expectedSize, file);
-    // A file that grew since its size was taken is read to its end.
-    while (size == buffer.size() && !std::feof(file) && !std::ferror(file)) {
-        buffer.resize(buffer.size() + 65536);
-        size += std::fread(buffer.data() + size, 1, buffer.size() - size, file);
-    }
-    const bool ok = !std::ferror(file);
+    const std::size_t size = std::fread(buffer, 1, capacity, file);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    buffer.resize(size);
-    return ok;
+    return failed ? -1 : static_cast<long long>(size);
 }
 
 }  // namespace
@@ -53,22 +47,20 @@ bool ReadWhole(const std::wstring& path, std::size_t expectedSize, std::string& 
 constexpr std::size_t kReadWholeLimit = 1u << 20;
 
 void CSearchMatch::SearchTextFile(const std::wstring& path) {
-    platform::EntryInfo info;
-    if (!platform::IsRegularFile(path) || !platform::GetEntryInfo(path, info)) return;
-    thread_local std::string buffer;
+    // Only regular files (or links to them): a pipe or a device would block the reader.
+    if (!platform::IsRegularFile(path)) return;
+    thread_local const std::unique_ptr<char[]> buffer(new char[kReadWholeLimit + 1]);
+    const long long read = ReadStart(path, buffer.get(), kReadWholeLimit + 1);
+    if (read <= 0) return;
     platform::MappedFile mapping;
-    const char* data = nullptr;
-    std::size_t size = 0;
-    if (!info.isReparsePoint && info.size <= kReadWholeLimit) {
-        if (!ReadWhole(path, static_cast<std::size_t>(info.size), buffer)) return;
-        data = buffer.data();
-        size = buffer.size();
-    } else {
+    const char* data = buffer.get();
+    std::size_t size = static_cast<std::size_t>(read);
+    if (size > kReadWholeLimit) {
         if (!mapping.Open(path)) return;
         data = mapping.data();
         size = mapping.size();
+        if (size == 0) return;
     }
-    if (size == 0) return;
     // The scanner counts in 32 bits; a larger file would be scanned only in part.
     if (size > std::numeric_limits<std::uint32_t>::max()) return;
     if (sizeLimit > 0 && size > static_cast<std::size_t>(sizeLimit)) return;
