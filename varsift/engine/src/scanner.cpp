@@ -2,7 +2,6 @@
 // position in a fixed stage order. Only ASCII bytes take part in a match; bytes of 0x80 and
 // above count as name bytes. A table of first bytes lets the loop step over every byte that
 // cannot begin a form without touching the rule lists.
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -71,7 +70,7 @@ private:
     // loop need not stop at every line end. Hits come in increasing positions.
     std::int32_t LineOfPos() {
         if (fixedLine_ > 0) return fixedLine_;
-        line_ += static_cast<std::int32_t>(std::count(data_ + lineCountedTo_, data_ + pos_, '\n'));
+        line_ += static_cast<std::int32_t>(CountLineFeeds(data_ + lineCountedTo_, data_ + pos_));
         lineCountedTo_ = pos_;
         return line_;
     }
