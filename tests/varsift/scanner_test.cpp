@@ -1,6 +1,8 @@
 // The byte scanner: stages, their order, boundaries and normalised names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/recording_matcher.h"
 #include "varsift/scanner_support.h"
 
@@ -157,6 +159,25 @@ TEST(ScannerSupport, ReadDecimal) {
     r = ReadDecimal(digits.data(), 3, 1);
     EXPECT_EQ(r.end, 3u);
     EXPECT_EQ(r.value, 0);
+}
+
+TEST(ScannerSupport, CountLineFeedsAgreesWithACount) {
+    std::string bytes;
+    unsigned state = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const unsigned char pick = static_cast<unsigned char>(state >> 16);
+        // Line feeds, their neighbours and high-bit look-alikes, among any other bytes.
+        const unsigned char special[] = {'\n', '\n', 0x0B, 0x09, 0x8A, 0x00, 0xFF, 0x7F};
+        bytes.push_back(static_cast<char>(pick % 3 == 0 ? special[pick % 8] : pick));
+    }
+    for (std::size_t from : {0u, 1u, 7u, 13u}) {
+        for (std::size_t to : {from, from + 5, from + 64, bytes.size()}) {
+            const auto expected = std::count(bytes.begin() + from, bytes.begin() + to, '\n');
+            EXPECT_EQ(CountLineFeeds(bytes.data() + from, bytes.data() + to), static_cast<std::size_t>(expected))
+                << from << ".." << to;
+        }
+    }
 }
 
 TEST(ScannerSupport, BytesAndLines) {

@@ -89,6 +89,19 @@ TEST(TextFileScan, PrefilterForms) {
     }
 }
 
+TEST(TextFileScan, LargeFilesAreMappedWithTheSameResults) {
+    ScratchFolder dir;
+    std::string text = "G1\n";
+    while (text.size() < (3u << 20)) text += "xyz abc\n";
+    text += "[@OnTimer7]";  // the last bytes of the file
+    RecordingMatcher m;
+    const std::wstring path = dir.Write(L"big.txt", text);
+    EXPECT_EQ(SearchFile(m, path), (Hits{"G1|G1", "[@OnTimer7]|[@OnTimer7]"}));
+    RecordingMatcher limited;
+    limited.sizeLimit = 1 << 20;
+    EXPECT_TRUE(SearchFile(limited, path).empty());
+}
+
 TEST(TextFileScan, SeparatorFollowsTheExtension) {
     ScratchFolder dir;
     const std::string text = "1,G12,x G13 y\n";

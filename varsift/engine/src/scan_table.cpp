@@ -75,6 +75,7 @@ ScanTable BuildScanTable(const CSearchMatch& m) {
     for (const RangeRule& rule : m.strNumRules) builder.MarkText(rule.prefix, kNum);
     for (const TextRule& rule : m.strStrRules) builder.MarkText(rule.prefix, kName);
     builder.MarkAlways('[');
-    builder.MarkAlways('\n');
+    // Line feeds are counted lazily; only one that may open a comment line needs a stop.
+    builder.MarkText("\n;", kSpecial);
     return table;
 }

@@ -16,7 +16,7 @@ enum ScanFlag : std::uint8_t {
     kNumNum = 1 << 4,      // stage 5
     kNum = 1 << 5,         // stage 6
     kName = 1 << 6,        // stage 7
-    kSpecial = 1 << 7,     // "[" or a line feed: always handled
+    kSpecial = 1 << 7,     // "[", or a line feed before ";"
 };
 
 struct ScanTable {

@@ -2,8 +2,9 @@
 // position in a fixed stage order. Only ASCII bytes take part in a match; bytes of 0x80 and
 // above count as name bytes. A table of first bytes lets the loop step over every byte that
 // cannot begin a form without touching the rule lists.
-#include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "scan_table.h"
@@ -18,7 +19,15 @@ inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c 
 inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-std::string DecimalText(std::int32_t value) { return std::to_string(value); }
+// head, the decimal text of value (no sign, no leading zeros), tail.
+std::string NumberedName(std::string_view head, std::int32_t value, std::string_view tail) {
+    char digits[16];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string name;
+    name.reserve(head.size() + static_cast<std::size_t>(end - digits) + tail.size());
+    name.append(head).append(digits, static_cast<std::size_t>(end - digits)).append(tail);
+    return name;
+}
 
 template <typename Rule>
 bool InBounds(const Rule& rule, std::int32_t value) { return value >= rule.min && value <= rule.max; }
@@ -35,8 +44,10 @@ public:
 
 private:
     unsigned char At(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
+    // Every line feed before a position is passed by the scan, so a line starts at p exactly
+    // when p is 0 or follows a line feed.
     bool LeftBoundary(std::size_t p) const {
-        return p == lineStart_ || data_[p - 1] == separator_ || data_[p - 1] == '\t';
+        return p == 0 || data_[p - 1] == '\n' || data_[p - 1] == separator_ || data_[p - 1] == '\t';
     }
     bool RightBoundary(std::size_t q) const {
         if (q >= length_) return true;
@@ -55,16 +66,28 @@ private:
         while (from < length_ && data_[from] != ']' && data_[from] != '\n') ++from;
         return from;
     }
-    void NewLine(std::size_t lfIndex) {
-        if (fixedLine_ <= 0) ++line_;
-        lineStart_ = lfIndex + 1;
-        inCommentLine_ = m_.skipCommentLines && lineStart_ < length_ && data_[lineStart_] == ';';
+    // The line number of pos_: line feeds are counted only when a hit needs them, so the hot
+    // loop need not stop at every line end. Hits come in increasing positions.
+    std::int32_t LineOfPos() {
+        if (fixedLine_ > 0) return fixedLine_;
+        line_ += static_cast<std::int32_t>(CountLineFeeds(data_ + lineCountedTo_, data_ + pos_));
+        lineCountedTo_ = pos_;
+        return line_;
+    }
+    // The index of the first line feed at or after `from`, or the length.
+    std::size_t NextLineFeed(std::size_t from) const {
+        const void* lf = from < length_ ? std::memchr(data_ + from, '\n', length_ - from) : nullptr;
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) : length_;
+    }
+    // With comment lines skipped, a line that starts with ";" at `lineStart`.
+    bool CommentLineAt(std::size_t lineStart) const {
+        return m_.skipCommentLines && lineStart < length_ && data_[lineStart] == ';';
     }
     // One record is refilled for every hit of this scan: receivers copy what they keep, and
     // the strings keep their capacity from hit to hit.
     void Report(const std::string& matchText, const std::string& varName) {
         if (hit_.file.empty()) hit_.file = file_;
-        hit_.line = line_;
+        hit_.line = LineOfPos();
         const LineSpan line = LineBounds(data_, length_, pos_);
         hit_.lineText.assign(data_ + line.begin, line.end - line.begin);
         hit_.matchText.assign(matchText);
@@ -84,6 +107,28 @@ private:
     bool PrefixName();
     void Bracket();
 
+    // The first position at or after `from` where something may begin, or the length. The
+    // hot loop of the scanner: one table load per byte, a branch that is almost never taken.
+    std::size_t SkipQuiet(std::size_t from) const {
+        if (length_ == 0) return 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data_);
+        const std::uint8_t* pairs = table_.pairs.data();
+        const std::size_t lastPair = length_ - 1;  // positions below it have a next byte
+        std::size_t i = from;
+        while (i + 4 <= lastPair) {
+            if (pairs[bytes[i] * 256u + bytes[i + 1]]) return i;
+            if (pairs[bytes[i + 1] * 256u + bytes[i + 2]]) return i + 1;
+            if (pairs[bytes[i + 2] * 256u + bytes[i + 3]]) return i + 2;
+            if (pairs[bytes[i + 3] * 256u + bytes[i + 4]]) return i + 3;
+            i += 4;
+        }
+        for (; i < lastPair; ++i) {
+            if (pairs[bytes[i] * 256u + bytes[i + 1]]) return i;
+        }
+        if (i == lastPair && table_.first[bytes[i]] != 0) return i;
+        return length_;
+    }
+
     // The flags that may apply at pos_; 0 when nothing can begin there.
     std::uint8_t FlagsAt(std::size_t pos) const {
         const unsigned char b = At(pos);
@@ -100,9 +145,8 @@ private:
     char separator_;
     std::int32_t fixedLine_;
     std::int32_t line_;
+    std::size_t lineCountedTo_ = 0;
     std::size_t pos_ = 0;
-    std::size_t lineStart_ = 0;
-    bool inCommentLine_ = false;
     bool matched_ = false;
     std::int32_t hits_ = 0;
     VarHit hit_;
@@ -110,23 +154,15 @@ private:
 
 std::int32_t ByteScanner::Run() {
     if (length_ == 0) return 0;
-    inCommentLine_ = m_.skipCommentLines && data_[0] == ';';
+    if (CommentLineAt(0)) pos_ = NextLineFeed(0);
     while (pos_ < length_) {
-        // Step over bytes that cannot begin anything.
-        std::uint8_t flags;
-        while ((flags = FlagsAt(pos_)) == 0) {
-            if (++pos_ == length_) return hits_;
-        }
+        pos_ = SkipQuiet(pos_);
+        if (pos_ == length_) break;
+        const std::uint8_t flags = FlagsAt(pos_);
         const unsigned char b = At(pos_);
         if (b == '\n') {
-            NewLine(pos_);
-            ++pos_;
-            continue;
-        }
-        if (inCommentLine_) {
-            const void* lf = std::memchr(data_ + pos_, '\n', length_ - pos_);
-            if (!lf) break;
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data_);
+            // Only a line feed before ";" stops the quiet loop.
+            pos_ = CommentLineAt(pos_ + 1) ? NextLineFeed(pos_ + 1) : pos_ + 1;
             continue;
         }
         if (flags & kLetterRule) LetterVariables(b);
@@ -166,7 +202,7 @@ void ByteScanner::LetterVariables(unsigned char b) {
     const unsigned char upper = Upper(b);
     for (const PrefixRule& rule : m_.prefixRanges) {
         if (static_cast<unsigned char>(rule.letter) != upper || !InBounds(rule, number.value)) continue;
-        Report(Bytes(pos_, number.end), std::string(1, rule.letter) + DecimalText(number.value));
+        Report(Bytes(pos_, number.end), NumberedName(std::string_view(&rule.letter, 1), number.value, {}));
     }
 }
 
@@ -181,7 +217,7 @@ void ByteScanner::StrForm() {
     if (e == pos_ + 7 || e + 1 >= length_ || data_[e] != ')' || data_[e + 1] != '>') return;
     for (const PrefixRule& rule : m_.strRanges) {
         if (static_cast<unsigned char>(rule.letter) != letter || !InBounds(rule, number.value)) continue;
-        Report(Bytes(pos_, e + 2), std::string(1, rule.letter) + DecimalText(number.value));
+        Report(Bytes(pos_, e + 2), NumberedName(std::string_view(&rule.letter, 1), number.value, {}));
     }
     pos_ = e + 1;
     matched_ = true;
@@ -221,11 +257,14 @@ bool ByteScanner::KeywordCall(const std::string& keyword) {
     const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - data_);
     if (close + 1 >= length_ || data_[close + 1] != '>') return false;
     Report(keyword + " " + Bytes(innerStart, close), keyword);
-    for (std::size_t i = innerStart; i < close; ++i) {
-        if (data_[i] == '\n') NewLine(i);
-    }
     pos_ = close + 1;
     matched_ = true;
+    // A call that runs into a comment line leaves the rest of that line unscanned.
+    const void* lastFeed = memrchr(data_ + innerStart, '\n', close - innerStart);
+    if (lastFeed != nullptr) {
+        const std::size_t lineStart = static_cast<std::size_t>(static_cast<const char*>(lastFeed) - data_) + 1;
+        if (CommentLineAt(lineStart)) pos_ = NextLineFeed(pos_) - 1;  // the caller steps onto it
+    }
     return true;
 }
 
@@ -238,7 +277,7 @@ bool ByteScanner::PrefixNumber(const std::vector<RangeRule>& rules, bool blanksF
         const std::size_t digits = blanksFirst ? SkipBlanks(start) : start;
         const DecimalRead number = ReadDecimal(data_, length_, digits);
         if (number.end == digits || !InBounds(rule, number.value)) continue;
-        std::string name = rule.header + DecimalText(number.value) + rule.end;
+        std::string name = NumberedName(rule.header, number.value, rule.end);
         Report(name, name);
         pos_ = number.end;
         return true;
@@ -256,7 +295,7 @@ bool ByteScanner::NumberNumber() {
         const std::size_t secondStart = SkipBlanks(first.end);
         const DecimalRead second = ReadDecimal(data_, length_, secondStart);
         if (second.end == secondStart || !InBounds(rule, second.value)) continue;
-        Report(Bytes(pos_, second.end), rule.header + DecimalText(second.value) + rule.end);
+        Report(Bytes(pos_, second.end), NumberedName(rule.header, second.value, rule.end));
         pos_ = second.end;
         return true;
     }
@@ -310,7 +349,7 @@ void ByteScanner::Bracket() {
             for (char& c : prefix) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
             if (label.compare(0, prefix.size(), prefix) != 0) continue;
             if (InBounds(rule, number.value)) {
-                Report(Bytes(pos_, d + 1), rule.header + DecimalText(number.value) + rule.end);
+                Report(Bytes(pos_, d + 1), NumberedName(rule.header, number.value, rule.end));
             }
             break;
         }

@@ -3,10 +3,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr std::int64_t kMaxValue = 2147483647;
 
-inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 }  // namespace
 
 DecimalRead ReadDecimal(const char* data, std::size_t length, std::size_t start) {
@@ -18,13 +21,6 @@ DecimalRead ReadDecimal(const char* data, std::size_t length, std::size_t start)
         ++i;
     }
     return DecimalRead{i, static_cast<std::int32_t>(value)};
-}
-
-bool MatchPrefixNoCase(const char* at, const char* text, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Upper(static_cast<unsigned char>(at[i])) != Upper(static_cast<unsigned char>(text[i]))) return false;
-    }
-    return true;
 }
 
 bool IsNameEnd(unsigned char byte) {
@@ -45,4 +41,39 @@ LineSpan LineBounds(const char* data, std::size_t length, std::size_t index) {
 std::string LineAround(const char* data, std::size_t length, std::size_t index) {
     const LineSpan span = LineBounds(data, length, index);
     return std::string(data + span.begin, span.end - span.begin);
+}
+
+std::size_t CountLineFeeds(const char* begin, const char* end) {
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each compare adds one to a byte lane per line feed; the lanes
+    // are summed before any of them can overflow.
+    const __m128i feeds = _mm_set1_epi8('\n');
+    while (end - begin >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && end - begin >= 16; ++round, begin += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, feeds));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#else
+    // Eight bytes at a time: a byte of x ^ 0x0A.. is zero exactly where a line feed stands,
+    // and the high bit of each byte of `zero` is set exactly for a zero byte.
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, begin, sizeof word);
+        const std::uint64_t x = word ^ kFeeds;
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // One bit per line feed at the bottom of its byte; the multiply sums the eight bytes.
+        count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+        begin += 8;
+    }
+#endif
+    for (; begin < end; ++begin) count += *begin == '\n';
+    return count;
 }

@@ -2,6 +2,7 @@
 #include "varsift/search_files.h"
 
 #include <cwctype>
+#include <filesystem>
 
 #include "platform/files.h"
 
@@ -20,23 +21,27 @@ std::vector<std::wstring> CollectSearchFiles(const std::wstring& root, const std
     std::vector<std::wstring> files;
     if (root.empty()) return files;
     // Depth-first with an explicit stack: the most recently found folder is listed next.
-    // Links to folders are listed as files and never followed, so a link cycle cannot trap us.
+    // The listing's own entry types (no stat per entry) keep the walk short; it runs before
+    // any worker starts. Links are taken as files and never followed, so a link cycle cannot
+    // trap the walk.
     std::vector<std::wstring> folders{root};
-    platform::FolderListing listing;
-    platform::EntryInfo entry;
+    std::error_code error;
     while (!folders.empty()) {
         const std::wstring folder = std::move(folders.back());
         folders.pop_back();
-        if (!listing.Open(folder)) continue;
+        std::filesystem::directory_iterator listing(platform::NativePath(folder), error);
+        if (error) continue;
         const bool isRoot = folder == root;
-        while (listing.Next(entry)) {
-            if (entry.isFolder) {
-                folders.push_back(platform::JoinPath(folder, entry.name));
-            } else if (!isRoot && MatchExtensionFilter(entry.name, extensions)) {
-                files.push_back(platform::JoinPath(folder, entry.name));
+        for (; listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+            const std::filesystem::directory_entry& entry = *listing;
+            const std::wstring name = platform::WidePath(entry.path().filename().string());
+            const bool isLink = entry.is_symlink(error);
+            if (!isLink && entry.is_directory(error)) {
+                folders.push_back(platform::JoinPath(folder, name));
+            } else if (!isRoot && MatchExtensionFilter(name, extensions)) {
+                files.push_back(platform::JoinPath(folder, name));
             }
         }
-        listing.Close();
     }
     return files;
 }

@@ -42,6 +42,12 @@ bool CSearchVarImpl::Start() {
         std::unique_lock<std::shared_mutex> lock(progressLock);
         total = static_cast<std::int32_t>(files.size());
     }
+    {
+        // Paths of a search whose units were dropped (a stopped group) must not be taken
+        // for this one's.
+        CCritSecLock lock(queueLock);
+        queue.clear();
+    }
     for (std::wstring& file : files) {
         {
             CCritSecLock lock(queueLock);

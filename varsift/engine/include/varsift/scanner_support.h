@@ -14,7 +14,16 @@ struct DecimalRead {
 DecimalRead ReadDecimal(const char* data, std::size_t length, std::size_t start);
 // The count bytes at `at` equal `text` after upper-casing a-z on both sides.
 // REQUIRES: count bytes exist at both pointers.
-bool MatchPrefixNoCase(const char* at, const char* text, std::size_t count);
+inline bool MatchPrefixNoCase(const char* at, const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char a = static_cast<unsigned char>(at[i]);
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (a >= 'a' && a <= 'z') a -= 32;
+        if (b >= 'a' && b <= 'z') b -= 32;
+        if (a != b) return false;
+    }
+    return true;
+}
 // True for every byte that is not a letter, a digit, "_" or a byte of 0x80 and above.
 bool IsNameEnd(unsigned char byte);
 // The line holding `index`, without its line feed (a carriage return stays).
@@ -26,3 +35,5 @@ struct LineSpan {
 };
 // The bounds of LineAround's text.
 LineSpan LineBounds(const char* data, std::size_t length, std::size_t index);
+// The number of line feeds in [begin, end).
+std::size_t CountLineFeeds(const char* begin, const char* end);

@@ -46,8 +46,8 @@ public:
     // the line row + 1. Returns the number of hits reported.
     std::int32_t ScanCellText(const char16_t* cellText, const std::wstring& file, std::int32_t row);
 
-    // Maps one script file read-only, applies the size, line and pre-filter limits and scans
-    // it. Failures are silent: the file simply yields no hits.
+    // Reads one script file (mapped read-only when large), applies the size, line and
+    // pre-filter limits and scans it. Failures are silent: the file simply yields no hits.
     void SearchTextFile(const std::wstring& path);
     // Hands one workbook to the document plug-in; its cells come back to OnSearchVarCell.
     void SearchPluginFile(const std::wstring& path);
