@@ -82,7 +82,8 @@ TEST(TextFileScan, PrefilterForms) {
         {"setontimer  4", true}, {"[@StdModeFuncEx2]", true}, {"@InPutString9", true},
         {"ints 3", true}, {"N$x", true}, {"<$HUMAN(a)>", true}, {"guild  abc", true},
         {"AddButton 1 2", true}, {"SetIcon 3", true}, {"SetClientBuff 1", true},
-        {"xyz abc", false}, {"G12345", false}, {"INTS", false},
+        {"xyz abc", false}, {"G12345", false}, {"INTS", false}, {"[abc] @x $", false},
+        {"[@OnTimerX5]", false}, {"ok s$", true}, {"\xc3\xfbG1", true}, {"x\tg1\r\n", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrefilterMatches(c.text, std::strlen(c.text)), c.match) << c.text;
