@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
+#include "platform/files.h"
 #include "support/recording_matcher.h"
 #include "varsift/prefilter.h"
 
@@ -118,6 +120,10 @@ TEST(TextFileScan, UnreadableAndEmptyFilesYieldNothing) {
     m.SearchTextFile(dir.Write(L"empty.txt", ""));
     m.SearchTextFile(dir.Path() + L"/missing.txt");
     m.SearchTextFile(dir.Path());
+    // A pipe named like a script is refused; opening it for reading must not wait for a writer.
+    const std::wstring pipe = dir.Path() + L"/pipe.txt";
+    ASSERT_EQ(mkfifo(platform::NativePath(pipe).c_str(), 0600), 0);
+    m.SearchTextFile(pipe);
     EXPECT_TRUE(m.Hits().empty());
 }
 
