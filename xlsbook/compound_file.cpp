@@ -19,14 +19,16 @@ namespace {
 void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 // libgsf's types are registered once for the process; after that separate GsfInput and
-// GsfOutfile objects share no mutable state. Its warnings about damaged files are dropped: the
-// caller learns of damage from the result.
+// GsfOutfile objects share no mutable state. Its complaints about damaged files (including the
+// failed internal checks that a damaged block table triggers) are dropped: the caller learns of
+// damage from the result.
 void InitGsfOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     gsf_init();
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                    G_LOG_LEVEL_DEBUG);
     for (const char* domain : {"libgsf:msole", "libgsf"}) g_log_set_handler(domain, levels, Discard, nullptr);
   });
 }
