@@ -115,7 +115,7 @@ TEST(BookLoadTest, RefusesDamagedAndForeignFiles) {
   const std::vector<std::string> files = {
       "not_ole.xls",           "no_workbook.xls",          "loop_chain.xls",  "size_past_file.xls",
       "truncated_record.xls",  "biff5_book.xls",           "sst_string_cut.xls",
-      "boundsheet_off_target.xls", "does_not_exist.xls",
+      "boundsheet_off_target.xls", "encrypted.xls",  "does_not_exist.xls",
   };
   for (const auto& name : files) {
     auto book = Book::Create();

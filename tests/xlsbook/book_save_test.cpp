@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 3, 1, u"新的富文本"},
                      {4, 4, 0, u"ascii label"},
                      {4, 5, 0, u"只改这一个填充"}}},
-        RewriteCase{"BookStream", "book_stream.xls", {{0, 1, 1, u"改名"}}}),
+        RewriteCase{"BookStream", "book_stream.xls", {{0, 1, 1, u"改名"}}},
+        RewriteCase{"LabelsOnlyUnchanged", "labels_only.xls", {}},
+        // The first shared string table of the workbook is added to its globals.
+        RewriteCase{"LabelsOnlyGetAStringTable", "labels_only.xls", {{0, 1, 1, u"倚天剑"}, {1, 7, 2, u"新"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BookSaveTest, WritesOnlyPlainTextCells) {
