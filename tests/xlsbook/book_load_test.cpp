@@ -82,6 +82,8 @@ TEST(BookLoadTest, ReadsCellTypesFormulasAndTexts) {
       {"crafted.xls", 4, 4, 3, CellType::Number, false, nullptr},
       {"crafted.xls", 4, 39, 0, CellType::String, false, u"填充一"},
       {"book_stream.xls", 0, 1, 1, CellType::String, false, u"屠龙刀"},
+      {"tiny.xls", 0, 0, 2, CellType::String, false, u"ふり"},
+      {"tiny.xls", 0, 2, 1, CellType::String, true, u"ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.file << " sheet " << c.sheet << " (" << c.row << "," << c.column << ")");

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 5, 0, u"只改这一个填充"}}},
         RewriteCase{"BookStream", "book_stream.xls", {{0, 1, 1, u"改名"}}},
         RewriteCase{"LabelsOnlyUnchanged", "labels_only.xls", {}},
+        // A workbook stream small enough for the mini stream.
+        RewriteCase{"Tiny", "tiny.xls", {{0, 0, 1, u"新"}, {0, 1, 0, u"改"}}},
         // The first shared string table of the workbook is added to its globals.
         RewriteCase{"LabelsOnlyGetAStringTable", "labels_only.xls", {{0, 1, 1, u"倚天剑"}, {1, 7, 2, u"新"}}}),
     [](const auto& info) { return std::string(info.param.name); });
