@@ -61,13 +61,17 @@ void CDocxDocument::SetRunText(pugi::xml_node run, std::string_view text) {
   child.set_value(std::string(text).c_str());
 }
 
+void CDocxDocument::Print(pugi::xml_writer& writer) const {
+  document_.save(writer, "\t", pugi::format_default | pugi::format_no_declaration,
+                 pugi::encoding_utf8);
+}
+
 bool CDocxDocument::Save(const std::string& outputPath) {
   if (outputPath.empty()) return false;
   OutputArchive output;
   if (!output.Create(outputPath)) return false;
   xml_string_writer printed;
-  document_.save(printed, "\t", pugi::format_default | pugi::format_no_declaration,
-                 pugi::encoding_utf8);
+  Print(printed);
   if (!output.AddEntry(kMainPart, printed.result.data(), printed.result.size())) return false;
   if (sourcePath_.empty()) return false;
   ZipHandlePtr source(ZipOpenReader(sourcePath_.c_str(), 6));

@@ -31,6 +31,8 @@ class CDocxDocument {
   bool Load();
   // Parses main-part bytes (a leading UTF-8 byte-order mark is skipped); false for bad XML.
   bool Parse(std::string_view bytes);
+  // Prints the parsed part as Save writes it: tab indent, no XML declaration, UTF-8.
+  void Print(pugi::xml_writer& writer) const;
   // Writes a new document to the UTF-8 output path: the re-printed main part first, then
   // every other file entry of the source in stored order. False (and no file left at the
   // output path) when any step fails.

@@ -76,6 +76,14 @@ bool ReadRecord(unzFile reader, ZipDirectoryRecord* record, uint64_t* recordEnd)
   return true;
 }
 
+// Deflate cannot expand data more than about 1032 times, and stored data keeps its size, so a
+// stated size beyond that is forged and would only make us allocate for nothing.
+bool PlausibleSize(const ZipDirectoryRecord& entry) {
+  if (entry.method == 0) return entry.uncompressedSize == entry.compressedSize;
+  if (entry.compressedSize > kZipMaxEntrySize) return true;  // the size limit decides
+  return entry.uncompressedSize <= entry.compressedSize * 1032 + 1024;
+}
+
 }  // namespace
 
 ZipHandle* ZipOpenReader(const char* path, int level) {
@@ -87,9 +95,13 @@ ZipHandle* ZipOpenReader(const char* path, int level) {
   if (!handle->reader) return nullptr;
   int status = unzGoToFirstFile(handle->reader);
   uint64_t first = 0, end = 0;
+  bool damaged = false;
   while (status == UNZ_OK) {
     ZipDirectoryRecord record;
-    if (!ReadRecord(handle->reader, &record, &end)) break;
+    if (!ReadRecord(handle->reader, &record, &end)) {
+      damaged = true;
+      break;
+    }
     if (handle->directory.empty()) first = record.position.pos_in_zip_directory;
     handle->directory.push_back(std::move(record));
     status = unzGoToNextFile(handle->reader);
@@ -107,7 +119,7 @@ ZipHandle* ZipOpenReader(const char* path, int level) {
   } else {
     whole = status == UNZ_END_OF_LIST_OF_FILE;
   }
-  if (!whole) {
+  if (damaged || !whole) {
     unzClose(handle->reader);
     return nullptr;
   }
@@ -132,7 +144,7 @@ int ZipReaderRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
   buffer->reset();
   *size = 0;
   const uint64_t expected = handle->entry.uncompressedSize;
-  if (expected > kZipMaxEntrySize) return 0;
+  if (expected > kZipMaxEntrySize || !PlausibleSize(handle->entry)) return 0;
   if (unzGoToFilePos64(handle->reader, &handle->entry.position) != UNZ_OK) return 0;
   if (unzOpenCurrentFile(handle->reader) != UNZ_OK) return 0;
   ZipBuffer data(static_cast<unsigned char*>(std::malloc(expected > 0 ? expected : 1)));

@@ -12,7 +12,7 @@ packages=(
   libboost-regex-dev libyaml-cpp-dev nlohmann-json3-dev zlib1g-dev libminizip-dev
   liblzma-dev liblzf-dev libpugixml-dev libgsf-1-dev
   # windows
-  qt6-base-dev qt6-tools-dev libqt6uitools6 libgl-dev
+  qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
   # independent readers and writers of office files for fixtures and checks
   python3 python3-openpyxl python3-docx python3-xlrd python3-xlwt
 )

@@ -95,6 +95,35 @@ TEST(ZipReader, RefusesDamageWithoutAllocatingForgedSizes) {
   }
 }
 
+// The archive's bytes with the central record of `name` stating another uncompressed size.
+std::string WithStatedSize(std::string bytes, const std::string& name, uint32_t size) {
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
+    if (bytes.compare(at + 46, name.size(), name) == 0 && Le16(bytes, at + 28) == name.size()) {
+      for (int k = 0; k < 4; ++k) bytes[at + 24 + k] = static_cast<char>(size >> (8 * k));
+      return bytes;
+    }
+  }
+  ADD_FAILURE() << name << " not found";
+  return bytes;
+}
+
+TEST(ZipReader, RefusesSizesDeflateCannotReach) {
+  auto dir = MakeTempDir();
+  const std::string source = ReadBytes(CopyFixture("strings.xlsx", dir));
+  for (uint32_t stated : {100u << 20, 2000000u}) {
+    auto path = dir / "forged.xlsx";
+    docbridge_test::WriteBytes(path, WithStatedSize(source, "xl/sharedStrings.xml", stated));
+    ZipHandlePtr reader(ZipOpenReader(path.c_str(), 0));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(ZipEntryOpen(reader.get(), "xl/sharedStrings.xml"), 0);
+    ZipBuffer buffer;
+    size_t size = 0;
+    EXPECT_EQ(ZipEntryRead(reader.get(), &buffer, &size), 0) << stated;
+    EXPECT_FALSE(buffer);
+  }
+}
+
 TEST(ZipWriter, WritesTheDocumentedLayout) {
   auto dir = MakeTempDir();
   auto path = dir / "out.zip";

@@ -1,0 +1,12 @@
+#include "foundation/shell_hooks.h"
+
+namespace {
+ShellHooks& Hooks() {
+    static ShellHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void InstallShellHooks(ShellHooks hooks) { Hooks() = std::move(hooks); }
+
+const ShellHooks& CurrentShellHooks() { return Hooks(); }

@@ -1,0 +1,33 @@
+// Text conversions between wide strings (UTF-32 wchar_t) and the byte encodings the tools
+// meet: the ANSI code page (CP936/GBK, the users' script files), UTF-8 and UTF-16.
+//
+// Characters that the target cannot hold become "?" (as Windows does); bytes that do not
+// decode become "?" (CP936) or U+FFFD (UTF-8, UTF-16). These do not stop at a NUL: callers
+// that want C-string semantics cut first. Safe on any thread (iconv state is per thread).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+std::wstring DecodeAnsi(const char* bytes, std::size_t size);
+std::string EncodeAnsi(const wchar_t* text, std::size_t size);
+inline std::wstring DecodeAnsi(const std::string& s) { return DecodeAnsi(s.data(), s.size()); }
+inline std::string EncodeAnsi(const std::wstring& s) { return EncodeAnsi(s.data(), s.size()); }
+
+std::wstring DecodeUtf8(const char* bytes, std::size_t size);
+std::string EncodeUtf8(const wchar_t* text, std::size_t size);
+inline std::wstring DecodeUtf8(const std::string& s) { return DecodeUtf8(s.data(), s.size()); }
+inline std::string EncodeUtf8(const std::wstring& s) { return EncodeUtf8(s.data(), s.size()); }
+
+// UTF-16 code units <-> wide characters (surrogate pairs joined and split).
+std::wstring DecodeUtf16(const char16_t* units, std::size_t count);
+std::u16string EncodeUtf16(const wchar_t* text, std::size_t size);
+inline std::wstring DecodeUtf16(const std::u16string& s) { return DecodeUtf16(s.data(), s.size()); }
+inline std::u16string EncodeUtf16(const std::wstring& s) { return EncodeUtf16(s.data(), s.size()); }
+
+// True when every byte sequence is well-formed UTF-8.
+bool IsValidUtf8(const char* bytes, std::size_t size);
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+// File-system services the tools need, over POSIX and std::filesystem.
+//
+// Paths are wide strings (UTF-32 wchar_t) converted to UTF-8 for the system. Windows
+// attributes map as: hidden = name starts with "."; read-only = the owner has no write bit;
+// system = never; reparse point = symbolic link. Times are 100 ns ticks since 1601-01-01 UTC
+// (Windows FILETIME). All functions are safe to call from any thread; none throws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// FILETIME-style time: 100 ns ticks since 1601-01-01 UTC.
+using FileTime = std::int64_t;
+
+struct EntryInfo {
+    std::wstring name;          // last path component
+    bool isFolder = false;      // the entry itself is a folder (a link to a folder is not)
+    bool isHidden = false;
+    bool isReadOnly = false;
+    bool isSystem = false;
+    bool isReparsePoint = false;  // symbolic link
+    std::uint64_t size = 0;
+    FileTime writeTime = 0;
+    FileTime accessTime = 0;
+    FileTime creationTime = 0;  // status-change time; Linux keeps no creation time
+};
+
+// Native form of a wide path (UTF-8 bytes) and back.
+std::string NativePath(const std::wstring& path);
+std::wstring WidePath(const std::string& native);
+
+// The platform separator and path joining ("a" + "b" -> "a/b"; no doubled separator).
+constexpr wchar_t kSeparator = L'/';
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
+// Information on the entry itself (symbolic links are not followed). False when missing.
+bool GetEntryInfo(const std::wstring& path, EntryInfo& out);
+bool PathExists(const std::wstring& path);   // any entry, links not followed
+bool IsFolder(const std::wstring& path);     // a folder, or a link to one
+bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
+
+// One open folder listing; yields every entry but "." and "..", in the system's order.
+class FolderListing {
+public:
+    FolderListing();
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // Opens the folder; false when it is missing or cannot be listed.
+    bool Open(const std::wstring& folder);
+    // Next entry; false at the end. Entries whose information cannot be read are skipped.
+    bool Next(EntryInfo& out);
+    void Close();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Renames from -> to, replacing an existing file at `to`. Atomic on one file system; across
+// file systems copies to a temporary name beside `to` and renames that, so no reader sees
+// half a file. Folders are moved only within one file system.
+bool MoveReplace(const std::wstring& from, const std::wstring& to);
+// Renames only when `to` does not exist.
+bool MoveNoReplace(const std::wstring& from, const std::wstring& to);
+// Copies the bytes and the permission bits. With failIfExists an existing target is an error.
+bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists);
+bool DeleteFileAt(const std::wstring& path);    // a file or a link, never a folder
+bool RemoveEmptyFolder(const std::wstring& path);
+// Creates one folder; false when it exists already or the parent is missing.
+bool MakeFolder(const std::wstring& path);
+
+// Read-only attribute: clears or restores the owner's write bit.
+bool SetReadOnly(const std::wstring& path, bool readOnly);
+// Access and write times (0 leaves a time unchanged).
+bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeTime);
+
+// Whole-file helpers. ReadWholeFile fails on a missing or unreadable file.
+bool ReadWholeFile(const std::wstring& path, std::string& out);
+// Writes through a temporary file beside the target, then renames it over the target.
+bool WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
+
+// The entry of `folder` whose name equals `name` without regard to letter case (ASCII and
+// Unicode simple folding); an exact match wins. Empty when there is none.
+std::wstring FindNameNoCase(const std::wstring& folder, const std::wstring& name);
+
+// Time conversions.
+FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
+std::int64_t UnixSecondsFromFileTime(FileTime time);
+
+}  // namespace platform

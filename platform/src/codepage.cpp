@@ -1,0 +1,246 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kReplacement = 0xFFFD;
+
+// One iconv descriptor per direction and thread: opening one costs far more than a call.
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from) {
+        handle_ = iconv_open(to, from);
+    }
+    ~IconvHandle() {
+        if (valid()) iconv_close(handle_);
+    }
+    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return handle_;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+// glibc knows Microsoft's CP936 under that name on most systems; GBK is the same table
+// but for a few single bytes, and serves where CP936 is missing.
+IconvHandle& AnsiDecoder() {
+    thread_local IconvHandle cp936("WCHAR_T", "CP936");
+    thread_local IconvHandle gbk("WCHAR_T", "GBK");
+    return cp936.valid() ? cp936 : gbk;
+}
+
+IconvHandle& AnsiEncoder() {
+    thread_local IconvHandle cp936("CP936", "WCHAR_T");
+    thread_local IconvHandle gbk("GBK", "WCHAR_T");
+    return cp936.valid() ? cp936 : gbk;
+}
+
+}  // namespace
+
+std::wstring DecodeAnsi(const char* bytes, std::size_t size) {
+    std::wstring out;
+    if (size == 0) return out;
+    // Plain ASCII needs no table.
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.reserve(size);
+    for (std::size_t i = 0; i < ascii; ++i) out.push_back(static_cast<wchar_t>(bytes[i]));
+    if (ascii == size) return out;
+
+    IconvHandle& decoder = AnsiDecoder();
+    if (!decoder.valid()) {
+        for (std::size_t i = ascii; i < size; ++i)
+            out.push_back(static_cast<unsigned char>(bytes[i]) < 0x80 ? static_cast<wchar_t>(bytes[i]) : L'?');
+        return out;
+    }
+    iconv_t cd = decoder.get();
+    std::vector<wchar_t> buffer(size - ascii + 1);
+    char* in = const_cast<char*>(bytes + ascii);
+    std::size_t inLeft = size - ascii;
+    while (inLeft > 0) {
+        char* outPtr = reinterpret_cast<char*>(buffer.data());
+        std::size_t outLeft = buffer.size() * sizeof(wchar_t);
+        std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        std::size_t produced = (buffer.size() * sizeof(wchar_t) - outLeft) / sizeof(wchar_t);
+        out.append(buffer.data(), produced);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // An invalid or cut sequence: one "?" for its first byte, as Windows does.
+        out.push_back(L'?');
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+std::string EncodeAnsi(const wchar_t* text, std::size_t size) {
+    std::string out;
+    if (size == 0) return out;
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<std::uint32_t>(text[ascii]) < 0x80) ++ascii;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < ascii; ++i) out.push_back(static_cast<char>(text[i]));
+    if (ascii == size) return out;
+
+    IconvHandle& encoder = AnsiEncoder();
+    if (!encoder.valid()) {
+        for (std::size_t i = ascii; i < size; ++i)
+            out.push_back(static_cast<std::uint32_t>(text[i]) < 0x80 ? static_cast<char>(text[i]) : '?');
+        return out;
+    }
+    iconv_t cd = encoder.get();
+    std::vector<char> buffer((size - ascii) * 2 + 8);
+    char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text + ascii));
+    std::size_t inLeft = (size - ascii) * sizeof(wchar_t);
+    while (inLeft > 0) {
+        char* outPtr = buffer.data();
+        std::size_t outLeft = buffer.size();
+        std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer.data(), buffer.size() - outLeft);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // A character the code page cannot hold.
+        out.push_back('?');
+        in += sizeof(wchar_t);
+        inLeft -= inLeft >= sizeof(wchar_t) ? sizeof(wchar_t) : inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+std::wstring DecodeUtf8(const char* bytes, std::size_t size) {
+    std::wstring out;
+    out.reserve(size);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < size) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        int extra;
+        std::uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = 1;
+        bool ok = true;
+        for (; j <= static_cast<std::size_t>(extra); ++j) {
+            if (i + j >= size || (p[i + j] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (p[i + j] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            out.push_back(kReplacement);
+            i += j > 1 ? j : 1;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(cp));
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string EncodeUtf8(const wchar_t* text, std::size_t size) {
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
+        if (cp > 0x10FFFF) cp = kReplacement;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::wstring DecodeUtf16(const char16_t* units, std::size_t count) {
+    std::wstring out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) +
+                               (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+            out.push_back(static_cast<wchar_t>(cp));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out.push_back(kReplacement);
+        } else {
+            out.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    return out;
+}
+
+std::u16string EncodeUtf16(const wchar_t* text, std::size_t size) {
+    std::u16string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+bool IsValidUtf8(const char* bytes, std::size_t size) {
+    std::wstring decoded = DecodeUtf8(bytes, size);
+    for (wchar_t c : decoded)
+        if (c == kReplacement) {
+            // A real U+FFFD in the input is valid too: check by encoding back.
+            return EncodeUtf8(decoded) == std::string(bytes, size);
+        }
+    return true;
+}
+
+}  // namespace platform

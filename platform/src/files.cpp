@@ -1,0 +1,293 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cwctype>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kUnixEpochInFileTime = 116444736000000000LL;  // 1970-01-01 in 1601 ticks
+
+std::wstring LastComponent(const std::wstring& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == kSeparator) --end;
+    std::size_t slash = path.rfind(kSeparator, end - 1);
+    if (slash == std::wstring::npos) return path.substr(0, end);
+    return path.substr(slash + 1, end - slash - 1);
+}
+
+void FillFromStat(const struct stat& st, bool isLink, EntryInfo& out) {
+    out.isReparsePoint = isLink;
+    out.isFolder = S_ISDIR(st.st_mode);
+    out.isReadOnly = (st.st_mode & S_IWUSR) == 0;
+    out.isSystem = false;
+    out.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    out.writeTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    out.accessTime = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    out.creationTime = FileTimeFromUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+}
+
+// A name for a temporary file beside `target` that no other call of this process picks.
+std::string TemporaryBeside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, mode_t mode) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (exclusive ? O_EXCL : 0);
+    // Write with the owner's write bit so a read-only source can still be copied; the
+    // source's bits are put back afterwards.
+    int out = ::open(to.c_str(), flags, (mode | S_IWUSR) & 0777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (ok) ::chmod(to.c_str(), mode & 07777);
+    return ok;
+}
+
+}  // namespace
+
+std::string NativePath(const std::wstring& path) { return EncodeUtf8(path); }
+std::wstring WidePath(const std::string& native) { return DecodeUtf8(native); }
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == kSeparator) return folder + name;
+    return folder + kSeparator + name;
+}
+
+bool GetEntryInfo(const std::wstring& path, EntryInfo& out) {
+    if (path.empty()) return false;
+    std::string native = NativePath(path);
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0) return false;
+    out = EntryInfo{};
+    out.name = LastComponent(path);
+    out.isHidden = !out.name.empty() && out.name[0] == L'.';
+    FillFromStat(st, S_ISLNK(st.st_mode), out);
+    return true;
+}
+
+bool PathExists(const std::wstring& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(NativePath(path).c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::wstring& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::wstring& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MoveReplace(const std::wstring& from, const std::wstring& to) {
+    std::string src = NativePath(from), dst = NativePath(to);
+    if (::rename(src.c_str(), dst.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    struct stat st {};
+    if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string temporary = TemporaryBeside(dst);
+    if (!CopyBytes(src, temporary, true, st.st_mode)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), dst.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::unlink(src.c_str());
+    return true;
+}
+
+bool MoveNoReplace(const std::wstring& from, const std::wstring& to) {
+    std::string src = NativePath(from), dst = NativePath(to);
+    // link-then-unlink would not work for folders; renameat2 with RENAME_NOREPLACE is atomic.
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    struct stat st {};
+    if (::lstat(dst.c_str(), &st) == 0) return false;
+    return ::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+    std::string src = NativePath(from), dst = NativePath(to);
+    struct stat st {};
+    if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (failIfExists) return CopyBytes(src, dst, true, st.st_mode);
+    // Copy beside the target and rename, so an existing target is replaced whole or not at all.
+    std::string temporary = TemporaryBeside(dst);
+    if (!CopyBytes(src, temporary, true, st.st_mode) || ::rename(temporary.c_str(), dst.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DeleteFileAt(const std::wstring& path) {
+    std::string native = NativePath(path);
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(native.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
+
+bool MakeFolder(const std::wstring& path) {
+    return !path.empty() && ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
+
+bool SetReadOnly(const std::wstring& path, bool readOnly) {
+    std::string native = NativePath(path);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    return ::chmod(native.c_str(), mode) == 0;
+}
+
+bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeTime) {
+    timespec times[2];
+    auto fill = [](timespec& ts, FileTime t) {
+        if (t == 0) {
+            ts.tv_sec = 0;
+            ts.tv_nsec = UTIME_OMIT;
+            return;
+        }
+        std::int64_t since = t - kUnixEpochInFileTime;
+        std::int64_t seconds = since / 10'000'000;
+        std::int64_t rest = since % 10'000'000;
+        if (rest < 0) {
+            rest += 10'000'000;
+            --seconds;
+        }
+        ts.tv_sec = static_cast<time_t>(seconds);
+        ts.tv_nsec = static_cast<long>(rest * 100);
+    };
+    fill(times[0], accessTime);
+    fill(times[1], writeTime);
+    return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& out) {
+    out.clear();
+    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
+    std::string target = NativePath(path);
+    std::string temporary = TemporaryBeside(target);
+    mode_t mode = 0666;
+    struct stat st {};
+    bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed) mode = st.st_mode & 07777;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok) {
+        if (existed) {
+            ::fchmodat(AT_FDCWD, temporary.c_str(), mode, 0);
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(temporary.c_str(), 0666 & ~mask);
+        }
+        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+std::wstring FindNameNoCase(const std::wstring& folder, const std::wstring& name) {
+    std::wstring exact = JoinPath(folder, name);
+    if (PathExists(exact)) return exact;
+    auto fold = [](const std::wstring& s) {
+        std::wstring f(s);
+        for (auto& c : f) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return f;
+    };
+    std::wstring wanted = fold(name);
+    FolderListing listing;
+    if (!listing.Open(folder)) return {};
+    EntryInfo entry;
+    while (listing.Next(entry))
+        if (fold(entry.name) == wanted) return JoinPath(folder, entry.name);
+    return {};
+}
+
+FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
+    return kUnixEpochInFileTime + seconds * 10'000'000 + nanoseconds / 100;
+}
+
+std::int64_t UnixSecondsFromFileTime(FileTime time) { return (time - kUnixEpochInFileTime) / 10'000'000; }
+
+}  // namespace platform
