@@ -79,11 +79,9 @@ bool CXlsHandler::Replace(const DocumentPath& path, const char16_t* searchText,
   long long total = 0;
   const int sheets = WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
     CReplaceResult<std::u16string> replaced = ReplaceText(text, Utf16Length(text));
-    if (replaced.count > 0) {
-      // A cell that cannot take the text (longer than a cell holds) keeps its old one.
-      sheet.writeText(row, column, replaced.text);
-      total += replaced.count;
-    }
+    // A cell that cannot take the new text (longer than a cell holds) keeps its old one and
+    // is not counted: the count says what the output holds.
+    if (replaced.count > 0 && sheet.writeText(row, column, replaced.text)) total += replaced.count;
     return true;
   });
   count_ = ClampCount(total);
@@ -115,10 +113,7 @@ bool CXlsHandler::ReplaceVar(const DocumentPath& path, const char16_t* outputPat
   const int sheets = WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
     int replaced = 0;
     const char16_t* newText = callback(filePathW_.c_str(), text, row, &replaced, userData);
-    if (replaced > 0 && newText) {
-      sheet.writeText(row, column, newText);
-      total += replaced;
-    }
+    if (replaced > 0 && newText && sheet.writeText(row, column, newText)) total += replaced;
     return true;
   });
   count_ = ClampCount(total);

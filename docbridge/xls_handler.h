@@ -3,7 +3,8 @@
 // Only plain text cells take part: cells of the string type that hold no formula and whose text
 // can be read. Every operation loads its own workbook and releases it before it returns, walking
 // the cells sheet by sheet, row by row and column by column. Search stops at the first match;
-// Replace and ReplaceVar save once, to the output path, and only when something was replaced.
+// Replace and ReplaceVar save once, to the output path, and only when something was replaced;
+// their counts cover only cells actually written (a text longer than a cell holds is not).
 // One thread at a time per handler; separate handlers may run on separate threads at once.
 #pragma once
 

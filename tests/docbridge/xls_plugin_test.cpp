@@ -125,6 +125,8 @@ TEST_F(XlsPlugin, ReplacesByTheCaseAndWholeTextRules) {
       {"HELLO", "Bye", kCase, 1, {{0, 2, 3, "Bye world"}}},
       {"木剑", "竹剑", kWhole, 2, {{0, 3, 1, "竹剑"}, {0, 3, 3, "竹剑"}}},
       {"木", "", kWhole, 0, {}},
+      // 9000 units becoming 39000: more than a cell holds, so nothing is written or counted.
+      {"长", "长长长长长长长长长长长", 0, 0, {}},
       // Every occurrence of a text longer than one record.
       {"长文本", "短", 0, 3000, {{3, 0, 0, [] {
          std::string s;
