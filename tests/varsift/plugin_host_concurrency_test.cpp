@@ -79,11 +79,14 @@ protected:
         if (!InstallPlugin(data.Path())) GTEST_SKIP() << "the plug-in is not built";
         matcher.pluginHost.LoadAll(data.Path());
         ASSERT_NE(matcher.pluginHost.registry.FindByExtension(L"xls"), nullptr);
-        workbook = envir.Path() + L"/道具表.xls";
+        // The engine searches the Envir folder's sub-folders.
+        fs::create_directories(fs::path(platform::NativePath(envir.Path())) / "Data");
+        workbook = envir.Path() + L"/Data/道具表.xls";
         MakeWorkbook(workbook);
         // Until the .xls kit is in the plug-in it refuses workbooks: nothing to check then.
         int count = 0;
-        if (!matcher.pluginHost.SearchVar(L"xls", BuildPackedPath(workbook), &count, nullptr, nullptr))
+        const SearchVarCallback ignore = [](const char16_t*, const char16_t*, int, void*) { return false; };
+        if (!matcher.pluginHost.SearchVar(L"xls", BuildPackedPath(workbook), &count, ignore, nullptr))
             GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
     }
 
@@ -132,7 +135,7 @@ TEST_F(WorkbookPlugin, RenameRewritesCellsAndCountsOncePerCell) {
     EXPECT_NE(cells.find("物品 1 0 说明"), std::string::npos) << cells;
     EXPECT_NE(cells.find("物品 2 0 12.0"), std::string::npos) << cells;
     EXPECT_NE(cells.find("second 4 2 [@OnTimer5]"), std::string::npos) << cells;
-    for (const auto& entry : fs::directory_iterator(fs::path(platform::NativePath(envir.Path()))))
+    for (const auto& entry : fs::directory_iterator(fs::path(platform::NativePath(envir.Path())) / "Data"))
         EXPECT_EQ(entry.path().string().find("qvrepl"), std::string::npos) << entry.path();
 }
 
@@ -145,7 +148,8 @@ TEST_F(WorkbookPlugin, RenameThatChangesNoCellLeavesNoTemporaryFile) {
     ASSERT_TRUE(platform::ReadWholeFile(workbook, after));
     EXPECT_EQ(before, after);
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(platform::NativePath(envir.Path()))))
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator(fs::path(platform::NativePath(envir.Path())) / "Data"))
         ++entries;
     EXPECT_EQ(entries, 1);
 }
