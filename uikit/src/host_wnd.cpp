@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -143,6 +144,7 @@ bool SHostWnd::Create(SHostWnd* owner) {
     // The minimum limits the user's dragging only; a saved size below it is still applied.
     impl_->minimumSize = root->minimumSize();
     root->setMinimumSize(0, 0);
+    if (root->layout()) root->layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     impl_->core = std::make_unique<HostWndCore>(this);
     root->installEventFilter(impl_->core.get());
@@ -288,17 +290,23 @@ bool HostWndCore::eventFilter(QObject* watched, QEvent* e) {
         }
         case QEvent::Drop: {
             auto* d = static_cast<QDropEvent*>(e);
-            DropFiles drop;
+            std::vector<std::wstring> paths;
             for (const QUrl& url : d->mimeData()->urls()) {
-                if (url.isLocalFile()) drop.paths.push_back(url.toLocalFile().toStdWString());
+                if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdWString());
             }
             d->acceptProposedAction();
-            if (!drop.paths.empty()) host_->Dispatch(WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&drop));
+            host_->DropPaths(paths);
             return true;
         }
         default:
             return false;
     }
+}
+
+void SHostWnd::DropPaths(const std::vector<std::wstring>& paths) {
+    if (!IsWindow() || !impl_->acceptDrops || paths.empty()) return;
+    DropFiles drop{paths};
+    Dispatch(WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&drop));
 }
 
 void SHostWnd::ShowWindow(int cmd) {

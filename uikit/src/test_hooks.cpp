@@ -1,4 +1,9 @@
 #include "test_hooks_internal.h"
+#include "uikit/host_wnd.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace uikit {
 
@@ -9,7 +14,7 @@ Hooks& Current() {
 }
 }  // namespace hooks
 
-namespace testing {
+namespace testhooks {
 
 void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer) {
     hooks::Current().messageBox = std::move(answerer);
@@ -28,5 +33,20 @@ void SetOpenFileAnswerer(std::function<std::wstring(const std::wstring&)> answer
 }
 void SetMessageLoopStartHook(std::function<void(SHostWnd&)> hook) { hooks::Current().loopStart = std::move(hook); }
 
-}  // namespace testing
+void DropOnWindow(SHostWnd& window, const std::vector<std::wstring>& paths) { window.DropPaths(paths); }
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the wait now and then for conditions that other threads change without an event.
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+}  // namespace testhooks
 }  // namespace uikit

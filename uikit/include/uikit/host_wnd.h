@@ -21,6 +21,11 @@
 
 namespace uikit {
 
+class SHostWnd;
+namespace testhooks {
+void DropOnWindow(SHostWnd& window, const std::vector<std::wstring>& paths);
+}
+
 // lParam of WM_DROPFILES points at this for the length of the call.
 struct DropFiles {
     std::vector<std::wstring> paths;
@@ -101,7 +106,10 @@ protected:
 
 private:
     friend class HostWndCore;
+    friend void testhooks::DropOnWindow(SHostWnd& window, const std::vector<std::wstring>& paths);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // Local paths dropped on the window: WM_DROPFILES when the window accepts drops.
+    void DropPaths(const std::vector<std::wstring>& paths);
     void Deliver(const UiEvent& event);
 
     struct Impl;

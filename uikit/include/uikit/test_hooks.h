@@ -24,7 +24,7 @@ struct MenuItem {
     std::wstring text;
 };
 
-namespace testing {
+namespace testhooks {
 
 // Gets each message box instead of the user and returns its answer (IDOK, IDCANCEL...).
 void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer);
@@ -37,8 +37,15 @@ void SetMenuAnswerer(std::function<int(const std::string& menuName, const std::v
 void SetFolderAnswerer(std::function<std::wstring(const std::wstring& startFolder)> answerer);
 // Gets each open-file pick (its start folder) and returns the chosen file, empty for cancel.
 void SetOpenFileAnswerer(std::function<std::wstring(const std::wstring& startFolder)> answerer);
-// Called with the main window when RunMainWindow starts its message loop.
+// Called with the main window when the program's message loop is about to start.
 void SetMessageLoopStartHook(std::function<void(SHostWnd&)> hook);
 
-}  // namespace testing
+// Drops local paths on the window as the desktop would (a drop needs a real drag otherwise).
+void DropOnWindow(SHostWnd& window, const std::vector<std::wstring>& paths);
+
+// Processes UI events until done() holds; false when limitMs passed first. The limit only
+// keeps a broken test from hanging.
+bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 30000);
+
+}  // namespace testhooks
 }  // namespace uikit
