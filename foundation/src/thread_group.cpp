@@ -45,10 +45,9 @@ void PlThreadGroup::Start(unsigned from, unsigned to) {
 unsigned PlThreadGroup::ThreadProc(PlThreadGroup* group) {
     while (group->WorkerStep()) {
     }
-    {
-        std::lock_guard<std::mutex> lock(group->liveMutex_);
-        --group->live_;
-    }
+    // Notify under the lock: once the owner sees live_ reach 0 it may destroy the group.
+    std::lock_guard<std::mutex> lock(group->liveMutex_);
+    --group->live_;
     group->liveChanged_.notify_all();
     return 1;
 }

@@ -34,8 +34,12 @@ public:
             return true;
         }
         ++phaseZeroCalls;
-        if (adding_.load()) return true;  // the producer ends the job
-        EndJob();
+        bool end;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            end = job_.load() == 1 && !adding_ && group_.IsIdle();
+        }
+        if (end) EndJob();
         return true;
     }
 
@@ -44,8 +48,11 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             seen_.assign(items, 0);
         }
-        job_.store(1);
-        adding_.store(true);
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            job_.store(1);
+            adding_ = true;
+        }
         group_.SetState(GROUP_RUNNING);
         for (int i = 0; i < items; ++i) {
             {
@@ -54,8 +61,13 @@ public:
             }
             group_.AddWork();
         }
-        adding_.store(false);
-        if (group_.IsIdle()) EndJob();
+        bool end;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            adding_ = false;
+            end = group_.IsIdle();
+        }
+        if (end) EndJob();
     }
 
     void WaitFinished(int expected) {
@@ -92,8 +104,9 @@ private:
     std::deque<int> queue_;
     std::vector<int> seen_;
     int finished_ = 0;
+    std::mutex jobMutex_;
     std::atomic<int> job_{0};
-    std::atomic<bool> adding_{false};
+    bool adding_ = false;  // under jobMutex_
 };
 
 TEST(ThreadGroup, ThreadCountsOfBothTools) {
@@ -115,7 +128,9 @@ TEST(ThreadGroup, EveryUnitRunsOnceAndEachJobEndsOnce) {
         engine.RunJob(job % 7 == 0 ? 0 : 50);  // some jobs add no unit at all
         engine.WaitFinished(job);
         EXPECT_EQ(engine.Finished(), job);
-        for (int count : engine.Seen()) ASSERT_EQ(count, 1);
+        int once = 0;
+        for (int count : engine.Seen()) once += count == 1;
+        EXPECT_EQ(once, static_cast<int>(engine.Seen().size()));
     }
     group.Stop();
     EXPECT_EQ(engine.Finished(), kJobs);
