@@ -221,6 +221,23 @@ TEST_F(VarsiftWindowTest, AJobThatReportsItsEndDuringShutdownDoesNotHoldTheShutd
     EXPECT_FALSE(w.searching);
 }
 
+TEST_F(VarsiftWindowTest, AStartFailureIsLoggedAndEndsTheProgramWithoutAWindow) {
+    g_app.imageDecoder = L"imgdecoder-none";
+    bool sawWindow = false;
+    ::testing::internal::CaptureStderr();
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        sawWindow = true;
+        w.DestroyWindow();
+    });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    g_app.imageDecoder = L"imgdecoder-stb";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(sawWindow);
+    EXPECT_NE(log.find("DULIB 3 app CApp::Init:"), std::string::npos) << log;
+    EXPECT_NE(log.find("load interface [imgdecoder] failed!"), std::string::npos) << log;
+    EXPECT_FALSE(SettingsExist(kSettings));
+}
+
 TEST_F(VarsiftWindowTest, Screenshot) {
     const std::string path = std::string(TOOLS_BINARY_DIR) + "/screenshots/varsift_main.png";
     bool saved = false;
