@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -176,6 +177,50 @@ TEST_F(HostWndTest, DroppedFoldersArriveAsWmDropFilesOnlyWhenAccepted) {
     EXPECT_TRUE(wnd.Widget()->acceptDrops());
     testhooks::DropOnWindow(wnd, paths);
     EXPECT_EQ(dropped, paths);
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
+    const QPoint global = target->mapToGlobal(local);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(local), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(HostWndTest, TheCaptionRowDragsTheFramelessWindowAndTheBorderResizesIt) {
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    QWidget* root = wnd.Widget();
+    QWidget* caption = Child<QWidget>("caption");
+    ASSERT_TRUE(root->windowFlags() & Qt::FramelessWindowHint);
+    const QPoint start = root->pos();
+
+    SendMouse(caption, QEvent::MouseButtonPress, {60, 10});
+    SendMouse(caption, QEvent::MouseMove, {160, 60});
+    SendMouse(caption, QEvent::MouseButtonRelease, {160, 60});
+    EXPECT_EQ(root->pos(), start + QPoint(100, 50));
+
+    // The bottom-right corner, inside the 5-pixel border.
+    const QPoint corner(root->width() - 2, root->height() - 2);
+    SendMouse(root, QEvent::MouseButtonPress, corner);
+    SendMouse(root, QEvent::MouseMove, corner + QPoint(40, -30));
+    SendMouse(root, QEvent::MouseButtonRelease, corner + QPoint(40, -30));
+    EXPECT_EQ(root->width(), 680);
+    EXPECT_EQ(root->height(), 450);
+
+    // Dragging never makes it smaller than the layout's minimum.
+    const QPoint edge(root->width() - 2, root->height() / 2);
+    SendMouse(root, QEvent::MouseButtonPress, edge);
+    SendMouse(root, QEvent::MouseMove, edge - QPoint(1000, 0));
+    SendMouse(root, QEvent::MouseButtonRelease, edge - QPoint(1000, 0));
+    EXPECT_EQ(root->width(), 300);
+}
+
+TEST_F(HostWndTest, ADoubleClickOnTheCaptionMaximisesAndRestores) {
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    QWidget* caption = Child<QWidget>("caption");
+    SendMouse(caption, QEvent::MouseButtonDblClick, {60, 10});
+    EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return wnd.IsMaximized(); }));
+    SendMouse(caption, QEvent::MouseButtonDblClick, {60, 10});
+    EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return !wnd.IsMaximized(); }));
 }
 
 TEST_F(HostWndTest, LayoutsThatDoNotExistCreateNoWindow) {

@@ -4,6 +4,7 @@
 #include "foundation/search_events.h"
 #include "foundation/version.h"
 #include "uikit/app.h"
+#include "uikit/caption_buttons.h"
 #include "uikit/message_box.h"
 
 using uikit::ControlKind;
@@ -57,11 +58,7 @@ bool CMainFrameDriver::ConfirmExit() {
 }
 
 void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
-    if (!maxButton || !restoreButton) return;
-    if (!uikit::TakeSizeMessage(wParam, lParam, windowState)) return;
-    const bool maximised = wParam == uikit::SIZE_MAXIMIZED;
-    restoreButton.SetVisible(maximised);
-    maxButton.SetVisible(!maximised);
+    uikit::FollowSizeMessage(wParam, lParam, windowState, maxButton, restoreButton);
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {

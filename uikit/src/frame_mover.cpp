@@ -70,11 +70,14 @@ bool FrameMover::Move(QMouseEvent* e) {
         window_->move(pressGeometry_.topLeft() + delta);
         return true;
     }
+    // QRect's right and bottom are inclusive: a width w spans left .. left + w - 1.
     QRect g = pressGeometry_;
-    if (edges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + delta.x(), g.right() - minimum_.width()));
-    if (edges_ & Qt::RightEdge) g.setRight(std::max(g.right() + delta.x(), g.left() + minimum_.width()));
-    if (edges_ & Qt::TopEdge) g.setTop(std::min(g.top() + delta.y(), g.bottom() - minimum_.height()));
-    if (edges_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minimum_.height()));
+    const int minWidth = std::max(minimum_.width(), 1) - 1;
+    const int minHeight = std::max(minimum_.height(), 1) - 1;
+    if (edges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + delta.x(), g.right() - minWidth));
+    if (edges_ & Qt::RightEdge) g.setRight(std::max(g.right() + delta.x(), g.left() + minWidth));
+    if (edges_ & Qt::TopEdge) g.setTop(std::min(g.top() + delta.y(), g.bottom() - minHeight));
+    if (edges_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minHeight));
     window_->setGeometry(g);
     return true;
 }
