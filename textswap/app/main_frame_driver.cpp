@@ -17,7 +17,8 @@ CMainFrameDriver::~CMainFrameDriver() {
 void CMainFrameDriver::OnInit() {
     rowCount = 0;
     settings = std::make_shared<CWindowStateSettings>();
-    settings->Load(g_app.dataDir, L"search.config");
+    settings->Init(g_app.dataDir);
+    settings->Load();
     ApplySavedSize();
     // The queue exists before the engine that posts to it.
     taskQueue = std::make_shared<epool::c_epool>();
@@ -63,7 +64,12 @@ void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
     const uikit::WindowState stored = uikit::StateAtClose(windowState, windowWidth, windowHeight);
-    if (settings) settings->StoreWindowState(stored);
+    if (!settings) return;
+    const bool changed = settings->ct != stored.ct || settings->cx != stored.cx || settings->cy != stored.cy;
+    settings->ct = stored.ct;
+    settings->cx = stored.cx;
+    settings->cy = stored.cy;
+    if (changed) settings->Save();
 }
 
 void CMainFrameDriver::Shutdown() {

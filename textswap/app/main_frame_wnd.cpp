@@ -10,7 +10,7 @@ CMainFrameWnd::CMainFrameWnd() : SHostWnd("LAYOUT:XML_MAINWND") {}
 CMainFrameWnd::~CMainFrameWnd() { StopAllTimers(); }
 
 void CMainFrameWnd::ApplySavedSize() {
-    if (TakeSavedState(settings->windowState, kLayoutWidth, kLayoutHeight, windowState)) {
+    if (TakeSavedState({settings->ct, settings->cx, settings->cy}, kLayoutWidth, kLayoutHeight, windowState)) {
         ResizeWindow(windowState.cx, windowState.cy);
     }
 }

@@ -15,7 +15,8 @@ CMainFrameDriver::~CMainFrameDriver() {
 
 void CMainFrameDriver::OnInit() {
     config = std::make_shared<CWindowStateSettings>();
-    config->Load(g_app.dataDir, L"searchvar.config");
+    config->Init(g_app.dataDir);
+    config->Load();
     ApplySavedSize();
     taskQueue = std::make_shared<epool::c_epool>();
 }
@@ -53,7 +54,12 @@ void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
     const uikit::WindowState stored = uikit::StateAtClose(windowState, windowWidth, windowHeight);
-    if (config) config->StoreWindowState(stored);
+    if (!config) return;
+    const bool changed = config->ct != stored.ct || config->cx != stored.cx || config->cy != stored.cy;
+    config->ct = stored.ct;
+    config->cx = stored.cx;
+    config->cy = stored.cy;
+    if (changed) config->Save();
 }
 
 void CMainFrameDriver::Shutdown() {

@@ -10,7 +10,7 @@ CMainFrameWnd::CMainFrameWnd() : SHostWnd("LAYOUT:XML_MAINWND") {}
 CMainFrameWnd::~CMainFrameWnd() { StopAllTimers(); }
 
 void CMainFrameWnd::ApplySavedSize() {
-    if (TakeSavedState(config->windowState, kLayoutWidth, kLayoutHeight, windowState)) {
+    if (TakeSavedState({config->ct, config->cx, config->cy}, kLayoutWidth, kLayoutHeight, windowState)) {
         ResizeWindow(windowState.cx, windowState.cy);
     }
 }

@@ -3,51 +3,52 @@
 #include <yaml-cpp/yaml.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
 
 namespace {
 
-YAML::Node ReadFile(const std::string& path) {
+YAML::Node ReadFile(const std::wstring& path) {
     try {
-        return YAML::LoadFile(path);
+        return YAML::LoadFile(WideToUtf8(path));
     } catch (const YAML::Exception&) {
         return YAML::Node();
     }
 }
 
-int ReadInt(const YAML::Node& root, const char* key, int fallback) {
+template <class T>
+void ReadKey(const YAML::Node& root, const char* key, T& value) {
     try {
-        if (root.IsMap() && root[key]) return root[key].as<int>();
+        if (root.IsMap() && root[key]) value = root[key].as<T>();
     } catch (const YAML::Exception&) {
     }
-    return fallback;
 }
 
 }  // namespace
 
-void CWindowStateSettings::Load(const std::wstring& dataDir, const std::wstring& fileName) {
-    dataDir_ = dataDir;
-    path_ = dataDir + L"/" + fileName;
-    const YAML::Node root = ReadFile(WideToUtf8(path_));
-    windowState = {ReadInt(root, "Ct", -1), ReadInt(root, "Cx", -1), ReadInt(root, "Cy", -1)};
-    try {
-        if (root.IsMap() && root["OpenDefaultDir"]) openDefaultDir = Utf8ToWide(root["OpenDefaultDir"].as<std::string>());
-    } catch (const YAML::Exception&) {
-    }
+void CWindowStateSettings::Init(const std::wstring& dataFolder) {
+    folder_ = dataFolder;
+    path_ = dataFolder + L"/" + kFileName;
 }
 
-bool CWindowStateSettings::StoreWindowState(const uikit::WindowState& state) {
-    if (state == windowState) return false;
-    windowState = state;
-    YAML::Node root = ReadFile(WideToUtf8(path_));
+void CWindowStateSettings::Load() {
+    const YAML::Node root = ReadFile(path_);
+    ReadKey(root, "Ct", ct);
+    ReadKey(root, "Cx", cx);
+    ReadKey(root, "Cy", cy);
+    std::string folder;
+    ReadKey(root, "OpenDefaultDir", folder);
+    openDefaultDir = Utf8ToWide(folder);
+}
+
+bool CWindowStateSettings::Save() {
+    YAML::Node root = ReadFile(path_);
     if (!root.IsMap()) root = YAML::Node(YAML::NodeType::Map);
-    root["Ct"] = state.ct;
-    root["Cx"] = state.cx;
-    root["Cy"] = state.cy;
-    if (!EnsureFolder(dataDir_)) return false;
+    root["Ct"] = ct;
+    root["Cx"] = cx;
+    root["Cy"] = cy;
+    if (!EnsureFolder(folder_)) return false;
     YAML::Emitter out;
     out << root;
     std::ofstream file(WideToUtf8(path_), std::ios::binary | std::ios::trunc);

@@ -1,25 +1,29 @@
-// Interim settings reader of the main window until the tool's CYamlConfig lands: it reads
-// the window state (Ct, Cx, Cy) and OpenDefaultDir from "searchvar.config" in the data
-// folder, and writes back only Ct, Cx and Cy, keeping every other key of the file as it
-// is. UI thread only.
+// Interim settings of the main window until the tool's CYamlConfig joins the program: the
+// same names (Init, Load, Save, ct, cx, cy, openDefaultDir) over "searchvar.config" in the data
+// folder, but only the window state is written back; every other key of the file is kept
+// as it is. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-#include "uikit/window_state.h"
 
 class CWindowStateSettings {
 public:
-    // Reads the file; a missing or malformed file leaves the defaults (-1, empty).
-    void Load(const std::wstring& dataDir, const std::wstring& fileName);
-    // Stores the state; writes the file only when it differs from what the file holds.
-    // Returns whether the file was written.
-    bool StoreWindowState(const uikit::WindowState& state);
+    static constexpr const wchar_t* kFileName = L"searchvar.config";
 
-    uikit::WindowState windowState;
-    std::wstring openDefaultDir;  // changed by the folder picker, kept in memory only
+    // The file's path in dataFolder.
+    void Init(const std::wstring& dataFolder);
+    // Reads the file; a missing or malformed file leaves the defaults (-1, empty).
+    void Load();
+    // Writes Ct, Cx and Cy into the file, keeping its other keys; false when it cannot.
+    bool Save();
+
+    std::int32_t ct = -1;
+    std::int32_t cx = -1;
+    std::int32_t cy = -1;
+    std::wstring openDefaultDir;  // changed by the folder picker; not written here
 
 private:
-    std::wstring dataDir_;
+    std::wstring folder_;
     std::wstring path_;
 };
