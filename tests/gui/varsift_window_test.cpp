@@ -1,6 +1,7 @@
 // varsift started offscreen: its main window, the window state, close and shutdown.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <atomic>
 #include <thread>
 
@@ -219,6 +220,16 @@ TEST_F(VarsiftWindowTest, AJobThatReportsItsEndDuringShutdownDoesNotHoldTheShutd
     EXPECT_FALSE(w.IsWindow());
     EXPECT_EQ(answer.load(), 1);
     EXPECT_FALSE(w.searching);
+}
+
+TEST_F(VarsiftWindowTest, TheProgramEndsCleanlyWhenTheApplicationIsToldToQuit) {
+    bool queueRan = false;
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        queueRan = w.taskQueue->running();
+        QCoreApplication::exit(0);  // as a session manager would: no WM_CLOSE
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(queueRan);
 }
 
 TEST_F(VarsiftWindowTest, AStartFailureIsLoggedAndEndsTheProgramWithoutAWindow) {

@@ -6,8 +6,12 @@ using namespace uikit;
 
 CMainFrameWnd::CMainFrameWnd() : SHostWnd("LAYOUT:XML_MAINWND") {}
 
-// The timer list goes first, then the driver's shared objects, the window last.
-CMainFrameWnd::~CMainFrameWnd() { StopAllTimers(); }
+// The timer list goes first, then the driver's shared objects, the window last. A loop that
+// ended without WM_CLOSE (the application was told to quit) still stops the threads here.
+CMainFrameWnd::~CMainFrameWnd() {
+    StopAllTimers();
+    Shutdown();
+}
 
 void CMainFrameWnd::ApplySavedSize() {
     if (TakeSavedState({settings->ct, settings->cx, settings->cy}, kLayoutWidth, kLayoutHeight, windowState)) {

@@ -39,7 +39,8 @@ public:
     // written only when the state changed.
     void SaveWindowState(int windowWidth, int windowHeight);
     // WM_CLOSE after the state was saved and the timers stopped: stops the task queue
-    // (dispatching window messages while it waits) and drops what is left in it.
+    // (dispatching window messages while it waits) and drops what is left in it. Calling it
+    // again does nothing more.
     void Shutdown();
 
     // The folder picker, starting at OpenDefaultDir; a chosen folder goes into cbx_path.
