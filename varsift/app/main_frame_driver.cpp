@@ -14,9 +14,8 @@ CMainFrameDriver::~CMainFrameDriver() {
 }
 
 void CMainFrameDriver::OnInit() {
-    config = std::make_shared<CWindowStateSettings>();
+    config = std::make_shared<CYamlConfig>();
     config->Init(g_app.dataDir);
-    config->Load();
     ApplySavedSize();
     taskQueue = std::make_shared<epool::c_epool>();
 }

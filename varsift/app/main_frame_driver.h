@@ -13,7 +13,7 @@
 #include "uikit/control.h"
 #include "uikit/host_wnd.h"
 #include "uikit/window_state.h"
-#include "window_state_settings.h"
+#include "varsift/settings_config.h"
 
 class CMainFrameDriver {
 public:
@@ -56,7 +56,7 @@ public:
     uikit::SHostWnd* hwnd = nullptr;
     uikit::WindowState windowState;  // Ct, Cx, Cy mirror
     std::atomic<bool> searching{false};
-    std::shared_ptr<CWindowStateSettings> config;
+    std::shared_ptr<CYamlConfig> config;
     std::shared_ptr<epool::c_epool> taskQueue;
 
     uikit::CtrlRef pathCombo, browseButton, searchButton, rangeMinEdit, rangeMaxEdit;
