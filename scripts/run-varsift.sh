@@ -6,5 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target varsift
-version="${1:-$PWD/samples/version1}"
+# The sample version: samples/version1 when the tree holds several versions, else samples/.
+default="$PWD/samples/version1"
+[ -d "$default" ] || default="$PWD/samples"
+version="${1:-$default}"
 exec build/varsift/app/varsift "$version"
