@@ -45,9 +45,9 @@ bool SApplication::LoadUiDefaults(const std::string& resourceName) {
     const QString firstLine = sheet.section(QLatin1Char('\n'), 0, 0);
     const int at = firstLine.indexOf(QLatin1String("font:"));
     if (at >= 0) {
-        const QString spec = firstLine.mid(at + 5).remove(QLatin1String("*/")).trimmed();
-        QFont font(spec.section(QLatin1Char(','), 0, 0).trimmed());
-        const int pixels = spec.section(QLatin1Char(','), 1, 1).trimmed().toInt();
+        const QString fontText = firstLine.mid(at + 5).remove(QLatin1String("*/")).trimmed();
+        QFont font(fontText.section(QLatin1Char(','), 0, 0).trimmed());
+        const int pixels = fontText.section(QLatin1Char(','), 1, 1).trimmed().toInt();
         if (pixels > 0) font.setPixelSize(pixels);
         QApplication::setFont(font);
     }
