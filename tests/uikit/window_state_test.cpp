@@ -60,4 +60,25 @@ TEST(WindowState, SizesBelow300AreNeverStoredFromTheWindowRectangle) {
     }
 }
 
+struct FakeSettings {
+    int ct = 0, cx = 960, cy = 600;
+    int saves = 0;
+    void Save() { ++saves; }
+};
+
+TEST(WindowState, TheSettingsAreSavedOnlyWhenTheStateAtCloseChanged) {
+    FakeSettings settings;
+    WindowState mirror{0, 960, 600};
+    EXPECT_FALSE(uikit::StoreStateAtClose(settings, mirror, 960, 600));
+    EXPECT_FALSE(uikit::StoreStateAtClose(settings, mirror, 120, 30));  // minimised: sizes kept
+    EXPECT_EQ(settings.saves, 0);
+    EXPECT_TRUE(uikit::StoreStateAtClose(settings, mirror, 1000, 600));
+    EXPECT_EQ(settings.saves, 1);
+    EXPECT_EQ(settings.cx, 1000);
+    mirror.ct = 2;
+    EXPECT_TRUE(uikit::StoreStateAtClose(settings, mirror, 1000, 600));
+    EXPECT_EQ(settings.ct, 2);
+    EXPECT_EQ(settings.saves, 2);
+}
+
 }  // namespace

@@ -63,13 +63,7 @@ void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
-    const uikit::WindowState stored = uikit::StateAtClose(windowState, windowWidth, windowHeight);
-    if (!settings) return;
-    const bool changed = settings->ct != stored.ct || settings->cx != stored.cx || settings->cy != stored.cy;
-    settings->ct = stored.ct;
-    settings->cx = stored.cx;
-    settings->cy = stored.cy;
-    if (changed) settings->Save();
+    if (settings) uikit::StoreStateAtClose(*settings, windowState, windowWidth, windowHeight);
 }
 
 void CMainFrameDriver::Shutdown() {

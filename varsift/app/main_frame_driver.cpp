@@ -52,13 +52,7 @@ void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
-    const uikit::WindowState stored = uikit::StateAtClose(windowState, windowWidth, windowHeight);
-    if (!config) return;
-    const bool changed = config->ct != stored.ct || config->cx != stored.cx || config->cy != stored.cy;
-    config->ct = stored.ct;
-    config->cx = stored.cx;
-    config->cy = stored.cy;
-    if (changed) config->Save();
+    if (config) uikit::StoreStateAtClose(*config, windowState, windowWidth, windowHeight);
 }
 
 void CMainFrameDriver::Shutdown() {

@@ -30,4 +30,17 @@ bool TakeSizeMessage(WPARAM wParam, LPARAM lParam, WindowState& mirror);
 // below 300 is replaced by the mirror's; one of 300 or more replaces the mirror's.
 WindowState StateAtClose(WindowState& mirror, int windowWidth, int windowHeight);
 
+// WM_CLOSE into a settings object with the fields ct, cx, cy and Save(): the state at close
+// is stored and the file saved only when one of the three changed. Returns whether it saved.
+template <class Settings>
+bool StoreStateAtClose(Settings& settings, WindowState& mirror, int windowWidth, int windowHeight) {
+    const WindowState stored = StateAtClose(mirror, windowWidth, windowHeight);
+    if (settings.ct == stored.ct && settings.cx == stored.cx && settings.cy == stored.cy) return false;
+    settings.ct = stored.ct;
+    settings.cx = stored.cx;
+    settings.cy = stored.cy;
+    settings.Save();
+    return true;
+}
+
 }  // namespace uikit
