@@ -59,6 +59,8 @@ FILES = {
         "SetClientBuff 1 33\n"
         "[@StdModeFuncEx7]\n"
         "[@UserCmd3]\n"
+        "[@InPutString2]\n"
+        "MOV S7 N$数量\n"
         "[@Main9]\n"
     ),
     "Envir/QuestDiary/任务/主线任务.txt": (

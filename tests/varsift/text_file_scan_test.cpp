@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
+#include "platform/files.h"
 #include "support/recording_matcher.h"
 #include "varsift/prefilter.h"
 
@@ -82,7 +84,8 @@ TEST(TextFileScan, PrefilterForms) {
         {"setontimer  4", true}, {"[@StdModeFuncEx2]", true}, {"@InPutString9", true},
         {"ints 3", true}, {"N$x", true}, {"<$HUMAN(a)>", true}, {"guild  abc", true},
         {"AddButton 1 2", true}, {"SetIcon 3", true}, {"SetClientBuff 1", true},
-        {"xyz abc", false}, {"G12345", false}, {"INTS", false},
+        {"xyz abc", false}, {"G12345", false}, {"INTS", false}, {"[abc] @x $", false},
+        {"[@OnTimerX5]", false}, {"ok s$", true}, {"\xc3\xfbG1", true}, {"x\tg1\r\n", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrefilterMatches(c.text, std::strlen(c.text)), c.match) << c.text;
@@ -117,6 +120,10 @@ TEST(TextFileScan, UnreadableAndEmptyFilesYieldNothing) {
     m.SearchTextFile(dir.Write(L"empty.txt", ""));
     m.SearchTextFile(dir.Path() + L"/missing.txt");
     m.SearchTextFile(dir.Path());
+    // A pipe named like a script is refused; opening it for reading must not wait for a writer.
+    const std::wstring pipe = dir.Path() + L"/pipe.txt";
+    ASSERT_EQ(mkfifo(platform::NativePath(pipe).c_str(), 0600), 0);
+    m.SearchTextFile(pipe);
     EXPECT_TRUE(m.Hits().empty());
 }
 

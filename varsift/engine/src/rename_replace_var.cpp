@@ -2,11 +2,13 @@
 // document plug-in.
 #include "varsift/rename_executor.h"
 #include "varsift/search_var.h"
+#include "platform/codepage.h"
 
 bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
                                 const std::vector<RenameRule>& rules) {
-    // The plug-in host does not rename workbooks yet; they are left unchanged.
-    const WorkbookRenamer leaveWorkbook = [](const std::u16string&,
-                                             const std::vector<RenameRule>&) { return false; };
-    return RenameInFiles(files, rules, leaveWorkbook);
+    const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
+                                                 const std::vector<RenameRule>& foldedRules) {
+        return ReplacePluginFile(platform::DecodeUtf16(path), foldedRules);
+    };
+    return RenameInFiles(files, rules, throughPlugin);
 }

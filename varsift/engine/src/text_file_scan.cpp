@@ -1,13 +1,12 @@
 // The two front ends of the byte scanner: script files read whole or mapped read-only, and
 // the text cells that the document plug-in hands back one at a time.
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 
+#include "file_read.h"
 #include "foundation/path_utils.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 #include "platform/mapping.h"
 #include "varsift/prefilter.h"
 #include "varsift/search_match.h"
@@ -28,17 +27,6 @@ bool MoreLinesThan(const char* data, std::size_t size, std::int32_t limit) {
     return false;
 }
 
-// Reads up to `capacity` bytes of the file into buffer with one copy; the count read, or -1.
-long long ReadStart(const std::wstring& path, char* buffer, std::size_t capacity) {
-    std::FILE* file = std::fopen(platform::NativePath(path).c_str(), "rb");
-    if (file == nullptr) return -1;
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    const std::size_t size = std::fread(buffer, 1, capacity, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? -1 : static_cast<long long>(size);
-}
-
 }  // namespace
 
 // Files up to this size are read into a buffer that each worker thread keeps: for the many
@@ -47,10 +35,8 @@ long long ReadStart(const std::wstring& path, char* buffer, std::size_t capacity
 constexpr std::size_t kReadWholeLimit = 1u << 20;
 
 void CSearchMatch::SearchTextFile(const std::wstring& path) {
-    // Only regular files (or links to them): a pipe or a device would block the reader.
-    if (!platform::IsRegularFile(path)) return;
     thread_local const std::unique_ptr<char[]> buffer(new char[kReadWholeLimit + 1]);
-    const long long read = ReadStart(path, buffer.get(), kReadWholeLimit + 1);
+    const long long read = ReadFileStart(path, buffer.get(), kReadWholeLimit + 1);
     if (read <= 0) return;
     platform::MappedFile mapping;
     const char* data = buffer.get();

@@ -51,6 +51,14 @@ public:
     void SearchTextFile(const std::wstring& path);
     // Hands one workbook to the document plug-in; its cells come back to OnSearchVarCell.
     void SearchPluginFile(const std::wstring& path);
+    // Renames inside one workbook through the plug-in into a temporary file beside it, moved
+    // over the workbook only when the plug-in succeeded and changed at least one cell. UI
+    // thread. REQUIRES: rules come from FoldRenameRules.
+    bool ReplacePluginFile(const std::wstring& path, const std::vector<RenameRule>& rules);
+    // The plug-in's per-cell rename callback; userData is the CSearchMatch. Marks a changed
+    // cell with *replaced = 1 and returns the new text (valid until the next call).
+    static const char16_t* OnReplaceVarCell(const char16_t* filePath, const char16_t* cellText, int row,
+                                            int* replaced, void* userData);
 
     // The plug-in's per-cell search callback; userData is the CSearchMatch. True when the
     // cell yielded at least one hit.
