@@ -4,7 +4,10 @@
 // boundary of its line; a UTF-8 hit always does.
 #include "literal_byte_search.h"
 
+#include "literal_finder.h"
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "platform/codepage.h"
@@ -44,6 +47,24 @@ std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
     return b == end ? count : -1;
 }
 
+// Moves the line count and the line start over [first, last). Most texts hold no lone CR, so
+// the line feeds are counted in bulk unless a CR occurs.
+void CountLines(const char* first, const char* last, const char* end, std::int32_t& line, const char*& lineStart) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n == 0) return;
+    if (std::memchr(first, '\r', n) == nullptr) {
+        line += static_cast<std::int32_t>(std::count(first, last, '\n'));
+        if (const void* lastFeed = memrchr(first, '\n', n)) lineStart = static_cast<const char*>(lastFeed) + 1;
+        return;
+    }
+    for (const char* p = first; p < last; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 >= end || p[1] != '\n'))) {
+            ++line;
+            lineStart = p + 1;
+        }
+    }
+}
+
 }  // namespace
 
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
@@ -68,7 +89,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     const std::string& needle = isUtf8 ? utf8 : ansi;
     if (needle.empty()) return kByteSearchNotHandled;
 
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    const LiteralFinder finder(needle);
     const char* end = data + size;
     const char* pos = data + textStart;
     const char* scanned = pos;
@@ -76,14 +97,10 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     std::int32_t line = 1;
     int hits = 0;
     while (pos < end) {
-        const char* hit = std::search(pos, end, searcher);
+        const char* hit = finder.Find(pos, end);
         if (hit == end) break;
-        for (; scanned < hit; ++scanned) {
-            if (*scanned == '\n' || (*scanned == '\r' && (scanned + 1 >= end || scanned[1] != '\n'))) {
-                ++line;
-                lineStart = scanned + 1;
-            }
-        }
+        CountLines(scanned, hit, end, line, lineStart);
+        scanned = hit;
         const std::int64_t before = CharactersBefore(lineStart, hit, isUtf8);
         if (before < 0) {  // the bytes start inside a character: no hit in the text
             pos = hit + 1;
