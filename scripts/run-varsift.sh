@@ -6,8 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target varsift
-# The sample version: samples/version1 when the tree holds several versions, else samples/.
-default="$PWD/samples/version1"
-[ -d "$default" ] || default="$PWD/samples"
-version="${1:-$default}"
+# samples/ is itself a version folder: samples/Mir200/Envir.
+version="${1:-$PWD/samples}"
 exec build/varsift/app/varsift "$version"
