@@ -46,6 +46,7 @@ TEST(PluginFilesConcurrencyTest, WorkersRewriteEveryDocumentOnceAndRestoreGivesT
         const std::string number = std::to_string(i);
         plugin_test::CopyFixture("book.xlsx", folder / std::string("book").append(number).append(".xlsx"));
         plugin_test::CopyFixture("report.docx", folder / std::string("report").append(number).append(".docx"));
+        plugin_test::CopyFixture("book.xls", folder / std::string("book").append(number).append(".xls"));
     }
     const content_test::TreeSnapshot original = Snapshot(tree.path());
     const std::wstring record = records / L"job.qvbak";
@@ -63,7 +64,7 @@ TEST(PluginFilesConcurrencyTest, WorkersRewriteEveryDocumentOnceAndRestoreGivesT
         end.Wait();
 
         const auto results = job.Results();
-        EXPECT_EQ(results.size(), 2u * kDocumentsPerKind);
+        EXPECT_EQ(results.size(), 3u * kDocumentsPerKind);
         for (const CSearchFileItem& item : results) {
             EXPECT_TRUE(item.backedUp) << item.path;
             if (item.ext == L"docx") {
@@ -79,11 +80,11 @@ TEST(PluginFilesConcurrencyTest, WorkersRewriteEveryDocumentOnceAndRestoreGivesT
         engine.ReleasePlugins();
     }
     EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());
-    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 2u * kDocumentsPerKind);
+    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 3u * kDocumentsPerKind);
 
     std::size_t backupLines = 0;
     for (const std::string& line : plugin_test::RecordLines(record)) backupLines += line.rfind("1|", 0) == 0;
-    EXPECT_EQ(backupLines, 2u * kDocumentsPerKind);
+    EXPECT_EQ(backupLines, 3u * kDocumentsPerKind);
 
     Job restore(0);
     restore.engine().recordFilePath = record;

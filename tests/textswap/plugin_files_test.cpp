@@ -37,17 +37,6 @@ protected:
         return job;
     }
 
-    // Whether the plug-in reads .xls workbooks yet (it refuses every .xls call until it does).
-    bool PluginReadsXls() {
-        const fs::path probe = data.path() / "probe.xls";
-        CopyFixture("book.xls", probe);
-        auto job = NewJob(kSearch);
-        const std::string packet = BuildPackedPath(probe.wstring());
-        int hits = 0;
-        return job->engine().PluginSearch(L"xls", AsPackedPath(packet), kWord, 0, &hits);
-    }
-
-    void ReplaceAndRestore(bool withXls);
 
     TempFolder data;
     TempFolder tree;
@@ -87,6 +76,9 @@ struct SearchCase {
 TEST_F(PluginFilesTest, SearchListsDocumentsWithTheirHits) {
     const SearchCase cases[] = {
         {"cells of two sheets make one hit", "book.xlsx", L"book.xlsx", kWord, kSearch, 1},
+        {"cells of an .xls workbook make one hit", "book.xls", L"book.xls", kWord, kSearch, 1},
+        {"upper-case .xls extension", "book.xls", L"BOOK.XLS", L"Alpha beta", kSearch, 1},
+        {"whole words in an .xls cell", "book.xls", L"book.xls", L"Alpha", kSearch | OPT_WHOLE_WORDS, 0},
         {"runs of a document make one hit", "report.docx", L"report.docx", kWord, kSearch, 1},
         {"upper-case extension goes to the plug-in", "book.xlsx", L"REPORT.XLSX", L"Alpha beta", kSearch, 1},
         {"a text in no cell", "book.xlsx", L"book.xlsx", L"absent", kSearch, 0},
@@ -136,12 +128,11 @@ TEST_F(PluginFilesTest, ReplaceNeverMatchesTheFileName) {
     EXPECT_EQ(Snapshot(tree.path()).size(), 1u);  // no output, no backup
 }
 
-// A replace with backups over the document types the plug-in reads, then a restore.
-void PluginFilesTest::ReplaceAndRestore(bool withXls) {
+TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
     CopyFixture("book.xlsx", tree.path() / "book.xlsx");
     CopyFixture("report.docx", tree.path() / "sub" / "report.docx");
     CopyFixture("book.xlsx", tree.path() / "UPPER.XLSX");
-    if (withXls) CopyFixture("book.xls", tree.path() / "book.xls");
+    CopyFixture("book.xls", tree.path() / "book.xls");
     content_test::WriteFile(tree.path() / "notes.txt", "屠龙刀 in a text file\n");
     const content_test::TreeSnapshot original = Snapshot(tree.path());
     const std::wstring record = records / L"job.qvbak";
@@ -150,11 +141,17 @@ void PluginFilesTest::ReplaceAndRestore(bool withXls) {
         auto job = NewJob(kReplace);
         job->engine().recordFilePath = record;
         ASSERT_TRUE(job->Replace(tree.wide(), kWord, L"倚天剑"));
-        const std::size_t documents = withXls ? 4 : 3;
-        ASSERT_EQ(job->Results().size(), documents + 1);
-        const CSearchFileItem* docx = job->ResultFor((tree.path() / "sub" / "report.docx").wstring());
-        ASSERT_NE(docx, nullptr);
-        EXPECT_EQ(docx->hitCount, 3u);  // three replaced runs
+        ASSERT_EQ(job->Results().size(), 5u);
+        // The hits are the replacements the plug-in reports: three runs of the document, four
+        // cells of the .xls workbook, four shared strings of the .xlsx workbooks.
+        const std::pair<fs::path, std::uint64_t> counts[] = {
+            {tree.path() / "sub" / "report.docx", 3}, {tree.path() / "book.xls", 4},
+            {tree.path() / "book.xlsx", 4}, {tree.path() / "UPPER.XLSX", 4}};
+        for (const auto& [file, hits] : counts) {
+            const CSearchFileItem* result = job->ResultFor(file.wstring());
+            ASSERT_NE(result, nullptr) << file;
+            EXPECT_EQ(result->hitCount, hits) << file;
+        }
         for (const CSearchFileItem& item : job->Results()) {
             EXPECT_GE(item.hitCount, 1u) << item.path;
             EXPECT_TRUE(item.backedUp) << item.path;
@@ -162,7 +159,7 @@ void PluginFilesTest::ReplaceAndRestore(bool withXls) {
         }
     }
     EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());
-    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), withXls ? 5u : 4u);
+    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 5u);
 
     // Each backup is recorded as a type-1 line, and holds the document as it was.
     std::size_t backupLines = 0;
@@ -175,13 +172,13 @@ void PluginFilesTest::ReplaceAndRestore(bool withXls) {
         EXPECT_EQ(ReadFile(backup), original.at(fs::relative(file, tree.path()).string()).bytes) << line;
         EXPECT_NE(ReadFile(file), ReadFile(backup)) << line;
     }
-    EXPECT_EQ(backupLines, withXls ? 5u : 4u);
+    EXPECT_EQ(backupLines, 5u);
 
     // The rewritten documents hold the new text only.
     {
         auto job = NewJob(kSearch);
         ASSERT_TRUE(job->Search(tree.wide(), L"倚天剑"));
-        EXPECT_EQ(job->Results().size(), withXls ? 5u : 4u);
+        EXPECT_EQ(job->Results().size(), 5u);
         ASSERT_TRUE(job->Search(tree.wide(), kWord));
         EXPECT_TRUE(job->Results().empty());
     }
@@ -192,24 +189,6 @@ void PluginFilesTest::ReplaceAndRestore(bool withXls) {
     restore.engine().deleteBackups = true;
     ASSERT_TRUE(restore.engine().Restore());
     EXPECT_EQ(Snapshot(tree.path()), original);
-}
-
-TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
-    ReplaceAndRestore(false);
-}
-
-TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheWorkbooksOfAllThreeKinds) {
-    if (!PluginReadsXls()) GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
-    ReplaceAndRestore(true);
-}
-
-TEST_F(PluginFilesTest, SearchFindsTheTextInAnXlsWorkbook) {
-    if (!PluginReadsXls()) GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
-    CopyFixture("book.xls", tree.path() / "BOOK.XLS");
-    auto job = NewJob(kSearch | OPT_WHOLE_WORDS);
-    ASSERT_TRUE(job->Search(tree.wide(), L"Alpha beta"));
-    ASSERT_EQ(job->Results().size(), 1u);
-    EXPECT_EQ(job->Results()[0].hitCount, 1u);
 }
 
 TEST_F(PluginFilesTest, FailedPluginCallMovesNothing) {
