@@ -1,0 +1,53 @@
+// Depth-first walk over one root: a stack of open folder listings, one per level, so that no
+// folder is ever listed into memory. Each folder's contents come right after the folder, in
+// the file system's order. A root that is a file yields the file itself.
+//
+// Symbolic links (reparse points) are skipped when the skip mask holds
+// FILE_ATTRIBUTE_REPARSE_POINT. Otherwise a link to a folder is entered like a folder, except
+// when it leads to a folder that is open on the stack or above one, so a link to an ancestor
+// never makes the walk loop. One object per walk and thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// One level of the walk.
+struct CFindNode {
+    std::wstring basePath;          // the folder (with a trailing separator), or the file
+    platform::EntryInfo entry;      // the entry returned last from this level
+    platform::FolderListing listing;
+    std::uint32_t lastError = 0;    // 0 while entries remain
+    bool first = false;             // the single node's entry has not been returned yet
+    bool single = false;            // the node stands for one file, not a folder
+    bool entryIsFolder = false;     // the current entry can be entered (a folder or a link to one)
+    std::wstring realPath;          // canonical folder, filled when links are followed
+};
+
+class CFileEnumerator {
+public:
+    CFileEnumerator(const std::wstring& root, std::uint32_t skipMask);
+    ~CFileEnumerator() { Close(); }
+    CFileEnumerator(const CFileEnumerator&) = delete;
+    CFileEnumerator& operator=(const CFileEnumerator&) = delete;
+
+    // The next entry. `descend` asks to enter the entry returned by the previous call when it
+    // is a folder. False when the walk is over.
+    bool Next(std::wstring& path, bool& isFolder, bool descend);
+    // The entry returned by the last successful Next. REQUIRES: Next returned true.
+    const platform::EntryInfo& Current() const { return current_; }
+    // Closes every open listing; Next then returns false.
+    void Close();
+
+private:
+    bool PushFolder(const std::wstring& folder, bool viaLink);
+    bool LeadsIntoOpenFolder(const std::wstring& folder) const;
+
+    std::vector<std::unique_ptr<CFindNode>> stack_;  // back() is the top
+    std::uint32_t skipMask_ = 0;
+    bool firstCall_ = true;
+    platform::EntryInfo current_;
+};

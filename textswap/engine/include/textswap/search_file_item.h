@@ -1,0 +1,38 @@
+// One file of a textswap job: the work-queue entry, the record the processing step fills in,
+// and the result the window reads, all in one plain value. A worker owns the item it took from
+// the queue until it hands it to CSearchImpl::RecordOutcome; results are copies.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+class CSearchFileItem {
+public:
+    CSearchFileItem() = default;
+    explicit CSearchFileItem(std::wstring filePath) : path(std::move(filePath)) {}
+
+    // `name`, ".", `ext` (a name without extension ends in ".").
+    std::wstring DisplayName() const { return name + L"." + ext; }
+
+    std::wstring root;
+    std::wstring path;
+    std::wstring name;
+    std::wstring ext;
+    std::uint64_t size = 0;
+    std::deque<std::int32_t> hitLines;
+    std::deque<std::int32_t> hitColumns;
+    std::deque<std::int32_t> hitLengths;
+    std::map<std::int32_t, std::wstring> lineTexts;
+    std::uint64_t hitCount = 0;
+    std::uint64_t lastWriteTime = 0;  // 100 ns ticks since 1601
+    std::int32_t encoding = 0;        // EncodingCode
+    bool backedUp = false;
+    bool unreadable = false;
+    bool isFolder = false;
+    std::wstring errorText;
+    std::int16_t nameHitPos = -1;
+    std::int16_t nameHitLen = 0;
+    std::int32_t index = 0;
+};

@@ -1,0 +1,159 @@
+// The textswap engine. A search or replace job runs on the task-queue thread
+// (Search / Replace -> Start), which prepares the working parameters, walks the roots and
+// queues every accepted file; the worker group's threads take queued files one at a time
+// through Run(1) and hand each to the content path or the plug-in path, which settle it
+// through RecordOutcome. The job ends exactly once (SEARCH_FINISHED), when the walk is over
+// and every queued file has been settled. Restore runs on the task-queue thread alone.
+//
+// Threads: Search, Replace, Restore and the name passes on the task-queue thread; Run on the
+// group's threads; the UI thread only clears `running` and reads results and progress through
+// the try-lock readers of CSearchInfoImpl. The live parameters (the CSearchParam base) are
+// written by the UI thread only while no job runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/regex.hpp>
+
+#include "foundation/thread_group.h"
+#include "textswap/backup_record.h"
+#include "textswap/file_enumerator.h"
+#include "textswap/plugin_entry.h"
+#include "textswap/search_error.h"
+#include "textswap/search_file_item.h"
+#include "textswap/search_info.h"
+#include "textswap/search_param.h"
+#include "textswap/text_file_buffer.h"
+
+// One candidate of the file-name pass, taken from its directory entry.
+struct RenameFileEntry {
+    std::wstring path;
+    std::wstring fileName;
+    std::uint64_t lastWriteTime = 0;
+    std::uint64_t size = 0;
+};
+
+class CSearchImpl : public CSearchParam,
+                    public CSearchError,
+                    public CSearchInfoImpl,
+                    public PlThreadImpl {
+public:
+    CSearchImpl() = default;
+    // Stops the worker group if it still runs, so that no thread calls into a dead engine.
+    ~CSearchImpl() override;
+    CSearchImpl(const CSearchImpl&) = delete;
+    CSearchImpl& operator=(const CSearchImpl&) = delete;
+
+    // ---- job control and walking ----
+
+    // Start a search or replace job on the calling thread. False (and CSearchError set, no
+    // callback sent) without roots or while the previous job still has work.
+    bool Search();
+    bool Replace();
+    // The job body; always true.
+    bool Start(bool replace);
+    // For every `throttleEvery` ticks of all threads together, the ticking thread sleeps 10 ms.
+    void ThrottleTick();
+    // The content walk over all roots.
+    bool WalkContents(const std::vector<std::wstring>& include,
+                      const std::vector<std::wstring>& exclude);
+    // Filters the enumerator's current entry, queues or lists it; returns whether to descend.
+    bool FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
+                     const std::vector<std::wstring>& include,
+                     const std::vector<std::wstring>& exclude);
+    // phase 1: settle one queued file; phase 0: finish the job when it is over.
+    bool Run(int phase, void* arg) override;
+    // Ends the job when the walk is over and no queued file is left unsettled; only the
+    // first caller that finds it so sends SEARCH_FINISHED.
+    void FinishJob();
+    // Settles one file taken up by a worker: counts it and keeps it as a result when
+    // (hits >= 1) differs from `invertMatch`. hits -1: not processed.
+    void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
+
+    // ---- content path (processing one text file) ----
+
+    // Reads, searches (and in a replace job rewrites) one queued file, then RecordOutcome.
+    bool ProcessTextFile(CSearchFileItem& item);
+    // In-memory search and rewrite of a decoded file; the number of hits, or -1.
+    int SearchText(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                   boost::regex_constants::syntax_option_type syntaxFlags,
+                   boost::regex_constants::match_flag_type matchFlags,
+                   CTextFileBuffer& buffer);
+    // Byte form over a file mapping, in the item's `encoding`.
+    int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                     boost::regex_constants::syntax_option_type syntaxFlags,
+                     boost::regex_constants::match_flag_type matchFlags);
+    // UTF-16 form over a file mapping; `oddStart` searches the units that begin at byte 1.
+    int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                     boost::regex_constants::syntax_option_type syntaxFlags,
+                     boost::regex_constants::match_flag_type matchFlags, bool oddStart);
+
+    // ---- backups and restore ----
+
+    // Moves `path` to its backup name and records it; the backup's path, or "" on failure.
+    std::wstring MakeBackup(const std::wstring& root, const std::wstring& path);
+    // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
+    // moves to `other`. 1 on success, -1 on failure.
+    std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root,
+                            const std::wstring& other, std::int32_t mode);
+    // The backup dialog's job over `recordFilePath`.
+    bool Restore();
+
+    // ---- document plug-ins ----
+
+    bool LoadPlugins(const std::wstring& dataFolder);
+    bool ProcessPluginFile(CSearchFileItem& item);
+    bool PluginSearch(const std::wstring& extension, const void* packet,
+                      const std::wstring& searchText, int flags, int* hits);
+    bool PluginReplace(const std::wstring& extension, const void* packet,
+                       const std::wstring& searchText, const std::wstring& outputPath,
+                       const std::wstring& replaceText, int flags, int* hits);
+    // Frees every loaded library once and clears both tables. REQUIRES: workers awaited.
+    void ReleasePlugins();
+
+    // ---- name passes ----
+
+    bool RenameFolders();
+    bool RenameFiles(const std::vector<std::wstring>& include,
+                     const std::vector<std::wstring>& exclude);
+    bool RenameFileBatch(const std::wstring& root, const std::vector<RenameFileEntry>& entries);
+    bool RenameFolderBatch(const std::vector<std::wstring>& paths);
+
+    // ---- members ----
+
+    PlThreadGroup workers;                    // task and argument are the engine itself
+    std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
+    std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
+    std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
+    std::deque<CSearchFileItem> workQueue;
+    std::mutex workQueueMutex;
+    CSearchParam work;                        // the working copy of the parameters
+    CBackupRecordWriter recordWriter;
+    CBackupRecordReader recordReader;
+    std::atomic<std::uint32_t> throttleCount{0};
+    std::unordered_map<std::wstring, PluginEntry> pluginsByName;
+    std::unordered_map<std::wstring, PluginEntry> pluginsByExt;
+    // Files queued in this job and not yet settled. The job ends only when it is 0, so a
+    // file claimed by a worker is never settled after SEARCH_FINISHED.
+    std::atomic<std::int32_t> unsettled{0};
+
+private:
+    bool BeginJob(bool replace);
+    void QueueFile(CSearchFileItem&& item);
+    void ListEntry(CSearchFileItem&& item, const std::wstring& entryName);
+    void RejectFile(const std::wstring& entryName);
+    // Hands one file to its processing path; never throws.
+    void ProcessQueuedFile(CSearchFileItem& item);
+    // One queued file fewer; ends the job when it was the last and the walk is over.
+    void FileSettled();
+    // Drops the files of a stopped group, which will never run them.
+    void DropQueuedFiles();
+    // The group has threads bound to this engine and is running this job.
+    bool GroupCanRun() const;
+};

@@ -1,0 +1,48 @@
+// One text file in memory: its bytes, the encoding guessed from them, the decoded text and
+// the index of its line ends; after a replacement, the new text encoded back into the file's
+// encoding (with the byte-order mark the file had) and written to a new file.
+//
+// One buffer per file and per worker call; not shared between threads. Read and
+// BuildLineEnds poll the engine's `running` flag so that a stop does not wait for a long file.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textswap/encoding.h"
+
+class CTextFileBuffer {
+public:
+    // Reads the file. True when its text is in memory (decoded, or binary). False when it
+    // could not be opened or read (`encoding` 0) or is larger than the memory cap (`encoding`
+    // the code detected over its first bytes; the caller then searches it through a mapping).
+    bool Read(const std::wstring& path, std::int32_t& encoding, bool forceUtf8,
+              const std::atomic<std::int32_t>* running);
+    // Guesses the encoding of bytes (never 0), using `binaryThreshold`.
+    std::int32_t DetectEncoding(const char* bytes, std::size_t count) const;
+    // Rebuilds `lineEnds` over `text`. False when there is no data; stops early (keeping what
+    // it has) when `running` is cleared.
+    bool BuildLineEnds(const std::atomic<std::int32_t>* running);
+    // Encodes `newText` into `data` in the buffer's encoding; `text` becomes `newText` when
+    // data exists, else "". UTF-8 stops at the first NUL; ANSI and UTF-16 keep every character.
+    void Encode(const std::wstring& newText);
+    // Writes `data` to a new file at `path` (replacing one). False without data or on failure.
+    bool WriteTo(const std::wstring& path) const;
+
+    std::string data;            // the file's bytes, or the encoded new text
+    std::size_t size = 0;        // valid bytes in data
+    bool hasData = false;        // data holds a file or an encoding (possibly of 0 bytes)
+    std::wstring text;           // the decoded text
+    std::vector<std::int32_t> lineEnds;  // index of the last character of each line break
+    std::int32_t encoding = ENC_UNKNOWN;
+    std::wstring fileName;
+    bool hasByteOrderMark = false;
+    std::int32_t binaryThreshold = 2;   // zero 16-bit units above which a file is binary
+
+    // Bytes a file may have to be read into memory; 0 means a quarter of the physical memory
+    // available at the time of the read. Tests set it to exercise the large-file path.
+    std::uint64_t memoryCap = 0;
+};

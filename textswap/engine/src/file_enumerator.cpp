@@ -1,0 +1,114 @@
+// The depth-first walker: one open folder listing per level, nothing listed into memory.
+#include "textswap/file_enumerator.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "textswap/file_attributes.h"
+
+namespace {
+
+std::wstring RealPathOf(const std::wstring& path) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(platform::NativePath(path), error);
+    if (error) return {};
+    return platform::WidePath(real.string());
+}
+
+// `path` is `folder` or lies inside it.
+bool IsSameOrInside(const std::wstring& path, const std::wstring& folder) {
+    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder.back() == platform::kSeparator ||
+           path[folder.size()] == platform::kSeparator;
+}
+
+}  // namespace
+
+CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask)
+    : skipMask_(skipMask) {
+    if (platform::IsFolder(root)) {
+        PushFolder(root, false);
+        return;
+    }
+    auto node = std::make_unique<CFindNode>();
+    node->basePath = root;
+    node->single = true;
+    if (platform::GetEntryInfo(root, node->entry)) {
+        node->first = true;
+    } else {
+        node->lastError = 1;
+    }
+    stack_.push_back(std::move(node));
+}
+
+bool CFileEnumerator::PushFolder(const std::wstring& folder, bool viaLink) {
+    if (viaLink && LeadsIntoOpenFolder(folder)) return false;
+    auto node = std::make_unique<CFindNode>();
+    node->basePath = folder;
+    if (node->basePath.empty() || node->basePath.back() != platform::kSeparator) {
+        node->basePath += platform::kSeparator;
+    }
+    if (!node->listing.Open(folder)) node->lastError = 1;
+    stack_.push_back(std::move(node));
+    return true;
+}
+
+bool CFileEnumerator::LeadsIntoOpenFolder(const std::wstring& folder) const {
+    const std::wstring target = RealPathOf(folder);
+    if (target.empty()) return true;  // a broken or unreadable link leads nowhere
+    for (const auto& node : stack_) {
+        if (node->single) continue;
+        if (node->realPath.empty()) node->realPath = RealPathOf(node->basePath);
+        if (!node->realPath.empty() && IsSameOrInside(node->realPath, target)) return true;
+    }
+    return false;
+}
+
+bool CFileEnumerator::Next(std::wstring& path, bool& isFolder, bool descend) {
+    if (firstCall_) {
+        firstCall_ = false;
+    } else if (!stack_.empty()) {
+        CFindNode& top = *stack_.back();
+        if (!top.single && top.entryIsFolder && descend &&
+            (AttributesOf(top.entry) & skipMask_) == 0) {
+            PushFolder(top.basePath + top.entry.name, top.entry.isReparsePoint);
+        }
+    }
+    while (!stack_.empty()) {
+        CFindNode& top = *stack_.back();
+        if (top.single) {
+            if (top.first && (AttributesOf(top.entry) & skipMask_) == 0) {
+                top.first = false;
+                top.entryIsFolder = false;
+                current_ = top.entry;
+                path = top.basePath;
+                isFolder = false;
+                return true;
+            }
+            stack_.pop_back();
+            continue;
+        }
+        if (top.lastError != 0 || !top.listing.Next(top.entry)) {
+            top.listing.Close();
+            stack_.pop_back();
+            continue;
+        }
+        if ((AttributesOf(top.entry) & skipMask_) != 0) continue;
+        path = top.basePath + top.entry.name;
+        // A link to a folder counts as a folder when links are walked at all.
+        top.entryIsFolder = top.entry.isFolder ||
+                            (top.entry.isReparsePoint && platform::IsFolder(path));
+        current_ = top.entry;
+        current_.isFolder = top.entryIsFolder;
+        isFolder = top.entryIsFolder;
+        return true;
+    }
+    return false;
+}
+
+void CFileEnumerator::Close() {
+    while (!stack_.empty()) {
+        stack_.back()->listing.Close();
+        stack_.pop_back();
+    }
+}

@@ -1,0 +1,7 @@
+// The engine holder of the main-window driver.
+#include "textswap/search.h"
+
+CSearch& CSearch::SetOptions(std::uint32_t flags) {
+    engine_->SetOptionWord(flags);
+    return *this;
+}

@@ -1,0 +1,123 @@
+// Starting a search or replace job: checks, the working copy of the parameters, the passes.
+#include "textswap/search_impl.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/files.h"
+#include "textswap/text_functions.h"
+
+CSearchImpl::~CSearchImpl() {
+    // Threads still in the group would call Run on a dead engine.
+    if (workers.ThreadCount() > 0) workers.Stop();
+    ReleasePlugins();
+}
+
+bool CSearchImpl::Search() { return BeginJob(false); }
+
+bool CSearchImpl::Replace() { return BeginJob(true); }
+
+bool CSearchImpl::BeginJob(bool replace) {
+    // A job that has not ended yet keeps its counters; the window reads them.
+    const bool busy = workers.pending.load() > 0 || jobActive.load() != 0;
+    if (!busy) {
+        processed.store(0);
+        total.store(0);
+        totalKnown.store(0);
+    }
+    if (roots.empty()) {
+        SetError(SEARCH_ERR_NO_PATH, __LINE__, L"路径为空", errno);
+        return false;
+    }
+    if (busy) {
+        SetError(SEARCH_ERR_BUSY, __LINE__, L"", errno);
+        return false;
+    }
+    {
+        // Files a stopped group left behind belong to no job any more.
+        std::lock_guard<std::mutex> lock(workQueueMutex);
+        workQueue.clear();
+    }
+    unsettled.store(0);
+    if (workers.task.load() == this && workers.ThreadCount() > 0 &&
+        workers.GetState() != GROUP_STOPPED) {
+        workers.SetState(GROUP_RUNNING);
+    }
+    CSearchInfoImpl::Reset();
+    currentEntry.clear();
+    currentRoot.clear();
+    rootIsFolder = false;
+    entryIsFolder = false;
+    descend = false;
+    replaceMode = false;
+    return Start(replace);
+}
+
+bool CSearchImpl::Start(bool replace) {
+    running.store(1);
+    jobActive.store(1);
+    walkerActive.store(1);
+
+    work.Assign(*this);
+    work.replaceMode = replace;
+    work.listOnly = searchText.empty();
+    work.rawSearchText = searchText;
+    work.rawReplacementText = replacementText;
+
+    if (replace) {
+        work.firstMatchOnly = false;
+        if (!recordFilePath.empty() && recordWriter.Create(recordFilePath)) {
+            recordWriter.WriteText(BuildHeaderLine());
+        }
+    }
+
+    if (work.searchType != 2) {
+        if (!work.searchText.empty()) {
+            EscapeRegex(work.searchText);
+            ReplaceAllText(work.searchText, L"\r\n", L"(?:\\n|\\r|\\r\\n)");
+        }
+        if (replace && !work.replacementText.empty()) {
+            // Escaped for the formatter, so that it inserts the text as typed.
+            static const wchar_t* const kPairs[][2] = {
+                {L"\\", L"\\x5c"}, {L"$", L"\\$"}, {L"(", L"\\("},
+                {L")", L"\\)"},    {L"?", L"\\?"}, {L",", L"\\,"},
+            };
+            for (const auto& pair : kPairs) ReplaceAllText(work.replacementText, pair[0], pair[1]);
+        }
+    }
+
+    std::wstring includeText = work.includeSuffixes == L"*" ? L"" : work.includeSuffixes;
+    const std::vector<std::wstring> include = SplitText(LowerText(includeText), L";", false);
+    std::vector<std::wstring> exclude = SplitText(LowerText(work.excludeSuffixes), L";", false);
+    const std::wstring tempExtension = LowerText(work.tempExtension);
+    // Temporary output files are never searched, whatever the exclude text says.
+    if (!tempExtension.empty()) exclude.push_back(tempExtension);
+    work.tempExtension = L"." + tempExtension;
+
+    throttleCount.store(0);
+    work.NotifyEvent(SEARCH_STARTED);
+
+    if (!replace) {
+        WalkContents(include, exclude);
+    } else {
+        if (work.replaceFolderNames) RenameFolders();
+        if (work.replaceFileNames) RenameFiles(include, exclude);
+        if (work.replaceContents) WalkContents(include, exclude);
+    }
+
+    walkerActive.store(0);
+    // A group that stopped meanwhile (shutdown) will never run what is still queued.
+    if (!GroupCanRun()) DropQueuedFiles();
+    FinishJob();
+    return true;
+}
+
+void CSearchImpl::ThrottleTick() {
+    if (running.load() == 0) return;
+    const std::uint32_t ticks = throttleCount.fetch_add(1) + 1;
+    if (ticks >= work.throttleEvery) {
+        throttleCount.store(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

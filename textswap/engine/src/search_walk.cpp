@@ -1,0 +1,108 @@
+// The content walk: every root in order, each entry filtered, accepted files queued for the
+// workers (or, in a list-only job, listed at once without being read).
+#include "textswap/search_impl.h"
+
+#include "textswap/file_attributes.h"
+#include "textswap/text_functions.h"
+
+bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,
+                               const std::vector<std::wstring>& exclude) {
+    for (const std::wstring& root : work.roots) {
+        ThrottleTick();
+        // After the stop button the remaining roots are not walked.
+        if (running.load() == 0) break;
+        if (platform::IsFolder(root)) {
+            work.rootIsFolder = true;
+            work.currentRoot = root;
+        } else {
+            work.rootIsFolder = false;
+            const std::size_t sep = root.rfind(platform::kSeparator);
+            work.currentRoot = sep == std::wstring::npos ? root
+                               : sep == 0                ? root.substr(0, 1)
+                                                         : root.substr(0, sep);
+        }
+        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
+        bool descendNext = work.rootIsFolder && work.includeSubfolders;
+        std::wstring path;
+        bool isFolder = false;
+        while (enumerator.Next(path, isFolder, descendNext) && running.load() != 0) {
+            ThrottleTick();
+            if (!isFolder) total.fetch_add(1);
+            work.currentEntry = path;
+            work.entryIsFolder = isFolder;
+            work.descend = descendNext;
+            descendNext = FilterEntry(enumerator, work, include, exclude);
+        }
+        enumerator.Close();
+    }
+    totalKnown.store(1);
+    return true;
+}
+
+bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
+                              const std::vector<std::wstring>& include,
+                              const std::vector<std::wstring>& exclude) {
+    const platform::EntryInfo& entry = enumerator.Current();
+    bool accept = false;
+    bool descendInto = false;
+    if (!params.rootIsFolder) {
+        // A root that is a file was picked by the user: no filter applies to it.
+        accept = true;
+    } else if ((entry.isHidden && !params.includeHidden) ||
+               (entry.isSystem && !params.includeSystem)) {
+        accept = false;
+    } else if (params.entryIsFolder) {
+        descendInto = params.includeSubfolders;
+        accept = params.includeSubfolders;
+    } else if (params.replaceMode && !params.includeReadOnly && entry.isReadOnly) {
+        accept = false;
+    } else if (params.nameFilter && !StemMatches(params.rawSearchText, entry.name,
+                                                 params.regexMode, params.wholeWords,
+                                                 params.caseSensitive)) {
+        accept = false;
+    } else {
+        accept = SuffixAccepted(entry.name, include, exclude);
+    }
+
+    if (!accept) {
+        if (!params.entryIsFolder) RejectFile(entry.name);
+        return descendInto;
+    }
+
+    CSearchFileItem item(params.currentEntry);
+    NameAndExt parts = SplitNameExt(entry.name);
+    item.name = std::move(parts.name);
+    item.ext = std::move(parts.ext);
+    item.root = params.currentRoot;
+    item.size = entry.size;
+    item.lastWriteTime = static_cast<std::uint64_t>(entry.writeTime);
+    item.isFolder = params.entryIsFolder;
+    if (params.listOnly) {
+        ListEntry(std::move(item), entry.name);
+    } else if (!item.isFolder) {
+        QueueFile(std::move(item));
+    }
+    return descendInto;
+}
+
+void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryName) {
+    item.index = fileCounter.fetch_add(1) + 1;
+    const bool isFile = !item.isFolder;
+    const std::wstring path = item.path;
+    const std::int32_t index = AddResult(item);
+    if (isFile) processed.fetch_add(1);
+    SetProgressText(2, path, entryName);
+    work.NotifyResult(true, index);
+    work.NotifyFile(2, &path);
+}
+
+void CSearchImpl::RejectFile(const std::wstring& entryName) {
+    processed.fetch_add(1);
+    if (work.listOnly) {
+        SetProgressText(1, work.currentEntry, entryName);
+        const std::wstring noPath;
+        work.NotifyFile(0, &noPath);
+    } else {
+        work.NotifyFile(0, &work.currentEntry);
+    }
+}

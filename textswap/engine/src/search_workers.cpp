@@ -1,0 +1,110 @@
+// The worker side of a job: taking queued files, settling them, and ending the job once.
+//
+// The job ends when the walk is over and `unsettled` (files queued and not yet settled) is 0.
+// The group's own counts are not enough for that: a worker claims a unit before it counts
+// itself busy, so in that gap the group looks idle while a file is still on its way.
+#include <exception>
+
+#include "foundation/debug_trace.h"
+#include "textswap/search_impl.h"
+#include "textswap/text_functions.h"
+
+bool CSearchImpl::GroupCanRun() const {
+    return workers.task.load() == this && workers.ThreadCount() > 0 &&
+           workers.GetState() == GROUP_RUNNING;
+}
+
+void CSearchImpl::QueueFile(CSearchFileItem&& item) {
+    unsettled.fetch_add(1);
+    if (!GroupCanRun()) {
+        // No worker will come (the group did not start, or stopped): settle it here.
+        ProcessQueuedFile(item);
+        unsettled.fetch_sub(1);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(workQueueMutex);
+        workQueue.push_back(std::move(item));
+    }
+    workers.AddWork();
+}
+
+bool CSearchImpl::Run(int phase, void*) {
+    if (phase == 1) {
+        CSearchFileItem item;
+        {
+            std::lock_guard<std::mutex> lock(workQueueMutex);
+            if (workQueue.empty()) return true;
+            item = std::move(workQueue.front());
+            workQueue.pop_front();
+        }
+        if (!item.path.empty()) {
+            ThrottleTick();
+            ProcessQueuedFile(item);
+        }
+        FileSettled();
+    } else if (phase == 0) {
+        // During a stop of the group nothing queued will run any more.
+        if (workers.GetState() == GROUP_STOPPED) DropQueuedFiles();
+        FinishJob();
+    }
+    return true;
+}
+
+void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
+    try {
+        if (running.load() == 0) {
+            // Stopped: settled without being searched.
+            item.index = fileCounter.fetch_add(1) + 1;
+            RecordOutcome(item, -1);
+        } else if (pluginsByExt.count(LowerText(item.ext)) != 0) {
+            ProcessPluginFile(item);
+        } else {
+            ProcessTextFile(item);
+        }
+    } catch (const std::exception& e) {
+        DEBUG_TRACE(L"processing %ls failed: %s", item.path.c_str(), e.what());
+    } catch (...) {
+        DEBUG_TRACE(L"processing %ls failed", item.path.c_str());
+    }
+}
+
+void CSearchImpl::FileSettled() {
+    if (unsettled.fetch_sub(1) == 1) FinishJob();
+}
+
+void CSearchImpl::DropQueuedFiles() {
+    std::deque<CSearchFileItem> dropped;
+    {
+        std::lock_guard<std::mutex> lock(workQueueMutex);
+        dropped.swap(workQueue);
+    }
+    if (!dropped.empty()) unsettled.fetch_sub(static_cast<std::int32_t>(dropped.size()));
+}
+
+void CSearchImpl::FinishJob() {
+    if (walkerActive.load() != 0 || unsettled.load() != 0) return;
+    std::int32_t expected = 1;
+    if (!jobActive.compare_exchange_strong(expected, 0)) return;
+    recordWriter.Close();
+    processed.store(total.load());
+    // Idle before the window hears of the end, so that a job it starts next finds the group
+    // ready; a group being stopped stays stopped.
+    std::int32_t runningState = GROUP_RUNNING;
+    workers.state.compare_exchange_strong(runningState, GROUP_IDLE);
+    work.NotifyEvent(SEARCH_FINISHED);
+}
+
+void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
+    processed.fetch_add(1);
+    work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
+    if ((hits >= 1) == work.invertMatch) return;
+    {
+        CCritSecLock lock(progressLock);
+        ++foundCount;
+        progressPath = item.path;
+        progressName = item.DisplayName();
+    }
+    const std::int32_t index = AddResult(item);
+    work.NotifyResult(true, index);
+}

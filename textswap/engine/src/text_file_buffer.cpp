@@ -1,0 +1,305 @@
+// Reading a text file, guessing its encoding, indexing its lines, and encoding new text back.
+//
+// A file is read with one call when it fits under the memory cap (a quarter of the available
+// physical memory); a larger ANSI or UTF-8 file is left to the mapping path with its encoding
+// told from its first bytes. UTF-16 files are always read whole, since the mapping path
+// searches them only in regular-expression mode.
+#include "textswap/text_file_buffer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <new>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::uint64_t kFourGiB = 4ull << 30;
+constexpr std::size_t kLargeFileProbe = 500000;
+// Used when the system cannot tell how much memory is available.
+constexpr std::uint64_t kFallbackCap = 1ull << 30;
+
+class FileCloser {
+public:
+    explicit FileCloser(std::FILE* f) : file_(f) {}
+    ~FileCloser() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    std::FILE* file_;
+};
+
+// Opens for reading; a file held by another program may be free a moment later, a missing
+// one will not be.
+std::FILE* OpenWithRetries(const std::wstring& path) {
+    static const int kWaitsMs[] = {70, 120, 170, 220};
+    const std::string native = platform::NativePath(path);
+    for (int attempt = 0;; ++attempt) {
+        std::FILE* f = std::fopen(native.c_str(), "rb");
+        if (f != nullptr) return f;
+        if (attempt == 4 || errno == ENOENT || errno == ENOTDIR || errno == EISDIR) {
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitsMs[attempt]));
+    }
+}
+
+bool ReadBytes(std::FILE* f, char* into, std::size_t count) {
+    return count == 0 || std::fread(into, 1, count, f) == count;
+}
+
+bool IsRunning(const std::atomic<std::int32_t>* running) {
+    return running == nullptr || running->load() != 0;
+}
+
+void AppendUnitsLittleEndian(std::string& out, const std::u16string& units) {
+    for (char16_t unit : units) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+}
+
+void SwapPairs(std::string& bytes, std::size_t count) {
+    for (std::size_t i = 0; i + 1 < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+}  // namespace
+
+bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, bool forceUtf8,
+                           const std::atomic<std::int32_t>* running) {
+    encoding = ENC_UNKNOWN;
+    encodingOut = ENC_UNKNOWN;
+    data.clear();
+    data.shrink_to_fit();
+    size = 0;
+    hasData = false;
+    text.clear();
+    lineEnds.clear();
+    hasByteOrderMark = false;
+    try {
+        std::FILE* f = OpenWithRetries(path);
+        if (f == nullptr) return false;
+        FileCloser closer(f);
+        std::size_t sep = path.rfind(platform::kSeparator);
+        fileName = sep == std::wstring::npos ? path : path.substr(sep + 1);
+
+        if (std::fseek(f, 0, SEEK_END) != 0) return false;
+        const long long end = ftello(f);
+        if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+        const std::uint64_t fileSize = static_cast<std::uint64_t>(end);
+
+        std::uint64_t cap = memoryCap;
+        if (cap == 0) {
+            cap = platform::AvailablePhysicalMemory() / 4;
+            if (cap == 0) cap = kFallbackCap;
+        }
+        std::uint64_t readLength = fileSize;
+        if (fileSize > cap) readLength = fileSize >= kFourGiB ? kLargeFileProbe : cap;
+
+        if (readLength < fileSize) {
+            data.resize(static_cast<std::size_t>(readLength));
+            if (!ReadBytes(f, data.data(), data.size())) {
+                data.clear();
+                return false;
+            }
+            encoding = DetectEncoding(data.data(), data.size());
+            encodingOut = encoding;
+            if (fileSize >= kFourGiB || encoding == ENC_BINARY || encoding == ENC_ANSI ||
+                encoding == ENC_UTF8) {
+                data.clear();
+                data.shrink_to_fit();
+                return false;
+            }
+            // UTF-16: read the rest behind what is already there.
+            data.resize(static_cast<std::size_t>(fileSize));
+            if (!IsRunning(running) ||
+                !ReadBytes(f, data.data() + readLength, fileSize - readLength)) {
+                data.clear();
+                data.shrink_to_fit();
+                return false;
+            }
+        } else {
+            data.resize(static_cast<std::size_t>(fileSize));
+            if (!ReadBytes(f, data.data(), data.size())) {
+                data.clear();
+                data.shrink_to_fit();
+                return false;
+            }
+        }
+        size = data.size();
+        hasData = size > 0;
+
+        if (encoding == ENC_UNKNOWN) {
+            encoding = DetectEncoding(data.data(), size);
+            if (forceUtf8 && encoding != ENC_BINARY) encoding = ENC_UTF8;
+        }
+
+        const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+        switch (encoding) {
+        case ENC_UTF16BE:
+            SwapPairs(data, size);
+            [[fallthrough]];
+        case ENC_UTF16LE:
+            // Only a real mark is dropped: a first unit U+00FF also starts with the byte FF.
+            if (size > 1 && b[0] == 0xFF && b[1] == 0xFE) {
+                hasByteOrderMark = true;
+                text = DecodeBytes(data.data() + 2, size - 2, ENC_UTF16LE);
+            } else {
+                text = DecodeBytes(data.data(), size, ENC_UTF16LE);
+            }
+            break;
+        case ENC_UTF8:
+            text = platform::DecodeUtf8(data.data(), size);
+            if (!text.empty() && text[0] == 0xFEFF) {
+                text.erase(0, 1);
+                hasByteOrderMark = true;
+            }
+            break;
+        case ENC_BINARY:
+            if (forceUtf8) {
+                text = platform::DecodeUtf8(data.data(), size);
+                if (!text.empty() && text[0] == 0xFEFF) {
+                    text.erase(0, 1);
+                    hasByteOrderMark = true;
+                }
+                break;
+            }
+            [[fallthrough]];
+        default:
+            text = platform::DecodeAnsi(data.data(), size);
+            break;
+        }
+        encodingOut = encoding;
+        if (encoding == ENC_BINARY) return true;
+        return BuildLineEnds(running);
+    } catch (const std::bad_alloc&) {
+        data.clear();
+        text.clear();
+        lineEnds.clear();
+        return false;
+    }
+}
+
+std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) const {
+    if (n < 2) return ENC_ANSI;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    std::int64_t zeroUnits = 0;
+    std::int64_t zeroBytes = 0;
+    for (std::size_t i = 0; i + 2 < n; i += 2) {
+        if (b[i] == 0 && b[i + 1] == 0) ++zeroUnits;
+    }
+    for (std::size_t i = 2; i < n; ++i) {
+        if (b[i] == 0) ++zeroBytes;
+    }
+    if (zeroUnits > binaryThreshold) return ENC_BINARY;
+    if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
+    if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
+    if (zeroBytes > 3 && n % 2 == 0) return ENC_UTF16LE;
+    if (n < 3) return ENC_ANSI;
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (b[i] == 0xC0 || b[i] == 0xC1 || b[i] >= 0xF5) return ENC_ANSI;
+    }
+    if (n <= 4) return ENC_ANSI;
+    bool multiByte = false;
+    for (std::size_t i = 0; i < n - 4; ++i) {
+        int following = 0;
+        if ((b[i] & 0xE0) == 0xC0) {
+            following = 1;
+        } else if ((b[i] & 0xF0) == 0xE0) {
+            following = 2;
+        } else if ((b[i] & 0xF8) == 0xF0) {
+            following = 3;
+        } else {
+            continue;
+        }
+        for (int k = 1; k <= following; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
+        }
+        multiByte = true;
+        i += following;
+    }
+    return multiByte ? ENC_UTF8 : ENC_ANSI;
+}
+
+bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {
+    if (!hasData) return false;
+    lineEnds.clear();
+    if (text.empty()) return true;
+    lineEnds.reserve(text.size() / 10);
+    const std::size_t n = text.size();
+    bool endedWithBreak = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!IsRunning(running)) break;
+        const wchar_t c = text[i];
+        if (c == L'\r' && i + 1 < n && text[i + 1] == L'\n') {
+            ++i;
+            lineEnds.push_back(static_cast<std::int32_t>(i));
+            endedWithBreak = true;
+        } else if (c == L'\r' || c == L'\n') {
+            lineEnds.push_back(static_cast<std::int32_t>(i));
+            endedWithBreak = true;
+        } else {
+            endedWithBreak = false;
+        }
+    }
+    if (!endedWithBreak) lineEnds.push_back(static_cast<std::int32_t>(n));
+    return true;
+}
+
+void CTextFileBuffer::Encode(const std::wstring& newText) {
+    data.clear();
+    size = 0;
+    hasData = false;
+    try {
+        switch (encoding) {
+        case ENC_BINARY:
+        case ENC_ANSI:
+            data = platform::EncodeAnsi(newText);
+            hasData = true;
+            break;
+        case ENC_UTF16LE:
+        case ENC_UTF16BE:
+            if (hasByteOrderMark) data.assign("\xFF\xFE", 2);
+            AppendUnitsLittleEndian(data, platform::EncodeUtf16(newText));
+            if (encoding == ENC_UTF16BE) SwapPairs(data, data.size());
+            hasData = true;
+            break;
+        case ENC_UTF8: {
+            const std::size_t nul = newText.find(L'\0');
+            if (hasByteOrderMark) data.assign("\xEF\xBB\xBF", 3);
+            data += platform::EncodeUtf8(newText.data(),
+                                         nul == std::wstring::npos ? newText.size() : nul);
+            hasData = true;
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        data.clear();
+        hasData = false;
+    }
+    size = data.size();
+    if (hasData) {
+        text = newText;
+    } else {
+        text.clear();
+    }
+}
+
+bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
+    if (!hasData) return false;
+    std::FILE* f = std::fopen(platform::NativePath(path).c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = size == 0 || std::fwrite(data.data(), 1, size, f) == size;
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
+}
