@@ -61,18 +61,6 @@ void CSearchImpl::ReleasePlugins() {
     pluginsByExt.clear();
 }
 
-bool CSearchImpl::RenameFolders() { return true; }
-
-bool CSearchImpl::RenameFiles(const std::vector<std::wstring>&, const std::vector<std::wstring>&) {
-    return true;
-}
-
-bool CSearchImpl::RenameFileBatch(const std::wstring&, const std::vector<RenameFileEntry>&) {
-    return true;
-}
-
-bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>&) { return true; }
-
 std::wstring CSearchParam::BuildHeaderLine() const { return {}; }
 
 bool CBackupRecordWriter::Create(const std::wstring&) { return false; }

@@ -11,6 +11,7 @@
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
 #include "platform/files.h"
+#include "textswap/search_param.h"
 
 namespace {
 
@@ -20,19 +21,18 @@ struct OptionKey {
     bool CYamlConfig::*field;
 };
 
-// The ten check-box options in the order of the file; the bits are those of the engine's
-// option word.
+// The ten check-box options in the order of the file, with their bits of the option word.
 constexpr std::array<OptionKey, 10> kOptionKeys{{
-    {"CaseSensitive", 0x1, &CYamlConfig::caseSensitive},
-    {"WholeWords", 0x2, &CYamlConfig::wholeWords},
-    {"IncludeSubfolders", 0x4, &CYamlConfig::includeSubfolders},
-    {"IncludeFileName", 0x8, &CYamlConfig::includeFileName},
-    {"IncludeFileHidden", 0x10, &CYamlConfig::includeHidden},
-    {"ReplaceText", 0x1000000, &CYamlConfig::replaceText},
-    {"ReplaceFileName", 0x200000, &CYamlConfig::replaceFileNames},
-    {"ReplaceDirName", 0x2000000, &CYamlConfig::replaceFolderNames},
-    {"ReplaceReadOnly", 0x800, &CYamlConfig::replaceReadOnly},
-    {"ReplaceBackup", 0x2000, &CYamlConfig::backupBeforeReplace},
+    {"CaseSensitive", OPT_CASE_SENSITIVE, &CYamlConfig::caseSensitive},
+    {"WholeWords", OPT_WHOLE_WORDS, &CYamlConfig::wholeWords},
+    {"IncludeSubfolders", OPT_INCLUDE_SUBFOLDERS, &CYamlConfig::includeSubfolders},
+    {"IncludeFileName", OPT_INCLUDE_FILE_NAME, &CYamlConfig::includeFileName},
+    {"IncludeFileHidden", OPT_INCLUDE_HIDDEN, &CYamlConfig::includeHidden},
+    {"ReplaceText", OPT_REPLACE_TEXT, &CYamlConfig::replaceText},
+    {"ReplaceFileName", OPT_REPLACE_FILE_NAMES, &CYamlConfig::replaceFileNames},
+    {"ReplaceDirName", OPT_REPLACE_FOLDER_NAMES, &CYamlConfig::replaceFolderNames},
+    {"ReplaceReadOnly", OPT_INCLUDE_READONLY, &CYamlConfig::replaceReadOnly},
+    {"ReplaceBackup", OPT_BACKUP_BEFORE, &CYamlConfig::backupBeforeReplace},
 }};
 
 const std::array<const wchar_t*, 6> kSuffixPresets{
