@@ -1,5 +1,8 @@
-# GoogleTest suites run by CTest. Every suite carries the label of its module; suites that
-# exercise threads also carry "concurrency" and are run again under ThreadSanitizer.
+# GoogleTest suites run by CTest. Every suite carries one label that names its module and,
+# where it applies, "concurrency" (suites run again under ThreadSanitizer) or "gui"
+# (offscreen window tests): "foundation_concurrency", "uikit_gui". ctest -L takes a regular
+# expression, so -L foundation, -L concurrency and -L gui each select what they name.
+# (One label only: a list of labels does not survive test discovery.)
 include(CTest)
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -16,19 +19,23 @@ function(tools_add_test)
     TOOLS_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   set(labels ${T_LABEL})
   if(T_CONCURRENCY)
-    list(APPEND labels concurrency)
+    string(APPEND labels _concurrency)
     set_property(GLOBAL APPEND PROPERTY TOOLS_CONCURRENCY_TESTS ${T_NAME})
   endif()
   set(env "")
   if(T_GUI)
-    list(APPEND labels gui)
+    string(APPEND labels _gui)
     set(env QT_QPA_PLATFORM=offscreen)
+  endif()
+  set(properties LABELS "${labels}" TIMEOUT 600)
+  if(env)
+    list(APPEND properties ENVIRONMENT "${env}")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 600)
+    PROPERTIES ${properties})
 endfunction()
 
 # A target that builds only the suites labelled "concurrency", for the ThreadSanitizer run.

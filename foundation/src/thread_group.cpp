@@ -45,10 +45,9 @@ void PlThreadGroup::Start(unsigned from, unsigned to) {
 unsigned PlThreadGroup::ThreadProc(PlThreadGroup* group) {
     while (group->WorkerStep()) {
     }
-    {
-        std::lock_guard<std::mutex> lock(group->liveMutex_);
-        --group->live_;
-    }
+    // Notify under the lock: once the owner sees live_ reach 0 it may destroy the group.
+    std::lock_guard<std::mutex> lock(group->liveMutex_);
+    --group->live_;
     group->liveChanged_.notify_all();
     return 1;
 }
@@ -58,10 +57,12 @@ bool PlThreadGroup::WorkerStep() {
     {
         std::unique_lock<std::mutex> lock(mutex);
         wake.wait(lock, [this] { return state.load() == GROUP_STOPPED || pending.load() != 0; });
+        // The claim and the busy mark happen together under the lock, busy first, so that an
+        // idle test never sees a claimed unit as neither pending nor busy.
+        busy.fetch_add(1);
         n = pending.load();
         if (n > 0) pending.fetch_sub(1);
     }
-    busy.fetch_add(1);
     PlThreadImpl* t = task.load();
     if (t && state.load() == GROUP_RUNNING) {
         while (n > 0) {
@@ -75,17 +76,22 @@ bool PlThreadGroup::WorkerStep() {
             if (state.load() != GROUP_RUNNING) break;
         }
     }
-    // Decrement only when above 0: Close may have zeroed the count meanwhile.
-    int b = busy.load();
-    while (b > 0 && !busy.compare_exchange_weak(b, b - 1)) {
-    }
-    if (state.load() != GROUP_RUNNING) {
+    bool idle;
+    {
         std::lock_guard<std::mutex> lock(mutex);
-        pending.store(0);
+        // Only when above 0: Close may have zeroed the count meanwhile.
+        if (busy.load() > 0) busy.fetch_sub(1);
+        if (state.load() != GROUP_RUNNING) pending.store(0);
+        idle = busy.load() == 0 && pending.load() == 0;
     }
     t = task.load();
-    if (t && busy.load() == 0 && pending.load() == 0) t->Run(0, arg.load());
+    if (t && idle) t->Run(0, arg.load());
     return state.load() != GROUP_STOPPED;
+}
+
+bool PlThreadGroup::IsIdle() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return busy.load() == 0 && pending.load() == 0;
 }
 
 void PlThreadGroup::AddWork() {

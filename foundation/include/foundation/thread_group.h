@@ -16,6 +16,14 @@ class PlThreadImpl {
 public:
     virtual ~PlThreadImpl() = default;
     // phase 1: process one unit; phase 0: the group was found idle. The result is ignored.
+    // A phase-0 call may come late: it may belong to an earlier idle moment, even to the
+    // previous job, and units may have been added since. An engine therefore decides the
+    // end of a job under a lock of its own that its producer also holds while it marks the
+    // start of a job and the end of adding:
+    //   producer: lock; job := 1; adding := true; unlock; add units...;
+    //             lock; adding := false; end := IsIdle(); unlock; if end: EndJob
+    //   phase 0:  lock; end := job == 1 && !adding && IsIdle(); unlock; if end: EndJob
+    // where EndJob exchanges the job flag from 1 to 0 and only the winner reports.
     virtual bool Run(int phase, void* arg) = 0;
 };
 
@@ -37,6 +45,10 @@ public:
     void Start(unsigned from, unsigned to);
     // One unit when the state is GROUP_RUNNING, and one thread woken; else nothing.
     void AddWork();
+    // No unit pending and no thread busy, read together under the group's lock. A producer
+    // that has added its last unit ends the job itself when this holds; reading the two
+    // counters one after the other without the lock can miss a unit being claimed.
+    bool IsIdle();
     // Ends all threads: pending cleared, state stopped, every thread woken and awaited (at
     // most three waits of 5000 ms, pumping UI events on the UI thread), then Close().
     void Stop();

@@ -1,0 +1,58 @@
+#include "foundation/path_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/shell_hooks.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PathUtils, GetFileExtension) {
+    EXPECT_EQ(GetFileExtension(L"/dir.old/readme"), L"old/readme");
+    EXPECT_EQ(GetFileExtension(L"a.TXT"), L"txt");
+    EXPECT_EQ(GetFileExtension(L"noext"), L"");
+}
+
+TEST(PathUtils, CreateFolderTreeAndEnsureFolder) {
+    TempFolder dir;
+    const std::wstring deep = dir / L"a/b/c";
+    EXPECT_TRUE(CreateFolderTree(deep));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_FALSE(CreateFolderTree(deep));  // exists already
+    EXPECT_TRUE(EnsureFolder(deep));
+    EXPECT_TRUE(EnsureFolder(dir / L"x/y"));
+    EXPECT_TRUE(FolderExists(dir / L"x/y"));
+    EXPECT_FALSE(FolderExists(L""));
+    EXPECT_FALSE(FolderExists(dir / L"missing"));
+}
+
+TEST(PathUtils, FindSubfolderGivesParentOfShallowestMatchIgnoringCase) {
+    TempFolder dir;
+    fs::create_directories(dir.path() / "ver/Mir200/Envir");
+    fs::create_directories(dir.path() / "ver/deeper/a/b/envir");
+    SubfolderMatch m = FindSubfolder(dir.wide(), L"envir");
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.folder, dir / L"ver/Mir200");
+    EXPECT_FALSE(FindSubfolder(dir.wide(), L"nothing").found);
+    EXPECT_FALSE(FindSubfolder(L"", L"envir").found);
+}
+
+TEST(PathUtils, ShellCallsGoThroughTheInstalledHooks) {
+    InstallShellHooks({});
+    EXPECT_EQ(BrowseForFolder(nullptr, L"/tmp"), L"");
+    EXPECT_FALSE(ShowInExplorer(L"/tmp/x"));
+    ShellHooks hooks;
+    hooks.browseForFolder = [](void*, const std::wstring& start) { return start + L"/picked"; };
+    hooks.showInFolder = [](const std::wstring& p) { return !p.empty(); };
+    InstallShellHooks(hooks);
+    EXPECT_EQ(BrowseForFolder(nullptr, L"/tmp"), L"/tmp/picked");
+    EXPECT_TRUE(ShowInExplorer(L"/tmp/x"));
+    EXPECT_FALSE(ShowInExplorer(L""));
+    InstallShellHooks({});
+}
+
+}  // namespace

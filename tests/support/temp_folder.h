@@ -1,0 +1,42 @@
+// A unique temporary folder for one test, removed with everything in it when the test ends.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info ? info->name() : "test") + "_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(counter.fetch_add(1));
+        for (auto& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::path(::testing::TempDir()) / ("tools_" + name);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        // Read-only folders left by a test would stop the removal.
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::wstring wide() const { return path_.wstring(); }
+    std::wstring operator/(const std::wstring& name) const { return (path_ / name).wstring(); }
+
+private:
+    std::filesystem::path path_;
+};
