@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_folder.h"
+#include "../support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ protected:
         return keys;
     }
 
-    ScratchFolder scratch{"settings"};
+    TempFolder scratch;
     fs::path dataDir;
 };
 
