@@ -295,6 +295,51 @@ TEST_F(RenameNamesTest, NestedFoldersAreRenamedInnerFirstAndTheRootKeepsItsName)
     EXPECT_TRUE(events.hits.empty()) << "folders are no results";
 }
 
+TEST_F(RenameNamesTest, FolderNameCases) {
+    struct Case {
+        const char* what;
+        std::string before;
+        NameJob job;
+        std::string after;
+    };
+    auto job = [](auto change) {
+        NameJob j;
+        j.fileNames = false;
+        j.folderNames = true;
+        change(j);
+        return j;
+    };
+    auto none = [](NameJob&) {};
+    const std::vector<Case> cases{
+        {"the whole name is searched, dots and all", "OLD.v1.old", job(none), "new.v1.new"},
+        {"whole words", "old1", job([](NameJob& j) { j.wholeWords = true; }), "old1"},
+        {"a name that differs only in letter case", "old",
+         job([](NameJob& j) { j.replacement = L"Old"; }), "Old"},
+        {"a hidden folder without its option", ".old", job([](NameJob& j) { j.hidden = false; }),
+         ".old"},
+        {"a regular expression must match the whole folder name", "ab12",
+         job([](NameJob& j) {
+             j.regex = true;
+             j.search = L"[0-9]+";
+         }),
+         "ab12"},
+        {"a regular expression that matches it", "ab12",
+         job([](NameJob& j) {
+             j.regex = true;
+             j.search = L"[a-z]+([0-9]+)";
+             j.replacement = L"N$1";
+         }),
+         "N12"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path root = Root("case" + std::to_string(n++));
+        WriteFile(root / c.before / "f.txt", "x");
+        Run(c.job, {root});
+        EXPECT_EQ(FileNames(root), std::set<std::string>{c.after + "/f.txt"}) << c.what;
+    }
+}
+
 TEST_F(RenameNamesTest, ExistingTargetFolderLeavesTheFolderAlone) {
     const fs::path root = Root("tree");
     WriteFile(root / "old" / "1.txt", "1");
