@@ -46,6 +46,21 @@ struct NameJob {
     std::wstring include;
 };
 
+// One row of a name table: an entry's name before and after a job.
+struct NameCase {
+    const char* what;
+    std::string before;
+    NameJob job;
+    std::string after;
+};
+
+// `base` with one change applied.
+template <typename Change>
+NameJob With(NameJob base, Change change) {
+    change(base);
+    return base;
+}
+
 // Collects the events the engine sends.
 struct EventLog {
     static int Callback(int code, int value, const void* data, void* user) {
@@ -119,23 +134,26 @@ protected:
         return std::to_string(type) + "|" + a.string() + "|" + b.string();
     }
 
+    // Runs each case in a folder of its own: the entry `before` + tail (a file when tail is
+    // empty, else a file inside a folder) must end up as `after` + tail, contents unchanged.
+    void CheckNames(const std::vector<NameCase>& cases, const std::string& tail) {
+        int n = 0;
+        for (const NameCase& c : cases) {
+            const fs::path root = Root("case" + std::to_string(n++));
+            WriteFile(root / (c.before + tail), "contents");
+            Run(c.job, {root});
+            EXPECT_EQ(FileNames(root), std::set<std::string>{c.after + tail}) << c.what;
+            EXPECT_EQ(ReadFile(root / (c.after + tail)), "contents") << c.what;
+        }
+    }
+
     TempFolder scratch;
     EventLog events;
 };
 
 TEST_F(RenameNamesTest, FileNameCases) {
-    struct Case {
-        const char* what;
-        std::string before;
-        NameJob job;
-        std::string after;
-    };
-    auto job = [](auto change) {
-        NameJob j;
-        change(j);
-        return j;
-    };
-    const std::vector<Case> cases{
+    auto job = [](auto change) { return With(NameJob{}, change); };
+    const std::vector<NameCase> cases{
         {"only the stem is searched; the extension is written lower-cased", "OLD_data.OLD",
          NameJob{}, "new_data.old"},
         {"forbidden characters are dropped", "old.txt",
@@ -170,14 +188,7 @@ TEST_F(RenameNamesTest, FileNameCases) {
          }),
          "old"},
     };
-    int n = 0;
-    for (const Case& c : cases) {
-        const fs::path root = Root("case" + std::to_string(n++));
-        WriteFile(root / c.before, "contents");
-        Run(c.job, {root});
-        EXPECT_EQ(FileNames(root), std::set<std::string>{c.after}) << c.what;
-        EXPECT_EQ(ReadFile(root / c.after), "contents") << c.what;
-    }
+    CheckNames(cases, "");
 }
 
 TEST_F(RenameNamesTest, RenamedFileIsRecordedAndReported) {
@@ -296,22 +307,12 @@ TEST_F(RenameNamesTest, NestedFoldersAreRenamedInnerFirstAndTheRootKeepsItsName)
 }
 
 TEST_F(RenameNamesTest, FolderNameCases) {
-    struct Case {
-        const char* what;
-        std::string before;
-        NameJob job;
-        std::string after;
-    };
-    auto job = [](auto change) {
-        NameJob j;
-        j.fileNames = false;
-        j.folderNames = true;
-        change(j);
-        return j;
-    };
-    auto none = [](NameJob&) {};
-    const std::vector<Case> cases{
-        {"the whole name is searched, dots and all", "OLD.v1.old", job(none), "new.v1.new"},
+    NameJob folders;
+    folders.fileNames = false;
+    folders.folderNames = true;
+    auto job = [&](auto change) { return With(folders, change); };
+    const std::vector<NameCase> cases{
+        {"the whole name is searched, dots and all", "OLD.v1.old", folders, "new.v1.new"},
         {"whole words", "old1", job([](NameJob& j) { j.wholeWords = true; }), "old1"},
         {"a name that differs only in letter case", "old",
          job([](NameJob& j) { j.replacement = L"Old"; }), "Old"},
@@ -331,13 +332,7 @@ TEST_F(RenameNamesTest, FolderNameCases) {
          }),
          "N12"},
     };
-    int n = 0;
-    for (const Case& c : cases) {
-        const fs::path root = Root("case" + std::to_string(n++));
-        WriteFile(root / c.before / "f.txt", "x");
-        Run(c.job, {root});
-        EXPECT_EQ(FileNames(root), std::set<std::string>{c.after + "/f.txt"}) << c.what;
-    }
+    CheckNames(cases, "/f.txt");
 }
 
 TEST_F(RenameNamesTest, ExistingTargetFolderLeavesTheFolderAlone) {
