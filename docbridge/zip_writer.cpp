@@ -1,0 +1,229 @@
+// Writer half of the zip entry layer: each entry is a zeroed 30-byte local header, the name
+// and the data streamed through zlib's raw deflate; the header is patched with the final
+// CRC-32 and sizes once the data is complete, so no data descriptor is needed.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "zip_handle.h"
+
+namespace docbridge {
+
+namespace {
+
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndRecordSize = 22;
+
+void Put16(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(unsigned char* p, uint32_t v) {
+  Put16(p, v & 0xFFFF);
+  Put16(p + 2, v >> 16);
+}
+
+uint32_t DosTimeDate(std::time_t stamp) {
+  std::tm local{};
+  if (!localtime_r(&stamp, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;
+  uint32_t time = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 |
+                  uint32_t(local.tm_sec / 2);
+  uint32_t date = uint32_t(local.tm_year - 80) << 9 | uint32_t(local.tm_mon + 1) << 5 |
+                  uint32_t(local.tm_mday);
+  return date << 16 | time;
+}
+
+uint16_t VersionNeeded(uint16_t method) { return method == 8 ? 20 : 10; }
+
+bool WriteAt(ZipHandle* handle, uint64_t offset, const void* data, size_t length) {
+  if (fseeko(handle->writer, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return std::fwrite(data, 1, length, handle->writer) == length;
+}
+
+bool AppendData(ZipHandle* handle, const void* data, size_t length) {
+  if (!WriteAt(handle, handle->dataOffset, data, length)) return false;
+  handle->dataOffset += length;
+  handle->entry.compressedSize += length;
+  return true;
+}
+
+void ReleaseEntry(ZipHandle* handle) {
+  if (handle->deflating) deflateEnd(&handle->stream);
+  handle->deflating = false;
+  handle->entryName.reset();
+  handle->entryIndex = -1;
+  handle->timeStamp = 0;
+}
+
+// Runs the deflate stream with `flush` until it has taken all input (and, when finishing,
+// produced its end); every output chunk goes to the archive.
+bool Deflate(ZipHandle* handle, int flush) {
+  z_stream& stream = handle->stream;
+  while (true) {
+    stream.next_out = handle->deflateOut.data();
+    stream.avail_out = static_cast<uInt>(handle->deflateOut.size());
+    int status = deflate(&stream, flush);
+    if (status == Z_STREAM_ERROR) return false;
+    size_t produced = handle->deflateOut.size() - stream.avail_out;
+    if (produced > 0 && !AppendData(handle, handle->deflateOut.data(), produced)) return false;
+    if (flush == Z_FINISH) {
+      if (status == Z_STREAM_END) return true;
+      if (status != Z_OK && status != Z_BUF_ERROR) return false;
+    } else if (stream.avail_in == 0 && stream.avail_out != 0) {
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+ZipHandle* ZipOpenWriter(const char* path) {
+  if (!path || path[0] == 0) return nullptr;
+  std::unique_ptr<ZipHandle> handle(new (std::nothrow) ZipHandle());
+  if (!handle) return nullptr;
+  handle->level = 6;
+  handle->writer = std::fopen(path, "wbe");
+  if (!handle->writer) return nullptr;
+  return handle.release();
+}
+
+int ZipWriterOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
+  if (handle->entryIndex >= 0) return -1;
+  const size_t nameLength = std::strlen(name.get());
+  if (handle->directory.size() >= static_cast<size_t>(kZipMaxEntries) || nameLength > 0xFFFF ||
+      handle->archiveSize + kLocalHeaderSize + kCentralHeaderSize + nameLength > kMax32) {
+    return -1;
+  }
+  ZipDirectoryRecord& entry = handle->entry;
+  entry = ZipDirectoryRecord();
+  entry.name.assign(name.get(), nameLength);
+  entry.headerOffset = handle->archiveSize;
+  entry.method = (handle->level & 0xF) != 0 ? 8 : 0;
+
+  unsigned char placeholder[kLocalHeaderSize] = {};
+  if (!WriteAt(handle, entry.headerOffset, placeholder, sizeof placeholder) ||
+      std::fwrite(name.get(), 1, nameLength, handle->writer) != nameLength) {
+    handle->writeFailed = true;
+    return -1;
+  }
+  handle->dataOffset = entry.headerOffset + kLocalHeaderSize + nameLength;
+  if (entry.method == 8) {
+    handle->stream = z_stream{};
+    if (deflateInit2(&handle->stream, handle->level & 0xF, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+      handle->writeFailed = true;
+      return -1;
+    }
+    handle->deflating = true;
+    if (handle->deflateOut.empty()) handle->deflateOut.resize(64 * 1024);
+  }
+  handle->entryName = std::move(name);
+  handle->entryIndex = static_cast<int64_t>(handle->directory.size());
+  handle->timeStamp = std::time(nullptr);
+  return 0;
+}
+
+int ZipWriterWrite(ZipHandle* handle, const void* data, size_t length) {
+  ZipDirectoryRecord& entry = handle->entry;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  entry.uncompressedSize += length;
+  for (size_t done = 0; done < length;) {
+    uInt chunk = static_cast<uInt>(std::min<size_t>(length - done, 1u << 30));
+    entry.crc32 = static_cast<uint32_t>(crc32(entry.crc32, bytes + done, chunk));
+    if (handle->deflating) {
+      handle->stream.next_in = const_cast<Bytef*>(bytes + done);
+      handle->stream.avail_in = chunk;
+      if (!Deflate(handle, Z_NO_FLUSH)) return handle->writeFailed = true, -1;
+    } else if (!AppendData(handle, bytes + done, chunk)) {
+      return handle->writeFailed = true, -1;
+    }
+    done += chunk;
+  }
+  return 0;
+}
+
+int ZipWriterCloseEntry(ZipHandle* handle) {
+  if (handle->entryIndex < 0) return -1;
+  ZipDirectoryRecord& entry = handle->entry;
+  bool ok = !handle->deflating || Deflate(handle, Z_FINISH);
+  ok = ok && entry.compressedSize <= kMax32 && entry.uncompressedSize <= kMax32 &&
+       handle->dataOffset <= kMax32;
+  entry.dosTimeDate = DosTimeDate(handle->timeStamp);
+  if (ok) {
+    unsigned char header[kLocalHeaderSize] = {};
+    Put32(header, 0x04034b50);
+    Put16(header + 4, VersionNeeded(entry.method));
+    Put16(header + 6, 0);
+    Put16(header + 8, entry.method);
+    Put32(header + 10, entry.dosTimeDate);
+    Put32(header + 14, entry.crc32);
+    Put32(header + 18, static_cast<uint32_t>(entry.compressedSize));
+    Put32(header + 22, static_cast<uint32_t>(entry.uncompressedSize));
+    Put16(header + 26, static_cast<uint32_t>(entry.name.size()));
+    Put16(header + 28, 0);
+    ok = WriteAt(handle, entry.headerOffset, header, sizeof header);
+  }
+  if (ok) {
+    handle->directory.push_back(entry);
+    handle->archiveSize = handle->dataOffset;
+  } else {
+    // The failed entry's bytes stay behind the last good one; the directory never names them.
+    handle->writeFailed = true;
+    handle->archiveSize = handle->dataOffset;
+  }
+  ReleaseEntry(handle);
+  return ok ? 0 : -1;
+}
+
+void ZipWriterAbandonEntry(ZipHandle* handle) {
+  handle->writeFailed = true;
+  handle->archiveSize = handle->dataOffset;
+  ReleaseEntry(handle);
+}
+
+int ZipWriterFinish(ZipHandle* handle) {
+  bool ok = !handle->writeFailed;
+  const uint64_t directoryOffset = handle->archiveSize;
+  uint64_t offset = directoryOffset;
+  for (const ZipDirectoryRecord& record : handle->directory) {
+    unsigned char header[kCentralHeaderSize] = {};
+    Put32(header, 0x02014b50);
+    Put16(header + 4, 20);
+    Put16(header + 6, VersionNeeded(record.method));
+    Put16(header + 8, 0);
+    Put16(header + 10, record.method);
+    Put32(header + 12, record.dosTimeDate);
+    Put32(header + 16, record.crc32);
+    Put32(header + 20, static_cast<uint32_t>(record.compressedSize));
+    Put32(header + 24, static_cast<uint32_t>(record.uncompressedSize));
+    Put16(header + 28, static_cast<uint32_t>(record.name.size()));
+    Put32(header + 42, static_cast<uint32_t>(record.headerOffset));
+    if (!WriteAt(handle, offset, header, sizeof header) ||
+        std::fwrite(record.name.data(), 1, record.name.size(), handle->writer) !=
+            record.name.size()) {
+      ok = false;
+      break;
+    }
+    offset += kCentralHeaderSize + record.name.size();
+  }
+  const uint64_t directorySize = offset - directoryOffset;
+  if (ok && offset + kEndRecordSize <= kMax32) {
+    unsigned char end[kEndRecordSize] = {};
+    Put32(end, 0x06054b50);
+    Put16(end + 8, static_cast<uint32_t>(handle->directory.size()));
+    Put16(end + 10, static_cast<uint32_t>(handle->directory.size()));
+    Put32(end + 12, static_cast<uint32_t>(directorySize));
+    Put32(end + 16, static_cast<uint32_t>(directoryOffset));
+    ok = WriteAt(handle, offset, end, sizeof end);
+  } else {
+    ok = false;
+  }
+  if (std::fclose(handle->writer) != 0) ok = false;
+  handle->writer = nullptr;
+  return ok ? 0 : -1;
+}
+
+}  // namespace docbridge

@@ -1,0 +1,60 @@
+// Unpacking of path packets by the plug-in context.
+#include <gtest/gtest.h>
+
+#include "plug_context.h"
+#include "plugin_host.h"
+
+namespace docbridge {
+namespace {
+
+using docbridge_test::AsPacket;
+using docbridge_test::PackPath;
+using docbridge_test::RawPacket;
+
+TEST(UnpackPath, GivesBothFormsOfAPath) {
+  CPlugContext context;
+  DocumentPath path;
+  auto packet = PackPath("/tmp/\xE6\xBC\xA2\xE5\xAD\x97/book.xlsx");
+  ASSERT_TRUE(context.UnpackPath(AsPacket(packet), &path));
+  EXPECT_EQ(path.utf8, "/tmp/\xE6\xBC\xA2\xE5\xAD\x97/book.xlsx");
+  EXPECT_EQ(path.utf16, u"/tmp/漢字/book.xlsx");
+}
+
+TEST(UnpackPath, AcceptsRawLengthsUpTo32767Bytes) {
+  CPlugContext context;
+  DocumentPath path;
+  auto longest = PackPath("/" + std::string(32766, 'a'));
+  EXPECT_TRUE(context.UnpackPath(AsPacket(longest), &path));
+  EXPECT_EQ(path.utf8.size(), 32767u);
+  auto tooLong = PackPath("/" + std::string(32767, 'a'));
+  EXPECT_FALSE(context.UnpackPath(AsPacket(tooLong), &path));
+  EXPECT_TRUE(path.utf8.empty() && path.utf16.empty());
+}
+
+TEST(UnpackPath, RefusesMalformedPackets) {
+  CPlugContext context;
+  DocumentPath path;
+  auto good = PackPath("/tmp/file.docx");
+  const unsigned packed = good[0] | good[1] << 8;
+  const std::vector<unsigned char> body(good.begin() + 4, good.end());
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> packet;
+  } cases[] = {
+      {"packed length 0", RawPacket(0, 14, body)},
+      {"raw length 0", RawPacket(packed, 0, body)},
+      {"raw length one short", RawPacket(packed, 13, body)},
+      {"raw length one long", RawPacket(packed, 15, body)},
+      {"LZF data cut", RawPacket(packed - 1, 14, body)},
+      {"not UTF-8", PackPath("/tmp/\xFF\xFE.docx")},
+      {"NUL inside", PackPath(std::string("/tmp/a.docx\0.txt", 16))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(context.UnpackPath(AsPacket(c.packet), &path)) << c.what;
+    EXPECT_TRUE(path.utf8.empty()) << c.what;
+  }
+  EXPECT_FALSE(context.UnpackPath(nullptr, &path));
+}
+
+}  // namespace
+}  // namespace docbridge
