@@ -40,8 +40,8 @@ bool CSearchImpl::BeginJob(bool replace) {
         workQueue.clear();
     }
     unsettled.store(0);
-    if (workers.task.load() == this && workers.ThreadCount() > 0 &&
-        workers.GetState() != GROUP_STOPPED) {
+    // A group that failed to start has no task; the job then settles its files itself.
+    if (workers.task.load() == this && workers.GetState() != GROUP_STOPPED) {
         workers.SetState(GROUP_RUNNING);
     }
     CSearchInfoImpl::Reset();
@@ -56,8 +56,11 @@ bool CSearchImpl::BeginJob(bool replace) {
 
 bool CSearchImpl::Start(bool replace) {
     running.store(1);
-    jobActive.store(1);
-    walkerActive.store(1);
+    {
+        std::lock_guard<std::mutex> lock(jobStateMutex);
+        jobActive.store(1);
+        walkerActive.store(1);
+    }
 
     work.Assign(*this);
     work.replaceMode = replace;
@@ -106,7 +109,10 @@ bool CSearchImpl::Start(bool replace) {
         if (work.replaceContents) WalkContents(include, exclude);
     }
 
-    walkerActive.store(0);
+    {
+        std::lock_guard<std::mutex> lock(jobStateMutex);
+        walkerActive.store(0);
+    }
     // A group that stopped meanwhile (shutdown) will never run what is still queued.
     if (!GroupCanRun()) DropQueuedFiles();
     FinishJob();

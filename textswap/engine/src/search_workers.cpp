@@ -1,8 +1,9 @@
 // The worker side of a job: taking queued files, settling them, and ending the job once.
 //
-// The job ends when the walk is over and `unsettled` (files queued and not yet settled) is 0.
-// The group's own counts are not enough for that: a worker claims a unit before it counts
-// itself busy, so in that gap the group looks idle while a file is still on its way.
+// The job ends when the walk is over and `unsettled` (files queued and not yet settled) is 0,
+// decided under `jobStateMutex`. The engine counts its own files rather than relying on the
+// group's counters, so an idle call that comes late, or while a unit is being claimed, can
+// neither end a job early nor leave a file to be settled after SEARCH_FINISHED.
 #include <exception>
 
 #include "foundation/debug_trace.h"
@@ -10,8 +11,8 @@
 #include "textswap/text_functions.h"
 
 bool CSearchImpl::GroupCanRun() const {
-    return workers.task.load() == this && workers.ThreadCount() > 0 &&
-           workers.GetState() == GROUP_RUNNING;
+    // Atomics only: the UI thread may stop and close the group at any time (shutdown).
+    return workers.task.load() == this && workers.GetState() == GROUP_RUNNING;
 }
 
 void CSearchImpl::QueueFile(CSearchFileItem&& item) {
@@ -83,9 +84,11 @@ void CSearchImpl::DropQueuedFiles() {
 }
 
 void CSearchImpl::FinishJob() {
-    if (walkerActive.load() != 0 || unsettled.load() != 0) return;
-    std::int32_t expected = 1;
-    if (!jobActive.compare_exchange_strong(expected, 0)) return;
+    {
+        std::lock_guard<std::mutex> lock(jobStateMutex);
+        if (walkerActive.load() != 0 || unsettled.load() != 0 || jobActive.load() != 1) return;
+        jobActive.store(0);
+    }
     recordWriter.Close();
     processed.store(total.load());
     // Idle before the window hears of the end, so that a job it starts next finds the group

@@ -142,6 +142,9 @@ public:
     // Files queued in this job and not yet settled. The job ends only when it is 0, so a
     // file claimed by a worker is never settled after SEARCH_FINISHED.
     std::atomic<std::int32_t> unsettled{0};
+    // Taken to mark a job's start, the end of its walk, and to decide its end, so that an
+    // idle call left over from the last job never ends a job that is just starting.
+    std::mutex jobStateMutex;
 
 private:
     bool BeginJob(bool replace);
@@ -154,6 +157,6 @@ private:
     void FileSettled();
     // Drops the files of a stopped group, which will never run them.
     void DropQueuedFiles();
-    // The group has threads bound to this engine and is running this job.
+    // The group is bound to this engine (all its threads started) and runs this job.
     bool GroupCanRun() const;
 };

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/files.h"
+#include "support/temp_tree.h"
+#include "textswap/encoding.h"
+#include "textswap/mapped_file.h"
+#include "textswap/text_file_buffer.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(v);
+    return out;
+}
+
+const std::atomic<std::int32_t> kRunning{1};
+
+}  // namespace
+
+TEST(TextFileBuffer, DetectEncoding) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::int32_t expected;
+    } cases[] = {
+        {"one byte", "a", ENC_ANSI},
+        {"FF FE alone", Bytes({0xFF, 0xFE}), ENC_UTF16LE},
+        {"FE FF alone", Bytes({0xFE, 0xFF}), ENC_UTF16BE},
+        {"UTF-8 mark", Bytes({0xEF, 0xBB, 0xBF, 'a'}), ENC_UTF8},
+        {"UTF-8 without mark", "ab\xE4\xB8\xAD" "cdef", ENC_UTF8},
+        {"multi-byte only in the last four bytes", "abcd\xE4\xB8\xAD", ENC_ANSI},
+        {"pure ASCII", "hello world", ENC_ANSI},
+        {"CP936", "\xD6\xD0\xCE\xC4 text", ENC_ANSI},
+        {"broken sequence", "ab\xE4\x41\x42" "cdef", ENC_ANSI},
+        {"C0 byte", "ab\xC0\x80" "cdef", ENC_ANSI},
+        {"three zero units", Bytes({'a', 'b', 0, 0, 0, 0, 0, 0, 'c', 'd'}), ENC_BINARY},
+        {"two zero units", Bytes({'a', 'b', 0, 0, 0, 0, 'c', 'd'}), ENC_UTF16LE},
+        {"UTF-16 LE without mark", Bytes({'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0}), ENC_UTF16LE},
+        {"three zero bytes are not enough", Bytes({'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_ANSI},
+    };
+    CTextFileBuffer buffer;
+    for (const Case& c : cases) {
+        EXPECT_EQ(buffer.DetectEncoding(c.bytes.data(), c.bytes.size()), c.expected) << c.what;
+    }
+}
+
+TEST(TextFileBuffer, BinaryThresholdFollowsNulFactor) {
+    // Four zero units in a 3 MiB file: binary by default, text with nulFactor 1 ((3+1) x 1).
+    std::string bytes(3 << 20, 'a');
+    for (int i = 0; i < 4; ++i) bytes[16 + 2 * i] = bytes[17 + 2 * i] = 0;
+    CTextFileBuffer buffer;
+    EXPECT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), ENC_BINARY);
+    buffer.binaryThreshold = static_cast<std::int32_t>((bytes.size() >> 20) + 1) * 1;
+    EXPECT_NE(buffer.DetectEncoding(bytes.data(), bytes.size()), ENC_BINARY);
+}
+
+TEST(TextFileBuffer, ReadDecodesEachEncoding) {
+    TempTree tree;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::int32_t encoding;
+        std::wstring text;
+        bool mark;
+    } cases[] = {
+        {"one.txt", "x", ENC_ANSI, L"x", false},
+        {"ffe.txt", Bytes({0xFF, 0xFE}), ENC_UTF16LE, L"", true},
+        {"le.txt", Bytes({0xFF, 0xFE, 'h', 0, 'i', 0}), ENC_UTF16LE, L"hi", true},
+        {"be.txt", Bytes({0xFE, 0xFF, 0, 'h', 0, 'i'}), ENC_UTF16BE, L"hi", true},
+        {"u8bom.txt", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", ENC_UTF8, L"中文", true},
+        {"u8.txt", "ab\xE4\xB8\xAD\xE6\x96\x87xyz", ENC_UTF8, L"ab中文xyz", false},
+        {"gbk.txt", "\xD6\xD0\xCE\xC4", ENC_ANSI, L"中文", false},
+        // A first unit U+00FF is a character, not a mark.
+        {"yuml.txt", Bytes({0xFF, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_UTF16LE,
+         L"\u00FFabcd", false},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = tree.WriteFile(c.name, c.bytes);
+        CTextFileBuffer buffer;
+        std::int32_t encoding = -1;
+        EXPECT_TRUE(buffer.Read(path, encoding, false, &kRunning)) << c.name;
+        EXPECT_EQ(encoding, c.encoding) << c.name;
+        EXPECT_EQ(buffer.encoding, c.encoding) << c.name;
+        EXPECT_EQ(buffer.text, c.text) << c.name;
+        EXPECT_EQ(buffer.hasByteOrderMark, c.mark) << c.name;
+        EXPECT_EQ(buffer.fileName, platform::WidePath(c.name)) << c.name;
+    }
+}
+
+TEST(TextFileBuffer, ReadFailuresAndForceUtf8) {
+    TempTree tree;
+    CTextFileBuffer buffer;
+    std::int32_t encoding = -1;
+    EXPECT_FALSE(buffer.Read(tree.Path("missing.txt"), encoding, false, &kRunning));
+    EXPECT_EQ(encoding, ENC_UNKNOWN);
+
+    // Pure ASCII is ANSI unless UTF-8 is forced; binary stays binary.
+    const std::wstring ascii = tree.WriteFile("a.txt", "plain");
+    EXPECT_TRUE(buffer.Read(ascii, encoding, true, &kRunning));
+    EXPECT_EQ(encoding, ENC_UTF8);
+    const std::wstring binary = tree.WriteFile("b.bin", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_TRUE(buffer.Read(binary, encoding, true, &kRunning));
+    EXPECT_EQ(encoding, ENC_BINARY);
+    EXPECT_TRUE(buffer.lineEnds.empty());
+}
+
+TEST(TextFileBuffer, LargeFileLeftToTheMappingWithItsEncoding) {
+    TempTree tree;
+    const std::wstring utf8 = tree.WriteFile("big8.txt", "\xE4\xB8\xAD" + std::string(4000, 'a'));
+    const std::wstring utf16 = tree.WriteFile("big16.txt", Bytes({0xFF, 0xFE, 'o', 0, 'k', 0}) +
+                                                               std::string(4000, '\0') + "z");
+    CTextFileBuffer buffer;
+    buffer.memoryCap = 1000;
+    std::int32_t encoding = -1;
+    EXPECT_FALSE(buffer.Read(utf8, encoding, false, &kRunning));
+    EXPECT_EQ(encoding, ENC_UTF8);
+    EXPECT_TRUE(buffer.text.empty());
+
+    // UTF-16 is read whole however large (the byte mapping cannot search it).
+    CTextFileBuffer wide;
+    wide.memoryCap = 1000;
+    wide.binaryThreshold = 1 << 20;
+    EXPECT_TRUE(wide.Read(utf16, encoding, false, &kRunning));
+    EXPECT_EQ(encoding, ENC_UTF16LE);
+    EXPECT_EQ(wide.text.substr(0, 2), L"ok");
+    EXPECT_EQ(wide.size, 4007u);
+}
+
+TEST(TextFileBuffer, LineEnds) {
+    struct Case {
+        std::wstring text;
+        std::vector<std::int32_t> ends;
+    } cases[] = {
+        {L"a\r\nb\rc\n", {2, 4, 6}},
+        {L"ab", {2}},
+        {L"a\n\nb", {1, 2, 4}},
+        {L"\r", {0}},
+        {L"", {}},
+    };
+    for (const Case& c : cases) {
+        CTextFileBuffer buffer;
+        buffer.hasData = true;
+        buffer.text = c.text;
+        EXPECT_TRUE(buffer.BuildLineEnds(&kRunning));
+        EXPECT_EQ(buffer.lineEnds, c.ends);
+    }
+    CTextFileBuffer empty;
+    EXPECT_FALSE(empty.BuildLineEnds(&kRunning));
+}
+
+TEST(TextFileBuffer, EncodeBackKeepsEncodingAndMark) {
+    struct Case {
+        std::int32_t encoding;
+        bool mark;
+        std::wstring text;
+        std::string bytes;
+    } cases[] = {
+        {ENC_UTF16BE, true, L"hi", Bytes({0xFE, 0xFF, 0, 'h', 0, 'i'})},
+        {ENC_UTF16BE, false, L"hi", Bytes({0, 'h', 0, 'i'})},
+        {ENC_UTF16LE, true, std::wstring(L"a\0b", 3), Bytes({0xFF, 0xFE, 'a', 0, 0, 0, 'b', 0})},
+        {ENC_UTF8, true, L"中", "\xEF\xBB\xBF\xE4\xB8\xAD"},
+        {ENC_UTF8, false, std::wstring(L"a\0b", 3), "a"},  // UTF-8 stops at the NUL
+        {ENC_ANSI, false, std::wstring(L"\u4e2d\0b", 3), Bytes({0xD6, 0xD0, 0, 'b'})},
+        {ENC_UTF16LE, false, L"\U0001F600", Bytes({0x3D, 0xD8, 0x00, 0xDE})},  // surrogates
+    };
+    for (const Case& c : cases) {
+        CTextFileBuffer buffer;
+        buffer.encoding = c.encoding;
+        buffer.hasByteOrderMark = c.mark;
+        buffer.Encode(c.text);
+        EXPECT_EQ(buffer.data.substr(0, buffer.size), c.bytes) << c.encoding;
+        EXPECT_EQ(buffer.text, c.text);
+    }
+    CTextFileBuffer unknown;
+    unknown.Encode(L"x");
+    EXPECT_EQ(unknown.size, 0u);
+    EXPECT_EQ(unknown.text, L"");
+}
+
+TEST(TextFileBuffer, RoundTripThroughFile) {
+    TempTree tree;
+    const std::string original = Bytes({0xFE, 0xFF, 0, 'a', 0, '\r', 0, '\n', 0x4E, 0x2D});
+    const std::wstring path = tree.WriteFile("be.txt", original);
+    CTextFileBuffer buffer;
+    std::int32_t encoding = 0;
+    ASSERT_TRUE(buffer.Read(path, encoding, false, &kRunning));
+    EXPECT_EQ(buffer.text, L"a\r\n中");
+    EXPECT_EQ(buffer.lineEnds, (std::vector<std::int32_t>{2, 4}));
+    buffer.Encode(buffer.text);
+    ASSERT_TRUE(buffer.WriteTo(tree.Path("out.txt")));
+    EXPECT_EQ(tree.ReadFile("out.txt"), original);
+
+    // Replacing everything by nothing still writes the (empty) file.
+    buffer.Encode(L"");
+    EXPECT_TRUE(buffer.WriteTo(tree.Path("out.txt")));
+    EXPECT_EQ(tree.ReadFile("out.txt"), Bytes({0xFE, 0xFF}));
+    CTextFileBuffer never;
+    EXPECT_FALSE(never.WriteTo(tree.Path("none.txt")));
+}
+
+TEST(Encoding, DecodeBytesAndNames) {
+    EXPECT_EQ(DecodeBytes("\xD6\xD0", 2, ENC_ANSI), L"中");
+    EXPECT_EQ(DecodeBytes("\xE4\xB8\xAD", 3, ENC_UTF8), L"中");
+    EXPECT_EQ(DecodeBytes("\x2D\x4E", 2, ENC_UTF16LE), L"中");
+    EXPECT_EQ(DecodeBytes("\x4E\x2D\x00", 3, ENC_UTF16BE), L"中");
+    EXPECT_EQ(SwapUnitBytes(u"\x4E2D"), u"\x2D4E");
+    EXPECT_EQ(MessageToWide("bad \xE4\xB8\xAD"), L"bad 中");
+}
+
+TEST(MappedFile, OpensWholeFileAndThrowsOnMissing) {
+    TempTree tree;
+    CMappedFile mapping;
+    mapping.Open(tree.WriteFile("m.txt", "abc"));
+    ASSERT_EQ(mapping.size(), 3u);
+    EXPECT_EQ(std::string(mapping.view(), 3), "abc");
+    mapping.Open(tree.WriteFile("empty.txt", ""));
+    EXPECT_EQ(mapping.size(), 0u);
+    EXPECT_EQ(mapping.view(), nullptr);
+    EXPECT_THROW(mapping.Open(tree.Path("missing")), std::system_error);
+    EXPECT_EQ(mapping.size(), 0u);
+}
