@@ -3,6 +3,8 @@
 // file-name fallback of a search and settle the outcome.
 #include "textswap/search_impl.h"
 
+#include "literal_prefilter.h"
+
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
@@ -16,12 +18,51 @@ constexpr std::int32_t kByteCandidatesAll[] = {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, 
 constexpr std::int32_t kByteCandidatesRegex[] = {ENC_ANSI, ENC_UTF8};
 constexpr std::int32_t kUnitCandidates[] = {ENC_UTF16LE, ENC_UTF16BE};
 
+// A search lists a file whose name holds the text even when its contents do not.
+void ApplyNameFallback(const CSearchParam& w, CSearchFileItem& item, int& outcome) {
+    if (!w.includeFileName || outcome >= 1 || w.replaceMode ||
+        !StemMatches(w.rawSearchText, item.name, w.regexMode, w.wholeWords, w.caseSensitive))
+        return;
+    outcome += 1;
+    item.hitCount = 1;
+    item.nameHitPos = 0;
+    std::size_t units = 0;
+    for (const wchar_t c : w.rawSearchText) units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+    item.nameHitLen = static_cast<std::int16_t>(static_cast<std::uint16_t>(units));
+}
+
+// The prefilter of the job's text, made once per thread and text.
+const LiteralPrefilter& PrefilterFor(const std::wstring& text, bool caseSensitive) {
+    thread_local std::wstring cachedText;
+    thread_local bool cachedCase = false;
+    thread_local LiteralPrefilter cached(L"", false);
+    if (text != cachedText || caseSensitive != cachedCase) {
+        cached = LiteralPrefilter(text, caseSensitive);
+        cachedText = text;
+        cachedCase = caseSensitive;
+    }
+    return cached;
+}
+
 }  // namespace
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     const CSearchParam& w = work;
     SetProgressText(1, item.path, item.DisplayName());
     w.NotifyFile(1, &item.path);
+
+    // A plain text that occurs in none of the file's possible byte forms cannot be found in
+    // it: settle the file without reading and decoding it. (Options under which an unread
+    // file would be settled differently keep the full path.)
+    if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
+        !w.tryAllEncodings && !w.forceUtf8) {
+        const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
+        if (prefilter.Usable() && !prefilter.MayContain(item.path)) {
+            item.index = fileCounter.fetch_add(1) + 1;
+            RecordOutcome(item, running.load() == 0 ? -1 : 0);
+            return true;
+        }
+    }
 
     CTextFileBuffer buffer;
     buffer.binaryThreshold = 2;
@@ -107,16 +148,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
         }
     }
 
-    // A search lists a file whose name holds the text even when its contents do not.
-    if (w.includeFileName && outcome < 1 && !w.replaceMode &&
-        StemMatches(w.rawSearchText, item.name, w.regexMode, w.wholeWords, w.caseSensitive)) {
-        outcome += 1;
-        item.hitCount = 1;
-        item.nameHitPos = 0;
-        std::size_t units = 0;
-        for (const wchar_t c : w.rawSearchText) units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
-        item.nameHitLen = static_cast<std::int16_t>(static_cast<std::uint16_t>(units));
-    }
+    ApplyNameFallback(w, item, outcome);
 
     RecordOutcome(item, outcome);
     return true;

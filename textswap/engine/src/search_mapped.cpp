@@ -249,17 +249,21 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     options.running = &running;
     content_scan::State state;
     state.flags = matchFlags;
-    auto onHit = [&](const boost::cmatch& m, boost::regex_constants::match_flag_type) {
-        item.hitLines.push_back(ToInt32(static_cast<std::size_t>(m[0].first - start)));
-        item.hitColumns.push_back(ToInt32(static_cast<std::size_t>(m[0].second - m[0].first)));
+    auto onHit = [&](const char* hitBegin, const char* hitEnd, const boost::cmatch*,
+                     boost::regex_constants::match_flag_type) {
+        item.hitLines.push_back(ToInt32(static_cast<std::size_t>(hitBegin - start)));
+        item.hitColumns.push_back(ToInt32(static_cast<std::size_t>(hitEnd - hitBegin)));
         item.hitCount += 1;
     };
 
+    std::string literalBytes;
+    if (content_scan::PlainLiteral(w)) literalBytes = ToFileEncoding(w.rawSearchText, code);
+    const std::string* literal = literalBytes.empty() ? nullptr : &literalBytes;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;
     while (content_scan::IsRunning(options)) {
         content_scan::ScanWindow(start, start + windowBegin, start + windowEnd, expression, &sequence, out.get(),
-                                 onHit, options, state);
+                                 onHit, options, state, literal);
         if (windowEnd >= length || state.stop) break;
         windowBegin = windowEnd;
         windowEnd += window;
@@ -331,10 +335,11 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     // look back across the window's start.
     std::wstring widened;
     std::size_t widenedBegin = 0;  // unit index of widened[0]
-    auto onHit = [&](const boost::wcmatch& m, boost::regex_constants::match_flag_type) {
-        const std::size_t unit = widenedBegin + static_cast<std::size_t>(m[0].first - widened.data());
+    auto onHit = [&](const wchar_t* hitBegin, const wchar_t* hitEnd, const boost::wcmatch*,
+                     boost::regex_constants::match_flag_type) {
+        const std::size_t unit = widenedBegin + static_cast<std::size_t>(hitBegin - widened.data());
         item.hitLines.push_back(ToInt32((startByte + 2 * unit) / 2));
-        item.hitColumns.push_back(ToInt32(static_cast<std::size_t>(m[0].second - m[0].first)));
+        item.hitColumns.push_back(ToInt32(static_cast<std::size_t>(hitEnd - hitBegin)));
         item.hitCount += 1;
     };
 

@@ -108,13 +108,14 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
 
     WideOut out;
     if (options.replace) out.text.reserve(length + length / 16);
-    auto onHit = [&](const boost::wcmatch& m, boost::regex_constants::match_flag_type flags) {
-        const std::size_t p = static_cast<std::size_t>(m[0].first - start);
-        const std::size_t matchLength = static_cast<std::size_t>(m[0].second - m[0].first);
-        if (w.previewReplacement) {
+    auto onHit = [&](const wchar_t* hitBegin, const wchar_t* hitEnd, const boost::wcmatch* m,
+                     boost::regex_constants::match_flag_type flags) {
+        const std::size_t p = static_cast<std::size_t>(hitBegin - start);
+        const std::size_t matchLength = static_cast<std::size_t>(hitEnd - hitBegin);
+        if (w.previewReplacement && m) {
             const auto line = static_cast<std::int32_t>(LineOfPosition(buffer.lineEnds, p));
             auto it = item.lineTexts.find(line);
-            if (it == item.lineTexts.end()) it = item.lineTexts.emplace(line, m.format(replacement, flags)).first;
+            if (it == item.lineTexts.end()) it = item.lineTexts.emplace(line, m->format(replacement, flags)).first;
             const std::int64_t column =
                 line == 1 ? static_cast<std::int64_t>(p) + 1
                           : static_cast<std::int64_t>(p) -
@@ -128,11 +129,12 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.hitCount += 1;
     };
 
+    const std::wstring* literal = content_scan::PlainLiteral(w) ? &w.rawSearchText : nullptr;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;
     while (content_scan::IsRunning(options)) {
         content_scan::ScanWindow(start, start + windowBegin, start + windowEnd, expression, &sequence,
-                                 options.replace ? &out : nullptr, onHit, options, state);
+                                 options.replace ? &out : nullptr, onHit, options, state, literal);
         if (windowEnd >= length || state.stop) break;
         windowBegin = windowEnd;
         windowEnd += window;
