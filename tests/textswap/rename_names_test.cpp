@@ -290,6 +290,20 @@ TEST_F(RenameNamesTest, HiddenAndReadOnlyEntriesOnlyWithTheirOptions) {
               fs::perms::none);
 }
 
+TEST_F(RenameNamesTest, SymbolicLinksAreNeitherRenamedNorFollowed) {
+    const fs::path root = Root("tree");
+    const fs::path outside = Root("outside");
+    WriteFile(outside / "old.txt", "outside");
+    fs::create_symlink(outside / "old.txt", root / "old_file_link.txt");
+    fs::create_directory_symlink(outside, root / "old_folder_link");
+    NameJob job;
+    job.folderNames = true;
+    Run(job, {root});
+    EXPECT_TRUE(fs::is_symlink(root / "old_file_link.txt"));
+    EXPECT_TRUE(fs::is_symlink(root / "old_folder_link"));
+    EXPECT_TRUE(fs::exists(outside / "old.txt"));
+}
+
 TEST_F(RenameNamesTest, NestedFoldersAreRenamedInnerFirstAndTheRootKeepsItsName) {
     const fs::path root = Root("old");
     WriteFile(root / "a" / "old" / "old" / "f.txt", "x");
