@@ -45,6 +45,8 @@ done
 echo "search  textswap: $best_ts s ($ts_out)"
 echo "search  rg -F -c: $best_rg s (files with hits: $rg_files)"
 echo "search  ratio textswap/rg: $(ratio "$best_ts" "$best_rg")"
+t0=$(now); nt_out=$("$JOB" search "$WORK/tree" "$WORD" --threads "$THREADS" --no-throttle); t1=$(now)
+echo "search  textswap without the 10 ms pause per 800 files: $(elapsed "$t0" "$t1") s ($nt_out)"
 
 # Replace: each tool on its own copy of the tree, no backups.
 cp -a "$WORK/tree" "$WORK/tree-ts"

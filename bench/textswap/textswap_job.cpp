@@ -1,8 +1,10 @@
 // Runs one textswap search or replace job over a folder on the engine's worker group, the
 // way the main window does, and prints what it found and how long it took.
 //
-//   textswap_job search ROOT TEXT [--threads N] [--first-match]
-//   textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD]
+//   textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]
+//   textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle]
+// --no-throttle lifts the engine's pause of 10 ms per 800 files, which keeps the window
+// responsive; it shows how much of a run that pause takes.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -33,8 +35,8 @@ std::wstring Wide(const char* text) { return platform::DecodeUtf8(text, std::str
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: textswap_job search ROOT TEXT [--threads N] [--first-match]\n"
-                 "       textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD]\n");
+                 "usage: textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]\n"
+                 "       textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle]\n");
     return 2;
 }
 
@@ -47,10 +49,13 @@ int main(int argc, char** argv) {
     if (replace && argc < 5) return Usage();
     unsigned threads = 8;
     bool firstMatch = false;
+    bool throttle = true;
     std::wstring record;
     for (int i = replace ? 5 : 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-throttle") == 0) {
+            throttle = false;
         } else if (std::strcmp(argv[i], "--first-match") == 0) {
             firstMatch = true;
         } else if (std::strcmp(argv[i], "--backup") == 0 && i + 1 < argc) {
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     engine.searchText = Wide(argv[3]);
     if (replace) engine.replacementText = Wide(argv[4]);
     engine.recordFilePath = record;
+    if (!throttle) engine.throttleEvery = 0xFFFFFFFFu;
     if (!engine.workers.StartFor(&engine, threads)) {
         std::fprintf(stderr, "cannot start %u worker threads\n", threads);
         return 1;

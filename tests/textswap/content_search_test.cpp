@@ -149,7 +149,7 @@ TEST(ContentSearchTest, InvertMatchListsOnlyFilesWithoutTheText) {
 
 TEST(ContentSearchTest, BinaryFileIsNotSearched) {
     TempFolder dir;
-    WriteFile(dir.path() / "b.dat", std::string("needle\0\0\0\0\0\0\0\0needle", 22));
+    WriteFile(dir.path() / "b.dat", std::string("needle\0\0\0\0\0\0\0\0needle", 20));
     Job job(kAllHits);
     ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
     EXPECT_TRUE(job.Results().empty());

@@ -59,24 +59,43 @@ LiteralPrefilter::LiteralPrefilter(const std::wstring& text, bool caseSensitive)
 }
 
 bool LiteralPrefilter::MayContain(const std::wstring& path) const {
-    if (!usable_) return true;
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+    return Check(path, &bytes, &size) != Verdict::Absent;
+}
+
+LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, const char** bytes,
+                                                  std::size_t* size) const {
+    *bytes = nullptr;
+    *size = 0;
+    if (!usable_) return Verdict::Unknown;
     platform::EntryInfo info;
-    if (!platform::GetEntryInfo(path, info)) return true;
+    if (!platform::GetEntryInfo(path, info)) return Verdict::Unknown;
     platform::MappedFile mapping;
     thread_local std::vector<char> buffer;
     const char* data = nullptr;
-    std::size_t size = 0;
-    if (info.size >= kMappedFrom) {
-        if (!mapping.Open(path)) return true;
+    std::size_t length = 0;
+    const bool mapped = info.size >= kMappedFrom;
+    if (mapped) {
+        if (!mapping.Open(path)) return Verdict::Unknown;
         data = mapping.data();
-        size = mapping.size();
+        length = mapping.size();
     } else {
-        if (!ReadInto(path, buffer, size)) return true;
+        if (!ReadInto(path, buffer, length)) return Verdict::Unknown;
         data = buffer.data();
     }
-    if (size == 0) return false;
-    if (Contains(data, size, utf8_) || (ansi_ != utf8_ && Contains(data, size, ansi_))) return true;
-    const bool marked = size >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
-    if (!marked && std::memchr(data, 0, size) == nullptr) return false;
-    return Contains(data, size, utf16le_) || Contains(data, size, utf16be_);
+    if (length == 0) return Verdict::Absent;
+    bool present = Contains(data, length, utf8_) || (ansi_ != utf8_ && Contains(data, length, ansi_));
+    if (!present) {
+        const bool marked =
+            length >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
+        if (marked || std::memchr(data, 0, length) != nullptr)
+            present = Contains(data, length, utf16le_) || Contains(data, length, utf16be_);
+    }
+    if (!present) return Verdict::Absent;
+    if (!mapped) {
+        *bytes = data;
+        *size = length;
+    }
+    return Verdict::Present;
 }

@@ -4,6 +4,7 @@
 // failed decode produces ("?" or U+FFFD). Private to the engine sources; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class LiteralPrefilter {
@@ -14,6 +15,15 @@ public:
     // False only when the file was read and holds none of the byte forms; true when it may
     // hold the text or could not be read here.
     bool MayContain(const std::wstring& path) const;
+
+    enum class Verdict { Absent, Present, Unknown };
+    // As MayContain. With Present and a file small enough to be read whole, `bytes` and
+    // `size` give its contents in a buffer of the calling thread, valid until its next call;
+    // otherwise bytes is null.
+    Verdict Check(const std::wstring& path, const char** bytes, std::size_t* size) const;
+
+    const std::string& AnsiBytes() const { return ansi_; }
+    const std::string& Utf8Bytes() const { return utf8_; }
 
 private:
     bool usable_ = false;

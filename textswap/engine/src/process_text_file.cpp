@@ -3,11 +3,15 @@
 // file-name fallback of a search and settle the outcome.
 #include "textswap/search_impl.h"
 
+#include "content_scan.h"
+#include "literal_byte_search.h"
 #include "literal_prefilter.h"
 
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
+
+#include "platform/process.h"
 
 #include <exception>
 #include <vector>
@@ -44,6 +48,13 @@ const LiteralPrefilter& PrefilterFor(const std::wstring& text, bool caseSensitiv
     return cached;
 }
 
+// Bytes a file may have to be decoded in memory, as the reader judges it.
+std::uint64_t MemoryCap(const ContentLimits& limits) {
+    if (limits.memoryCap != 0) return limits.memoryCap;
+    const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
+    return quarter != 0 ? quarter : (1ull << 30);
+}
+
 }  // namespace
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
@@ -51,24 +62,43 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     SetProgressText(1, item.path, item.DisplayName());
     w.NotifyFile(1, &item.path);
 
+    std::int32_t binaryThreshold = 2;
+    if (w.nulFactor >= 1)
+        binaryThreshold = static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
+    const ContentLimits limits = CurrentContentLimits();
+
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
-    // it: settle the file without reading and decoding it. (Options under which an unread
-    // file would be settled differently keep the full path.)
+    // it: settle the file without reading and decoding it. A search for plain text in a small
+    // file is done on its bytes. (Options under which the result would differ keep the full
+    // path.)
     if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
         !w.tryAllEncodings && !w.forceUtf8) {
         const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
-        if (prefilter.Usable() && !prefilter.MayContain(item.path)) {
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, &bytes, &size);
+        if (verdict == LiteralPrefilter::Verdict::Absent) {
             item.index = fileCounter.fetch_add(1) + 1;
             RecordOutcome(item, running.load() == 0 ? -1 : 0);
             return true;
         }
+        if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
+            content_scan::PlainLiteral(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const int outcome = running.load() == 0 ? -1
+                                                    : SearchLiteralInBytes(item, bytes, size, w.rawSearchText,
+                                                                           prefilter.AnsiBytes(), prefilter.Utf8Bytes(),
+                                                                           binaryThreshold, w.firstMatchOnly);
+            if (outcome != kByteSearchNotHandled) {
+                item.index = fileCounter.fetch_add(1) + 1;
+                RecordOutcome(item, outcome);
+                return true;
+            }
+        }
     }
 
     CTextFileBuffer buffer;
-    buffer.binaryThreshold = 2;
-    if (w.nulFactor >= 1)
-        buffer.binaryThreshold = static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
-    buffer.memoryCap = CurrentContentLimits().memoryCap;
+    buffer.binaryThreshold = binaryThreshold;
+    buffer.memoryCap = limits.memoryCap;
 
     std::int32_t detected = ENC_BINARY;
     bool decoded = false;
