@@ -3,6 +3,7 @@
 // on its first hit (or copy it unchanged when it has none). Private to the engine sources.
 #pragma once
 
+#include "literal_finder.h"
 #include "textswap/sequence_template.h"
 
 #include <boost/regex.hpp>
@@ -57,8 +58,7 @@ boost::regex_constants::match_flag_type FlagsAt(boost::regex_constants::match_fl
 
 // Next occurrence of a literal in [pos, last); last when there is none.
 inline const char* FindLiteral(const char* pos, const char* last, const std::string& literal) {
-    const std::boyer_moore_horspool_searcher searcher(literal.begin(), literal.end());
-    return std::search(pos, last, searcher);
+    return LiteralFinder(literal).Find(pos, last);
 }
 inline const wchar_t* FindLiteral(const wchar_t* pos, const wchar_t* last, const std::wstring& literal) {
     const std::wstring_view rest(pos, static_cast<std::size_t>(last - pos));

@@ -4,6 +4,8 @@
 // boundary of its line; a UTF-8 hit always does.
 #include "literal_byte_search.h"
 
+#include "literal_finder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -87,7 +89,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     const std::string& needle = isUtf8 ? utf8 : ansi;
     if (needle.empty()) return kByteSearchNotHandled;
 
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    const LiteralFinder finder(needle);
     const char* end = data + size;
     const char* pos = data + textStart;
     const char* scanned = pos;
@@ -95,7 +97,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     std::int32_t line = 1;
     int hits = 0;
     while (pos < end) {
-        const char* hit = std::search(pos, end, searcher);
+        const char* hit = finder.Find(pos, end);
         if (hit == end) break;
         CountLines(scanned, hit, end, line, lineStart);
         scanned = hit;

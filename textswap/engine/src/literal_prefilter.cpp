@@ -4,6 +4,8 @@
 // every processor a TLB flush, which stalls all workers when many small files go by.
 #include "literal_prefilter.h"
 
+#include "literal_finder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +20,12 @@
 
 namespace {
 
-constexpr std::size_t kMappedFrom = 64u << 20;
+// Larger files are mapped, so that no thread keeps a buffer of more than some MiB.
+constexpr std::size_t kMappedFrom = 8u << 20;
 
 bool Contains(const char* data, std::size_t size, const std::string& needle) {
     if (needle.empty() || needle.size() > size) return false;
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    return std::search(data, data + size, searcher) != data + size;
+    return LiteralFinder(needle).Find(data, data + size) != data + size;
 }
 
 // The whole file in the thread's buffer; false when it cannot be read.

@@ -1,0 +1,111 @@
+// Helpers of the xlsbook tests: fixture paths, unique temporary folders, and the independent
+// checker that re-reads rewritten workbooks with xlrd.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace xlsbook::testing_support {
+
+inline std::filesystem::path Fixture(const std::string& name) {
+  return std::filesystem::path(TOOLS_TEST_DIR) / "fixtures" / name;
+}
+
+inline std::u16string U16(const std::filesystem::path& path) { return path.u16string(); }
+
+// A fresh folder per call, removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::path(::testing::TempDir()) /
+            ("xlsbook_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct CellChange {
+  int sheet;
+  int row;
+  int column;
+  std::u16string text;
+};
+
+inline std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+inline std::string JsonString(std::u16string_view text) {
+  std::string out = "\"";
+  for (char c : Utf8(text)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Runs check_rewrite.py; returns its report, empty when the rewrite is sound.
+inline std::string CheckRewrite(const std::filesystem::path& original, const std::filesystem::path& rewritten,
+                                const std::vector<CellChange>& changes, const TempFolder& temp) {
+  const auto changesFile = temp / "changes.json";
+  {
+    std::ofstream out(changesFile);
+    out << "[";
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const auto& c = changes[i];
+      out << (i ? "," : "") << "[" << c.sheet << "," << c.row << "," << c.column << "," << JsonString(c.text) << "]";
+    }
+    out << "]";
+  }
+  const auto report = temp / "report.txt";
+  const std::string command = "/usr/bin/python3 '" + std::string(TOOLS_TEST_DIR) + "/check_rewrite.py' '" +
+                              original.string() + "' '" + rewritten.string() + "' '" + changesFile.string() +
+                              "' > '" + report.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (status == 0) return {};
+  return "checker status " + std::to_string(status) + ":\n" + text.str();
+}
+
+}  // namespace xlsbook::testing_support
