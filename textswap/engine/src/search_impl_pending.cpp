@@ -24,15 +24,3 @@ void CSearchImpl::ReleasePlugins() {
     pluginsByName.clear();
     pluginsByExt.clear();
 }
-
-bool CSearchImpl::RenameFolders() { return true; }
-
-bool CSearchImpl::RenameFiles(const std::vector<std::wstring>&, const std::vector<std::wstring>&) {
-    return true;
-}
-
-bool CSearchImpl::RenameFileBatch(const std::wstring&, const std::vector<RenameFileEntry>&) {
-    return true;
-}
-
-bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>&) { return true; }
