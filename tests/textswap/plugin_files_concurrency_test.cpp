@@ -9,6 +9,7 @@
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
 #include "support/plugin_folder.h"
+#include "support/record_lines.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(PluginFilesConcurrencyTest, WorkersRewriteEveryDocumentOnceAndRestoreGivesT
     EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 3u * kDocumentsPerKind);
 
     std::size_t backupLines = 0;
-    for (const std::string& line : plugin_test::RecordLines(record)) backupLines += line.rfind("1|", 0) == 0;
+    for (const std::string& line : ReadRecordLines(record)) backupLines += line.rfind("1|", 0) == 0;
     EXPECT_EQ(backupLines, 3u * kDocumentsPerKind);
 
     Job restore(0);

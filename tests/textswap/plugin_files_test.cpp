@@ -7,6 +7,7 @@
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
 #include "support/plugin_folder.h"
+#include "support/record_lines.h"
 #include "foundation/plugin_protocol.h"
 #include "platform/files.h"
 #include "textswap/encoding.h"
@@ -163,7 +164,7 @@ TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
 
     // Each backup is recorded as a type-1 line, and holds the document as it was.
     std::size_t backupLines = 0;
-    for (const std::string& line : plugin_test::RecordLines(record)) {
+    for (const std::string& line : ReadRecordLines(record)) {
         if (line.rfind("1|", 0) != 0) continue;
         ++backupLines;
         const std::size_t bar = line.find('|', 2);
@@ -216,7 +217,7 @@ TEST_F(PluginFilesTest, FailedPluginCallMovesNothing) {
     EXPECT_EQ(result->hitCount, 3u);
     EXPECT_FALSE(result->backedUp);
     EXPECT_FALSE(result->errorText.empty());
-    for (const std::string& line : plugin_test::RecordLines(records.path() / "job.qvbak"))
+    for (const std::string& line : ReadRecordLines(records.path() / "job.qvbak"))
         EXPECT_NE(line.rfind("1|", 0), 0u) << line;
 }
 

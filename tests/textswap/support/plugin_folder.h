@@ -1,6 +1,5 @@
 // Helpers of the plug-in tests: a data folder whose "plugsearch" holds the real document
-// plug-in (and, when asked, one that fails on purpose), the office fixtures, and the lines
-// of a backup record file.
+// plug-in (and, when asked, one that fails on purpose), and the office fixtures.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +17,5 @@ void InstallPlugins(const std::filesystem::path& dataFolder, const std::vector<s
 
 // A fixture of tests/textswap/fixtures copied to `to` (folders made as needed).
 void CopyFixture(const std::string& fixture, const std::filesystem::path& to);
-
-// The UTF-8 lines of a backup record file, without its byte-order mark.
-std::vector<std::string> RecordLines(const std::filesystem::path& record);
 
 }  // namespace plugin_test
