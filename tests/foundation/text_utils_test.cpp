@@ -86,3 +86,26 @@ TEST(DebugTrace, WritesTheTraceLineToStandardError) {
 }
 
 }  // namespace
+
+#include "foundation/file_timestamp.h"
+
+namespace {
+
+TEST(FileTimestamp, YearBaseAndForms) {
+    const struct {
+        int year;
+        unsigned long number;
+        bool underscores;
+        const wchar_t* text;
+    } cases[] = {
+        {2025, 0, true, L"250312_093005_0"},   {2025, 0x1a2b, false, L"2503120930051a2b"},
+        {2999, 0, true, L"9990312_093005_0"},   {3007, 0, true, L"070312_093005_0"},
+        {5999, 0, true, L"9990312_093005_0"},   {6001, 0, true, L"40010312_093005_0"},
+    };
+    for (const auto& c : cases) {
+        platform::LocalTime t{c.year, 3, 12, 9, 30, 5, 0};
+        EXPECT_EQ(MakeFileTimestamp(t, c.number, c.underscores), c.text) << c.year;
+    }
+}
+
+}  // namespace

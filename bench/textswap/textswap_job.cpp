@@ -1,0 +1,107 @@
+// Runs one textswap search or replace job over a folder on the engine's worker group, the
+// way the main window does, and prints what it found and how long it took.
+//
+//   textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]
+//   textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle]
+// --no-throttle lifts the engine's pause of 10 ms per 800 files, which keeps the window
+// responsive; it shows how much of a run that pause takes.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/codepage.h"
+#include "textswap/search.h"
+
+namespace {
+
+struct Finish {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    static int Callback(int code, int, const void*, void* user) {
+        if (code != SEARCH_FINISHED) return 0;
+        auto* self = static_cast<Finish*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->finished = true;
+        self->done.notify_all();
+        return 0;
+    }
+};
+
+std::wstring Wide(const char* text) { return platform::DecodeUtf8(text, std::strlen(text)); }
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]\n"
+                 "       textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const bool replace = std::strcmp(argv[1], "replace") == 0;
+    if (!replace && std::strcmp(argv[1], "search") != 0) return Usage();
+    if (replace && argc < 5) return Usage();
+    unsigned threads = 8;
+    bool firstMatch = false;
+    bool throttle = true;
+    std::wstring record;
+    for (int i = replace ? 5 : 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            threads = static_cast<unsigned>(std::stoul(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-throttle") == 0) {
+            throttle = false;
+        } else if (std::strcmp(argv[i], "--first-match") == 0) {
+            firstMatch = true;
+        } else if (std::strcmp(argv[i], "--backup") == 0 && i + 1 < argc) {
+            record = Wide(argv[++i]);
+        } else {
+            return Usage();
+        }
+    }
+
+    CSearch holder;
+    // Case-sensitive, subfolders, hidden, system and read-only files, as the window sends.
+    std::uint32_t options = 0x1 | 0x4 | 0x10 | 0x40 | 0x800;
+    if (firstMatch) options |= 0x100000;
+    if (replace) options |= 0x1000000 | (record.empty() ? 0 : 0x2000);
+    holder.SetOptions(options);
+    CSearchImpl& engine = *holder.Engine();
+    Finish finish;
+    engine.callback = &Finish::Callback;
+    engine.userData = &finish;
+    engine.searchType = 1;
+    engine.SetRoots(Wide(argv[2]));
+    engine.searchText = Wide(argv[3]);
+    if (replace) engine.replacementText = Wide(argv[4]);
+    engine.recordFilePath = record;
+    if (!throttle) engine.throttleEvery = 0xFFFFFFFFu;
+    if (!engine.workers.StartFor(&engine, threads)) {
+        std::fprintf(stderr, "cannot start %u worker threads\n", threads);
+        return 1;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const bool started = replace ? engine.Replace() : engine.Search();
+    if (!started) {
+        std::fprintf(stderr, "the job did not start (error %d)\n", engine.errorCode);
+        return 1;
+    }
+    {
+        std::unique_lock<std::mutex> lock(finish.mutex);
+        finish.done.wait(lock, [&] { return finish.finished; });
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine.workers.Stop();
+
+    unsigned long long hits = 0;
+    for (const auto& item : engine.results) hits += item.hitCount;
+    std::printf("files=%d results=%zu hits=%llu seconds=%.3f\n", engine.total.load(), engine.results.size(), hits,
+                seconds);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "program_fixture.h"
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "uikit/test_hooks.h"
+
+namespace fs = std::filesystem;
+
+void ProgramFolderTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    programFolder = (fs::path(::testing::TempDir()) /
+                     (std::string("gui_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid())))
+                        .string();
+    fs::remove_all(programFolder);
+    fs::create_directories(fs::path(programFolder) / "datadb");
+}
+
+void ProgramFolderTest::TearDown() {
+    uikit::testhooks::SetMessageLoopStartHook({});
+    uikit::testhooks::SetMessageBoxAnswerer({});
+    uikit::testhooks::SetFolderAnswerer({});
+    std::error_code ignored;
+    fs::remove_all(programFolder, ignored);
+}
+
+void ProgramFolderTest::WriteSettings(const std::string& name, const std::string& text) {
+    std::ofstream(fs::path(programFolder) / "datadb" / name, std::ios::binary) << text;
+}
+
+std::string ProgramFolderTest::ReadSettings(const std::string& name) const {
+    std::ifstream in(fs::path(programFolder) / "datadb" / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ProgramFolderTest::SettingsExist(const std::string& name) const {
+    return fs::exists(fs::path(programFolder) / "datadb" / name);
+}
+
+void ClickButton(uikit::SHostWnd& window, const char* name) {
+    auto* button = window.Widget() ? window.Widget()->findChild<QAbstractButton*>(name) : nullptr;
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+void WhenLoopRuns(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }

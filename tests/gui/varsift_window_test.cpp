@@ -1,0 +1,262 @@
+// varsift started offscreen: its main window, the window state, close and shutdown.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <thread>
+
+#include "foundation/search_events.h"
+#include "foundation/version.h"
+#include "main_frame_wnd.h"
+#include "program_entry.h"
+#include "support/program_fixture.h"
+#include "support/screenshot.h"
+#include "uikit/app.h"
+#include "uikit/test_hooks.h"
+
+using namespace uikit;
+
+namespace {
+
+const char kSettings[] = "searchvar.config";
+
+class VarsiftWindowTest : public ProgramFolderTest {
+protected:
+    // Runs the program with the arguments after its name; inLoop sees the main window once
+    // the message loop runs and must close it.
+    int RunProgram(std::vector<std::string> arguments, std::function<void(CMainFrameWnd&)> inLoop) {
+        arguments.insert(arguments.begin(), "varsift");
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testhooks::SetMessageLoopStartHook([inLoop](SHostWnd& window) {
+            auto* main = dynamic_cast<CMainFrameWnd*>(&window);
+            ASSERT_NE(main, nullptr);
+            WhenLoopRuns([main, inLoop] { inLoop(*main); });
+        });
+        return VarsiftMain(static_cast<int>(arguments.size()), argv.data(), WideFolder());
+    }
+    std::wstring WideFolder() const { return std::wstring(programFolder.begin(), programFolder.end()); }
+
+    // For tests that drive the window themselves: the application object over the folder.
+    void InitApp() {
+        static int argc = 1;
+        static char name[] = "varsift";
+        static char* argv[] = {name, nullptr};
+        CAppInitArgs args;
+        args.argc = &argc;
+        args.argv = argv;
+        args.hostClassName = "varsift";
+        args.keepCommandLine = true;
+        args.programFolder = WideFolder();
+        ASSERT_TRUE(g_app.Init(args));
+    }
+    void TearDown() override {
+        g_app.Exit();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(VarsiftWindowTest, TheProgramStartsWithItsMainWindowFromTheLayoutAndEndsOnClose) {
+    bool sawWindow = false;
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        sawWindow = true;
+        EXPECT_TRUE(w.IsVisible());
+        EXPECT_FALSE(w.IsMaximized());
+        EXPECT_EQ(w.GetWindowRect().width, 960);
+        EXPECT_EQ(w.GetWindowRect().height, 600);
+        for (const char* name : {"cbx_path", "but_browse", "edit_range_min", "edit_range_max", "ck_include_notes",
+                                 "but_searchvar", "tab_var", "tv_var_info", "tt_bar_state", "tt_bar_version"}) {
+            EXPECT_TRUE(w.HasControl(name)) << name;
+        }
+        EXPECT_TRUE(w.pathCombo);
+        EXPECT_TRUE(w.varTree);
+        EXPECT_EQ(w.versionText.GetText(), L"Ver." + GetVersionText());
+        EXPECT_TRUE(w.FindControl("btn_max").IsVisible());
+        EXPECT_FALSE(w.FindControl("btn_restore").IsVisible());
+        EXPECT_TRUE(w.pathCombo.GetText().empty());
+        ClickButton(w, "btn_close");
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(sawWindow);
+    EXPECT_EQ(g_app.dataDir, WideFolder() + L"/datadb");
+    EXPECT_EQ(g_app.replacedDir, WideFolder() + L"/datadb/replaced");
+    EXPECT_EQ(g_app.application, nullptr);
+}
+
+TEST_F(VarsiftWindowTest, TheWholeCommandLineBecomesTheVersionPath) {
+    std::wstring shown;
+    RunProgram({"/srv/my", "version"}, [&](CMainFrameWnd& w) {
+        shown = w.pathCombo.GetText();
+        ClickButton(w, "btn_close");
+    });
+    EXPECT_EQ(g_app.commandLine, L"/srv/my version");
+    EXPECT_EQ(shown, L"/srv/my version");
+}
+
+TEST_F(VarsiftWindowTest, TheSavedWindowStateIsShownAtStart) {
+    struct Case {
+        const char* settings;
+        bool maximised;
+        int width, height;  // the normal size
+    };
+    const Case cases[] = {
+        {"Ct: 2\nCx: 1200\nCy: 900\n", true, 960, 600},
+        {"Ct: 0\nCx: 1200\nCy: 200\n", false, 1200, 200},
+        {"Ct: 0\nCx: 960\nCy: 600\n", false, 960, 600},
+        {"Ct: 0\nCx: 250\nCy: 250\n", false, 960, 600},
+        {"Ct: [broken\n", false, 960, 600},
+    };
+    for (const Case& c : cases) {
+        WriteSettings(kSettings, c.settings);
+        bool maximised = false;
+        WindowRect normal;
+        bool restoreShown = false;
+        RunProgram({}, [&](CMainFrameWnd& w) {
+            maximised = w.IsMaximized();
+            restoreShown = w.FindControl("btn_restore").IsVisible();
+            w.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+            testhooks::ProcessEventsUntil([&] { return !w.IsMaximized(); });
+            normal = w.GetWindowRect();
+            ClickButton(w, "btn_close");
+        });
+        EXPECT_EQ(maximised, c.maximised) << c.settings;
+        EXPECT_EQ(restoreShown, c.maximised) << c.settings;
+        EXPECT_EQ(normal.width, c.width) << c.settings;
+        EXPECT_EQ(normal.height, c.height) << c.settings;
+    }
+}
+
+TEST_F(VarsiftWindowTest, ClosingWithoutAChangeWritesNoSettings) {
+    const std::string text = "Notes: true\nCt: 0\nCx: 960\nCy: 600\n";
+    WriteSettings(kSettings, text);
+    RunProgram({}, [](CMainFrameWnd& w) { ClickButton(w, "btn_close"); });
+    EXPECT_EQ(ReadSettings(kSettings), text);
+}
+
+TEST_F(VarsiftWindowTest, ClosingAfterAResizeStoresTheSizeAndKeepsTheOtherSettings) {
+    WriteSettings(kSettings, "Notes: true\nCt: 0\nCx: 960\nCy: 600\n");
+    RunProgram({}, [](CMainFrameWnd& w) {
+        w.ResizeWindow(1000, 700);
+        testhooks::ProcessEventsUntil([&] { return w.windowState.cx == 1000; });
+        ClickButton(w, "btn_close");
+    });
+    const std::string stored = ReadSettings(kSettings);
+    EXPECT_NE(stored.find("Notes: true"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Ct: 0"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Cx: 1000"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Cy: 700"), std::string::npos) << stored;
+}
+
+TEST_F(VarsiftWindowTest, BrowsingAndDroppingPutAFolderIntoThePathBox) {
+    WriteSettings(kSettings, "OpenDefaultDir: /srv/start\n");
+    std::wstring pickerStart;
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        testhooks::SetFolderAnswerer([&](const std::wstring& start) {
+            pickerStart = start;
+            return std::wstring();
+        });
+        ClickButton(w, "but_browse");
+        EXPECT_TRUE(w.pathCombo.GetText().empty());  // cancelled
+        testhooks::SetFolderAnswerer([](const std::wstring&) { return std::wstring(L"/srv/版本"); });
+        ClickButton(w, "but_browse");
+        EXPECT_EQ(w.pathCombo.GetText(), L"/srv/版本");
+        EXPECT_EQ(w.config->openDefaultDir, L"/srv/版本");
+        testhooks::DropOnWindow(w, {L"/srv/first", L"/srv/second", L"/srv/third"});
+        EXPECT_EQ(w.pathCombo.GetText(), L"/srv/first");
+        ClickButton(w, "btn_close");
+    });
+    EXPECT_EQ(pickerStart, L"/srv/start");
+}
+
+TEST_F(VarsiftWindowTest, SearchNotifyRunsTheProgressTimerAndCloseStopsEveryTimer) {
+    InitApp();
+    CMainFrameWnd w;
+    ASSERT_TRUE(w.Create());
+    w.SendMessage(WM_INITDIALOG);
+    w.ShowWindow(SW_SHOWNORMAL);
+
+    EXPECT_EQ(w.SendMessage(WM_SEARCH_NOTIFY, SEARCH_STARTED, 0), 1);
+    EXPECT_EQ(w.SendMessage(WM_SEARCH_NOTIFY, SEARCH_STARTED, 0), 1);
+    EXPECT_TRUE(w.IsTimerRunning(TIMER_PROGRESS));
+    ASSERT_EQ(w.Timers().size(), 1u);
+    EXPECT_EQ(w.Timers()[0].interval, 100u);
+    EXPECT_EQ(w.SendMessage(WM_SEARCH_NOTIFY, SEARCH_FINISHED, 0), 1);
+    EXPECT_FALSE(w.IsTimerRunning(TIMER_PROGRESS));
+    EXPECT_EQ(w.Timers().size(), 1u);
+    EXPECT_EQ(w.SendMessage(WM_SEARCH_NOTIFY, 3, 0), 1);  // other codes change nothing
+    EXPECT_FALSE(w.IsTimerRunning(TIMER_PROGRESS));
+
+    w.SendMessage(WM_SEARCH_NOTIFY, SEARCH_STARTED, 0);
+    w.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(w.IsWindow());
+    EXPECT_TRUE(w.Timers().empty());
+    EXPECT_EQ(w.RunningTimerCount(), 0);
+}
+
+TEST_F(VarsiftWindowTest, AJobThatReportsItsEndDuringShutdownDoesNotHoldTheShutdown) {
+    InitApp();
+    CMainFrameWnd w;
+    ASSERT_TRUE(w.Create());
+    w.SendMessage(WM_INITDIALOG);
+    w.ShowWindow(SW_SHOWNORMAL);
+
+    std::atomic<bool> jobRunning{false};
+    std::atomic<int> answer{-1};
+    CMainFrameDriver* driver = &w;
+    ASSERT_TRUE(w.taskQueue->post(
+        [&, driver](int, int) {
+            answer = CMainFrameDriver::OnSearchEvent(SEARCH_STARTED, 0, nullptr, driver);
+            jobRunning = true;
+            while (driver->taskQueue->running()) std::this_thread::yield();  // the shutdown has begun
+            answer = CMainFrameDriver::OnSearchEvent(SEARCH_FINISHED, 0, nullptr, driver);
+        },
+        nullptr));
+    ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return jobRunning.load(); }));
+    EXPECT_TRUE(w.IsTimerRunning(TIMER_PROGRESS));
+    EXPECT_TRUE(w.searching);
+
+    w.SendMessage(WM_CLOSE);  // returns only once the job has ended
+    EXPECT_FALSE(w.IsWindow());
+    EXPECT_EQ(answer.load(), 1);
+    EXPECT_FALSE(w.searching);
+}
+
+TEST_F(VarsiftWindowTest, TheProgramEndsCleanlyWhenTheApplicationIsToldToQuit) {
+    bool queueRan = false;
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        queueRan = w.taskQueue->running();
+        QCoreApplication::exit(0);  // as a session manager would: no WM_CLOSE
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(queueRan);
+}
+
+TEST_F(VarsiftWindowTest, AStartFailureIsLoggedAndEndsTheProgramWithoutAWindow) {
+    g_app.imageDecoder = L"imgdecoder-none";
+    bool sawWindow = false;
+    ::testing::internal::CaptureStderr();
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        sawWindow = true;
+        w.DestroyWindow();
+    });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    g_app.imageDecoder = L"imgdecoder-stb";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(sawWindow);
+    EXPECT_NE(log.find("DULIB 3 app CApp::Init:"), std::string::npos) << log;
+    EXPECT_NE(log.find("load interface [imgdecoder] failed!"), std::string::npos) << log;
+    EXPECT_FALSE(SettingsExist(kSettings));
+}
+
+TEST_F(VarsiftWindowTest, Screenshot) {
+    const std::string path = std::string(TOOLS_BINARY_DIR) + "/screenshots/varsift_main.png";
+    bool saved = false;
+    RunProgram({"/srv/版本一"}, [&](CMainFrameWnd& w) {
+        saved = SaveScreenshot(w, path);
+        ClickButton(w, "btn_close");
+    });
+    EXPECT_TRUE(saved) << path;
+}
+
+}  // namespace

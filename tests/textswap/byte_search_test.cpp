@@ -1,0 +1,70 @@
+// A plain-text search of a small file runs on its bytes; it must record exactly what the
+// in-memory engine records over the decoded text. Each case runs both ways and compares.
+#include <gtest/gtest.h>
+
+#include "../support/temp_folder.h"
+#include "support/content_job.h"
+#include "textswap/content_limits.h"
+#include "textswap/encoding.h"
+
+namespace {
+
+using content_test::Encode;
+using content_test::Job;
+using content_test::WriteFile;
+
+struct ByteCase {
+    const char* name;
+    std::string bytes;
+    std::wstring search;
+    bool firstOnly;
+};
+
+class ByteSearchTest : public ::testing::TestWithParam<ByteCase> {
+protected:
+    void TearDown() override { SetContentLimitsForTests(ContentLimits{}); }
+
+    // The item the job records for the file, with the byte search on or off.
+    CSearchFileItem Run(bool byteSearch) {
+        ContentLimits limits;
+        limits.byteSearch = byteSearch;
+        SetContentLimitsForTests(limits);
+        TempFolder dir;
+        WriteFile(dir.path() / "f.txt", GetParam().bytes);
+        const std::uint32_t options = content_test::kWindowSearchOptions & ~(GetParam().firstOnly ? 0u : 0x100000u);
+        Job job(options);
+        EXPECT_TRUE(job.Search(dir.wide(), GetParam().search));
+        const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+        return item ? *item : CSearchFileItem();
+    }
+};
+
+TEST_P(ByteSearchTest, RecordsWhatTheDecodedSearchRecords) {
+    const CSearchFileItem decoded = Run(false);
+    const CSearchFileItem bytes = Run(true);
+    EXPECT_EQ(bytes.hitCount, decoded.hitCount);
+    EXPECT_EQ(bytes.hitLines, decoded.hitLines);
+    EXPECT_EQ(bytes.hitColumns, decoded.hitColumns);
+    EXPECT_EQ(bytes.hitLengths, decoded.hitLengths);
+    EXPECT_EQ(bytes.lineTexts, decoded.lineTexts);
+    EXPECT_EQ(bytes.encoding, decoded.encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ByteSearchTest,
+    ::testing::Values(
+        ByteCase{"Cp936", Encode(L"第一行 屠龙刀\r\n屠龙刀=屠龙刀\n末行 屠龙刀", ENC_ANSI), L"屠龙刀", false},
+        ByteCase{"Cp936FirstOnly", Encode(L"第一行\r\n屠龙刀=屠龙刀\n", ENC_ANSI), L"屠龙刀", true},
+        // 乤 is the bytes 81 61: its trail byte is an "a" that is no "a" of the text.
+        ByteCase{"Cp936TrailByteIsNoHit", Encode(L"乤bc abc\n乤bc\n", ENC_ANSI), L"abc", false},
+        ByteCase{"Utf8Mark", Encode(L"x\r\n中文 needle 字\rlast needle", ENC_UTF8, true), L"needle", false},
+        ByteCase{"Utf8NoMark", Encode(L"é needle\n\nneedle", ENC_UTF8), L"needle", false},
+        ByteCase{"AtFirstByte", "needle\n", L"needle", false},
+        ByteCase{"LoneCrAndCrLf", "a\rb\r\nc\n\rneedle\r", L"needle", false},
+        ByteCase{"Utf8BadByte", "\xC3\xA9 ok \xFF needle\n", L"needle", false},
+        ByteCase{"Binary", std::string("needle\0\0\0\0\0\0\0\0needle", 20), L"needle", false},
+        ByteCase{"Utf16", Encode(L"a needle\n", ENC_UTF16LE, true), L"needle", false},
+        ByteCase{"Overlapping", "aaaa\n", L"aa", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Searching file contents through whole jobs: every encoding, line ends, the options that
+// shape a hit, and the window boundaries of the in-memory engine.
+#include <gtest/gtest.h>
+
+#include "../support/temp_folder.h"
+#include "support/content_job.h"
+#include "textswap/content_limits.h"
+#include "textswap/encoding.h"
+
+namespace {
+
+using content_test::Encode;
+using content_test::Job;
+using content_test::WriteFile;
+
+constexpr std::uint32_t kAllHits = content_test::kWindowSearchOptions & ~0x100000u;
+
+struct EncodingCase {
+    const char* name;
+    std::int32_t encoding;
+    bool mark;
+};
+
+class EncodingSearchTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingSearchTest, FindsHitsWithLinesColumnsAndLineTexts) {
+    const EncodingCase& c = GetParam();
+    TempFolder dir;
+    const std::wstring text = L"第一行\r\n中文 needle 字\r\nlast needle";
+    WriteFile(dir.path() / "f.txt", Encode(text, c.encoding, c.mark));
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->encoding, c.encoding);
+    EXPECT_EQ(item->hitCount, 2u);
+    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{2, 3}));
+    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{4, 6}));
+    EXPECT_EQ(item->hitLengths, (std::deque<std::int32_t>{6, 6}));
+    EXPECT_EQ(item->lineTexts.at(2), L"中文 needle 字\r\n");
+    EXPECT_EQ(item->lineTexts.at(3), L"last needle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingSearchTest,
+                         ::testing::Values(EncodingCase{"Cp936", ENC_ANSI, false},
+                                           EncodingCase{"Utf8", ENC_UTF8, false},
+                                           EncodingCase{"Utf8Mark", ENC_UTF8, true},
+                                           EncodingCase{"Utf16Le", ENC_UTF16LE, false},
+                                           EncodingCase{"Utf16LeMark", ENC_UTF16LE, true},
+                                           EncodingCase{"Utf16BeMark", ENC_UTF16BE, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
+    TempFolder dir;
+    WriteFile(dir.path() / "a.txt", Encode(L"物品=屠龙刀\n怪物=白野猪\n", ENC_ANSI));
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"白野猪"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2});
+    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{4});
+    EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪\n");
+}
+
+struct LineEndCase {
+    const char* name;
+    std::wstring text;
+    std::deque<std::int32_t> lines;
+    std::wstring secondLine;
+};
+
+class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEndTest, CountsLinesForEveryKindOfBreak) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", Encode(GetParam().text, ENC_UTF8));
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->hitLines, GetParam().lines);
+    EXPECT_EQ(item->lineTexts.at(2), GetParam().secondLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, LineEndTest,
+                         ::testing::Values(LineEndCase{"Lf", L"hit\nhit\nx", {1, 2}, L"hit\n"},
+                                           LineEndCase{"Cr", L"hit\rhit\rx", {1, 2}, L"hit\r"},
+                                           LineEndCase{"CrLf", L"hit\r\nhit\r\nx", {1, 2}, L"hit\r\n"},
+                                           LineEndCase{"Mixed", L"a\r\nhit\rb\nhit", {2, 4}, L"hit\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentSearchTest, HitAcrossCrLfGivesOneSegmentPerLine) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", Encode(L"ab\r\ncd", ENC_UTF8));
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"b\r\nc"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{1, 2}));
+    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{2, 1}));
+    EXPECT_EQ(item->hitLengths, (std::deque<std::int32_t>{3, 1}));
+}
+
+struct OptionCase {
+    const char* name;
+    std::uint32_t options;
+    std::wstring search;
+    std::wstring contents;
+    std::uint64_t hits;  // 0: not listed
+};
+
+class OptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTest, DecidesWhatCountsAsAHit) {
+    const OptionCase& c = GetParam();
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", Encode(c.contents, ENC_UTF8));
+    Job job(c.options);
+    ASSERT_TRUE(job.Search(dir.wide(), c.search));
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    if (c.hits == 0) {
+        EXPECT_EQ(item, nullptr);
+    } else {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->hitCount, c.hits);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionTest,
+    ::testing::Values(OptionCase{"WholeWordsRejectsPart", kAllHits | 0x2, L"ab", L"abc\n", 0},
+                      OptionCase{"WholeWordsFindsWord", kAllHits | 0x2, L"ab", L"abc\nab c\n", 1},
+                      OptionCase{"CaseSensitiveMisses", kAllHits, L"NEEDLE", L"needle Needle\n", 0},
+                      OptionCase{"CaseFoldingFinds", kAllHits & ~0x1u, L"NEEDLE", L"needle Needle\n", 2},
+                      OptionCase{"FirstMatchOnly", content_test::kWindowSearchOptions, L"x", L"x x x\nx\n", 1},
+                      OptionCase{"DotStopsAtLineFeed", kAllHits, L"a.b", L"a\nb\n", 0},
+                      OptionCase{"PlainTextIsNotARegex", kAllHits, L"a.b(", L"axb( a.b(\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentSearchTest, InvertMatchListsOnlyFilesWithoutTheText) {
+    TempFolder dir;
+    WriteFile(dir.path() / "with.txt", "needle\n");
+    WriteFile(dir.path() / "without.txt", "hay\n");
+    Job job(kAllHits | 0x20000);
+    ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
+    EXPECT_EQ(job.ResultFor(dir / L"with.txt"), nullptr);
+    EXPECT_NE(job.ResultFor(dir / L"without.txt"), nullptr);
+}
+
+TEST(ContentSearchTest, BinaryFileIsNotSearched) {
+    TempFolder dir;
+    WriteFile(dir.path() / "b.dat", std::string("needle\0\0\0\0\0\0\0\0needle", 20));
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
+    EXPECT_TRUE(job.Results().empty());
+}
+
+TEST(ContentSearchTest, FileNameCountsAsAHitOnlyInASearch) {
+    TempFolder dir;
+    WriteFile(dir.path() / "needle_list.txt", "nothing here\n");
+    Job search(kAllHits | 0x8);
+    ASSERT_TRUE(search.Search(dir.wide(), L"needle"));
+    const CSearchFileItem* item = search.ResultFor(dir / L"needle_list.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->hitCount, 1u);
+    EXPECT_EQ(item->nameHitPos, 0);
+    EXPECT_EQ(item->nameHitLen, 6);
+
+    Job replace((content_test::kWindowReplaceOptions & ~0x2000u) | 0x8);
+    ASSERT_TRUE(replace.Replace(dir.wide(), L"needle", L"pin"));
+    EXPECT_TRUE(replace.Results().empty());
+}
+
+TEST(ContentSearchTest, PreviewShowsTheReplacementOfTheFirstHitOnALine) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", "ab ab\n");
+    Job job(kAllHits | 0x40000);
+    job.engine().searchType = 2;
+    job.engine().regexMode = true;
+    ASSERT_TRUE(job.Search(dir.wide(), L"a(b)"));
+    job.engine();
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{1, 1}));
+    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{1, 4}));
+}
+
+TEST(ContentSearchTest, InvalidExpressionListsTheFileWithTheError) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", "abc\n");
+    Job job(kAllHits);
+    job.engine().searchType = 2;
+    job.engine().regexMode = true;
+    ASSERT_TRUE(job.Search(dir.wide(), L"a(b"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->errorText.empty());
+}
+
+class SmallWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ContentLimits limits;
+        limits.textUnits = 4;
+        SetContentLimitsForTests(limits);
+    }
+    void TearDown() override { SetContentLimitsForTests(ContentLimits{}); }
+};
+
+TEST_F(SmallWindowTest, MatchNeverCrossesAWindowBoundary) {
+    TempFolder dir;
+    // Five characters: the first window is "a" alone, the second "bcde".
+    WriteFile(dir.path() / "f.txt", "abcde");
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"ab"));
+    EXPECT_TRUE(job.Results().empty());
+    ASSERT_TRUE(job.Search(dir.wide(), L"bc"));
+    EXPECT_EQ(job.Results().size(), 1u);
+}
+
+TEST_F(SmallWindowTest, TextOfExactlyOneWindowIsSearchedWhole) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", "abcd");
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"abcd"));
+    EXPECT_EQ(job.Results().size(), 1u);
+}
+
+TEST_F(SmallWindowTest, ReplaceCoversEveryWindow) {
+    TempFolder dir;
+    WriteFile(dir.path() / "f.txt", "xaaaaxaaxa");
+    Job job(content_test::kWindowReplaceOptions & ~0x2000u);
+    ASSERT_TRUE(job.Replace(dir.wide(), L"x", L"YY"));
+    EXPECT_EQ(content_test::ReadFile(dir.path() / "f.txt"), "YYaaaaYYaaYYa");
+}
+
+}  // namespace

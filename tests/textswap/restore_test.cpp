@@ -1,0 +1,171 @@
+// Replace with backups, then restore: the tree comes back byte for byte (permissions too),
+// backups are kept or removed as asked, and renames recorded by the name passes are undone
+// without losing either file.
+#include <gtest/gtest.h>
+
+#include "../support/temp_folder.h"
+#include "support/content_job.h"
+#include "textswap/backup_files.h"
+#include "textswap/backup_record.h"
+#include "textswap/encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::Encode;
+using content_test::Job;
+using content_test::ReadFile;
+using content_test::Snapshot;
+using content_test::WriteFile;
+
+struct Events {
+    int started = 0;
+    int finished = 0;
+    int hits = 0;
+    static int Callback(int code, int, const void*, void* user) {
+        auto* e = static_cast<Events*>(user);
+        if (code == SEARCH_STARTED) ++e->started;
+        if (code == SEARCH_FINISHED) ++e->finished;
+        if (code == SEARCH_HIT) ++e->hits;
+        return 0;
+    }
+};
+
+class RestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(tree.path() / "a.txt", Encode(L"物品=屠龙刀\r\n价格=100\r\n", ENC_ANSI));
+        WriteFile(tree.path() / "sub" / "b.ini", Encode(L"[屠龙刀]\nname=屠龙刀\n", ENC_UTF8, true));
+        WriteFile(tree.path() / "sub" / "c.txt", Encode(L"屠龙刀 in UTF-16\n", ENC_UTF16LE, true));
+        WriteFile(tree.path() / "untouched.txt", "nothing to see\n");
+        WriteFile(tree.path() / "ro.txt", Encode(L"只读 屠龙刀\n", ENC_ANSI));
+        fs::permissions(tree.path() / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+        original = Snapshot(tree.path());
+    }
+
+    // A replace job with backups and a record; returns the record's path.
+    std::wstring ReplaceWithBackups(std::uint32_t extra = 0) {
+        Job job(content_test::kWindowReplaceOptions | extra);
+        job.engine().recordFilePath = records / L"job.qvbak";
+        EXPECT_TRUE(job.Replace(tree.wide(), L"屠龙刀", L"倚天剑${count}"));
+        EXPECT_EQ(job.Results().size(), 4u);
+        return records / L"job.qvbak";
+    }
+
+    bool Restore(const std::wstring& record, bool restoreBackups, bool deleteBackups, Events* events = nullptr) {
+        Job job(0);
+        job.engine().recordFilePath = record;
+        job.engine().restoreBackups = restoreBackups;
+        job.engine().deleteBackups = deleteBackups;
+        if (events) {
+            job.engine().callback = &Events::Callback;
+            job.engine().userData = events;
+        }
+        lastResults = job.engine().results.size();
+        const bool ok = job.engine().Restore();
+        lastResults = job.engine().results.size();
+        lastProcessed = job.engine().processed.load();
+        return ok;
+    }
+
+    TempFolder tree;
+    TempFolder records;
+    content_test::TreeSnapshot original;
+    std::size_t lastResults = 0;
+    std::int32_t lastProcessed = 0;
+};
+
+TEST_F(RestoreTest, RestoreWithDeleteGivesBackTheTreeAndLeavesNoBackups) {
+    const std::wstring record = ReplaceWithBackups();
+    EXPECT_NE(Snapshot(tree.path()), original);
+    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 4u);
+    Events events;
+    ASSERT_TRUE(Restore(record, true, true, &events));
+    EXPECT_EQ(Snapshot(tree.path()), original);
+    EXPECT_EQ(lastResults, 4u);
+    EXPECT_EQ(events.started, 1);
+    EXPECT_EQ(events.finished, 1);
+    EXPECT_EQ(events.hits, 4);
+    // A second restore finds nothing to do.
+    ASSERT_TRUE(Restore(record, true, true));
+    EXPECT_EQ(lastResults, 0u);
+    EXPECT_EQ(Snapshot(tree.path()), original);
+}
+
+TEST_F(RestoreTest, RestoreWithoutDeleteCanBeRepeated) {
+    const std::wstring record = ReplaceWithBackups(0x1000);
+    ASSERT_TRUE(Restore(record, true, false));
+    const auto restored = Snapshot(tree.path());
+    EXPECT_EQ(content_test::FilesWithExtension(tree.path(), ".qvbak").size(), 4u);
+    for (const auto& [name, entry] : original) EXPECT_EQ(restored.at(name), entry) << name;
+
+    WriteFile(tree.path() / "a.txt", "changed again\n");
+    ASSERT_TRUE(Restore(record, true, false));
+    EXPECT_EQ(Snapshot(tree.path()), restored);
+}
+
+TEST_F(RestoreTest, BackupsToAFolderRestoreToo) {
+    const std::wstring record = ReplaceWithBackups(0x4000);
+    const auto backups = content_test::FilesWithExtension(tree.path(), ".qvbak");
+    ASSERT_EQ(backups.size(), 4u);
+    for (const auto& backup : backups)
+        EXPECT_EQ(fs::relative(backup, tree.path()).string().rfind("Backup_", 0), 0u) << backup;
+    ASSERT_TRUE(Restore(record, true, true));
+    auto after = Snapshot(tree.path());
+    for (const auto& [name, entry] : original) EXPECT_EQ(after.at(name), entry) << name;
+}
+
+TEST_F(RestoreTest, DeletingOnlyRemovesBackupsAndKeepsNewContents) {
+    const std::wstring record = ReplaceWithBackups();
+    const auto replaced = Snapshot(tree.path());
+    ASSERT_TRUE(Restore(record, false, false));
+    EXPECT_EQ(lastResults, 4u);
+    EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvbak").empty());
+    EXPECT_EQ(ReadFile(tree.path() / "a.txt"), replaced.at("a.txt").bytes);
+}
+
+TEST_F(RestoreTest, RecordWithOnlyTheHeaderRestoresNothing) {
+    CBackupRecordWriter writer;
+    ASSERT_TRUE(writer.Create(records / L"h.qvbak"));
+    ASSERT_TRUE(writer.WriteText(L"0|0:0:0:0:1||||0"));
+    writer.Close();
+    Events events;
+    ASSERT_TRUE(Restore(records / L"h.qvbak", true, true, &events));
+    EXPECT_EQ(events.started, 1);
+    EXPECT_EQ(events.finished, 1);
+    EXPECT_EQ(lastProcessed, 0);
+    EXPECT_EQ(Snapshot(tree.path()), original);
+}
+
+TEST_F(RestoreTest, MissingOrUnnamedRecordFails) {
+    Events events;
+    EXPECT_FALSE(Restore(records / L"none.qvbak", true, true, &events));
+    EXPECT_EQ(events.started, 0);
+    EXPECT_FALSE(Restore(L"", true, true, &events));
+    EXPECT_EQ(events.started, 0);
+}
+
+// A file-name pass renamed q.txt to p.txt, whose old file it backed up first; then the
+// content pass rewrote the new p.txt with a backup of its own.
+TEST_F(RestoreTest, RenameOntoABackedUpNameKeepsBothFiles) {
+    const fs::path p = tree.path() / "p.txt";
+    const fs::path q = tree.path() / "q.txt";
+    WriteFile(fs::path(p.string() + "_1.qvbak"), "p original\n");
+    WriteFile(fs::path(p.string() + "_2.qvbak"), "q original\n");
+    WriteFile(p, "q replaced\n");
+    CBackupRecordWriter writer;
+    ASSERT_TRUE(writer.Create(records / L"pair.qvbak"));
+    writer.WriteText(L"0|0:0:0:0:1||||0");
+    writer.WriteLine(RECORD_BACKUP, p.wstring(), p.wstring() + L"_1.qvbak");
+    writer.WriteLine(RECORD_FILE_RENAMED, p.wstring(), q.wstring());
+    writer.WriteLine(RECORD_BACKUP, p.wstring(), p.wstring() + L"_2.qvbak");
+    writer.Close();
+    for (const bool deleteBackups : {false, true}) {
+        ASSERT_TRUE(Restore(records / L"pair.qvbak", true, deleteBackups));
+        EXPECT_EQ(ReadFile(p), "p original\n");
+        EXPECT_EQ(ReadFile(q), "q original\n");
+    }
+    EXPECT_FALSE(fs::exists(p.string() + "_1.qvbak"));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "content_job.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "textswap/encoding.h"
+
+namespace fs = std::filesystem;
+
+namespace content_test {
+
+std::string Encode(const std::wstring& text, std::int32_t encoding, bool withMark) {
+    std::string out;
+    switch (encoding) {
+        case ENC_ANSI:
+            return platform::EncodeAnsi(text);
+        case ENC_UTF8:
+            if (withMark) out = "\xEF\xBB\xBF";
+            return out + platform::EncodeUtf8(text);
+        case ENC_UTF16LE:
+        case ENC_UTF16BE: {
+            const bool big = encoding == ENC_UTF16BE;
+            std::u16string units = platform::EncodeUtf16(text);
+            if (withMark) units.insert(units.begin(), u'\xFEFF');
+            for (const char16_t u : units) {
+                const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+                out.push_back(big ? high : low);
+                out.push_back(big ? low : high);
+            }
+            return out;
+        }
+        default:
+            return out;
+    }
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+TreeSnapshot Snapshot(const fs::path& root) {
+    TreeSnapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        snapshot[fs::relative(entry.path(), root).string()] =
+            TreeEntry{ReadFile(entry.path()), entry.status().permissions()};
+    }
+    return snapshot;
+}
+
+std::vector<fs::path> FilesWithExtension(const fs::path& root, const std::string& ext) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().string().size() >= ext.size() &&
+            entry.path().string().compare(entry.path().string().size() - ext.size(), ext.size(), ext) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+Job::Job(std::uint32_t options) {
+    holder_.SetOptions(options);
+    engine().processId = 0x2f4;
+    engine().searchType = 1;
+    engine().regexMode = false;
+}
+
+bool Job::Search(const std::wstring& root, const std::wstring& text) { return Run(false, root, text, L""); }
+
+bool Job::Replace(const std::wstring& root, const std::wstring& text, const std::wstring& replacement) {
+    return Run(true, root, text, replacement);
+}
+
+bool Job::Run(bool replace, const std::wstring& root, const std::wstring& text, const std::wstring& replacement) {
+    CSearchImpl& e = engine();
+    e.SetRoots(root);
+    e.searchText = text;
+    e.replacementText = replacement;
+    return replace ? e.Replace() : e.Search();
+}
+
+const CSearchFileItem* Job::ResultFor(const std::wstring& path) {
+    for (const auto& item : engine().results)
+        if (item.path == path) return &item;
+    return nullptr;
+}
+
+std::vector<CSearchFileItem> Job::Results() { return engine().results; }
+
+}  // namespace content_test

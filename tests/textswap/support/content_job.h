@@ -1,0 +1,58 @@
+// Helpers of the content, backup and restore tests: files in a given encoding, a whole
+// tree's contents for before/after comparisons, and an engine set up for one job that runs
+// synchronously on the calling thread (no worker group) unless a test starts the group.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textswap/search.h"
+
+namespace content_test {
+
+// Bytes of a wide text in an encoding, optionally with its byte-order mark.
+std::string Encode(const std::wstring& text, std::int32_t encoding, bool withMark = false);
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Every regular file below root: relative path -> contents, and the permission bits.
+struct TreeEntry {
+    std::string bytes;
+    std::filesystem::perms permissions = std::filesystem::perms::none;
+    bool operator==(const TreeEntry&) const = default;
+};
+using TreeSnapshot = std::map<std::string, TreeEntry>;
+TreeSnapshot Snapshot(const std::filesystem::path& root);
+// Files below root whose name ends in the extension (with its dot).
+std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& root, const std::string& ext);
+
+// Default options of the main window's search (hidden, system, read-only, first match only,
+// case-sensitive) plus `extra`.
+constexpr std::uint32_t kWindowSearchOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 | 0x100000;
+// Replace: contents, backups, subfolders, read-only files.
+constexpr std::uint32_t kWindowReplaceOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 | 0x2000 | 0x1000000;
+
+class Job {
+public:
+    explicit Job(std::uint32_t options);
+    CSearchImpl& engine() { return *holder_.Engine(); }
+
+    // Runs a search or replace job over root synchronously; true when the job ran.
+    bool Search(const std::wstring& root, const std::wstring& text);
+    bool Replace(const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
+
+    // The result for a file path, or nullptr.
+    const CSearchFileItem* ResultFor(const std::wstring& path);
+    std::vector<CSearchFileItem> Results();
+
+private:
+    bool Run(bool replace, const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
+    CSearch holder_;
+};
+
+}  // namespace content_test

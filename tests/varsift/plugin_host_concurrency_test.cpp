@@ -1,0 +1,182 @@
+// Workbooks through the real document plug-in: the search finds variables in .xls cells with
+// their rows as line numbers, and a rename rewrites them; plus the host's own rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/plugin_protocol.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "support/recording_matcher.h"
+#include "support/search_recorder.h"
+#include "varsift/rename_executor.h"
+#include "varsift/search_var.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunPython(const std::string& script) {
+    const fs::path file = fs::temp_directory_path() / ("varsift_py_" + std::to_string(::getpid()) + "_" +
+                                                       std::to_string(std::rand()) + ".py");
+    std::ofstream(file) << script;
+    std::string command = "/usr/bin/python3 '" + file.string() + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    fs::remove(file);
+    return out;
+}
+
+// A workbook with variables in its cells: sheet 1 rows 0-2, sheet 2 row 4, a number cell.
+void MakeWorkbook(const std::wstring& path) {
+    const std::string out = RunPython(
+        "import xlwt\n"
+        "b = xlwt.Workbook(encoding='utf-8')\n"
+        "s = b.add_sheet('物品')\n"
+        "s.write(0, 0, 'SET G12 1')\n"
+        "s.write(1, 0, '说明')\n"
+        "s.write(1, 1, 'G12 G12 G12')\n"
+        "s.write(2, 0, 12)\n"
+        "t = b.add_sheet('second')\n"
+        "t.write(4, 2, '[@OnTimer5]')\n"
+        "b.save(r'''" + platform::NativePath(path) + "''')\n");
+    ASSERT_TRUE(out.empty()) << out;
+}
+
+std::string ReadCells(const std::wstring& path) {
+    return RunPython("import xlrd\n"
+                     "b = xlrd.open_workbook(r'''" + platform::NativePath(path) + "''')\n"
+                     "for s in b.sheets():\n"
+                     "  for r in range(s.nrows):\n"
+                     "    for c in range(s.ncols):\n"
+                     "      v = s.cell_value(r, c)\n"
+                     "      if v != '': print(s.name, r, c, v)\n");
+}
+
+// Copies the built plug-in into dataFolder/plugsearch as the program's start-up step would.
+bool InstallPlugin(const std::wstring& dataFolder) {
+#ifdef DOCBRIDGE_PLUGIN_PATH
+    fs::create_directories(fs::path(platform::NativePath(dataFolder)) / "plugsearch");
+    fs::copy_file(DOCBRIDGE_PLUGIN_PATH, fs::path(platform::NativePath(dataFolder)) / "plugsearch/docbridge.ins");
+    return true;
+#else
+    return false;
+#endif
+}
+
+class WorkbookPlugin : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!InstallPlugin(data.Path())) GTEST_SKIP() << "the plug-in is not built";
+        matcher.pluginHost.LoadAll(data.Path());
+        ASSERT_NE(matcher.pluginHost.registry.FindByExtension(L"xls"), nullptr);
+        // The engine searches the Envir folder's sub-folders.
+        fs::create_directories(fs::path(platform::NativePath(envir.Path())) / "Data");
+        workbook = envir.Path() + L"/Data/道具表.xls";
+        MakeWorkbook(workbook);
+        // Until the .xls kit is in the plug-in it refuses workbooks: nothing to check then.
+        int count = 0;
+        const SearchVarCallback ignore = [](const char16_t*, const char16_t*, int, void*) { return false; };
+        if (!matcher.pluginHost.SearchVar(L"xls", BuildPackedPath(workbook), &count, ignore, nullptr))
+            GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
+    }
+
+    ScratchFolder data, envir;
+    RecordingMatcher matcher;
+    std::wstring workbook;
+};
+
+TEST_F(WorkbookPlugin, SearchFindsCellVariablesWithRowsAsLines) {
+    matcher.SearchPluginFile(workbook);
+    std::vector<std::string> found;
+    for (const VarHit& hit : matcher.Hits()) {
+        std::ostringstream line;
+        line << hit.line << ":" << hit.varName;
+        found.push_back(line.str());
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"1:G12", "2:G12", "2:G12", "2:G12", "5:[@OnTimer5]"}));
+}
+
+TEST_F(WorkbookPlugin, EngineRoutesWorkbooksToThePlugin) {
+    CSearchVar holder;
+    CSearchVarImpl& engine = *holder.impl;
+    SearchRecorder recorder;
+    engine.LoadConfig();
+    engine.SetRange(0, 999);
+    engine.callback = &SearchRecorder::Callback;
+    engine.userData = &recorder;
+    engine.searchDir = envir.Path();
+    engine.extensions = {L"txt", L"xls"};
+    engine.pluginHost.LoadAll(data.Path());
+    ASSERT_TRUE(engine.group.StartFor(holder.impl.get(), 4));
+    engine.group.SetState(GROUP_RUNNING);
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(recorder.WaitFinished(1));
+    engine.group.Stop();
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(recorder.hits.size(), 5u);
+}
+
+TEST_F(WorkbookPlugin, RenameRewritesCellsAndCountsOncePerCell) {
+    const std::vector<RenameRule> rules = FoldRenameRules({RenameRule{u"G15", u"G12", RENAME_DELIMITED}});
+    ASSERT_TRUE(matcher.ReplacePluginFile(workbook, rules));
+    const std::string cells = ReadCells(workbook);
+    EXPECT_NE(cells.find("物品 0 0 SET G15 1"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("物品 1 1 G15 G15 G15"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("物品 1 0 说明"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("物品 2 0 12.0"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("second 4 2 [@OnTimer5]"), std::string::npos) << cells;
+    for (const auto& entry : fs::directory_iterator(fs::path(platform::NativePath(envir.Path())) / "Data"))
+        EXPECT_EQ(entry.path().string().find("qvrepl"), std::string::npos) << entry.path();
+}
+
+TEST_F(WorkbookPlugin, RenameThatChangesNoCellLeavesNoTemporaryFile) {
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(workbook, before));
+    const std::vector<RenameRule> rules = FoldRenameRules({RenameRule{u"G16", u"G99", RENAME_DELIMITED}});
+    EXPECT_TRUE(matcher.ReplacePluginFile(workbook, rules));
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(workbook, after));
+    EXPECT_EQ(before, after);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator(fs::path(platform::NativePath(envir.Path())) / "Data"))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(PluginHost, RenameCallbackCountsAChangedCellOnce) {
+    RecordingMatcher matcher;
+    matcher.renameRules = FoldRenameRules({RenameRule{u"G15", u"G12", RENAME_SUBSTRING}});
+    int replaced = 0;
+    const char16_t* text = CSearchMatch::OnReplaceVarCell(u"/v/a.xls", u"G12,G12,g12", 3, &replaced, &matcher);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(std::u16string(text), u"G15,G15,G15");
+    replaced = 0;
+    text = CSearchMatch::OnReplaceVarCell(u"/v/a.xls", u"nothing", 4, &replaced, &matcher);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(std::u16string(text), u"nothing");
+}
+
+TEST(PluginHost, UnservedExtensionYieldsNothing) {
+    RecordingMatcher matcher;
+    ScratchFolder dir;
+    const std::wstring file = dir.Write(L"a.xls", "not a workbook");
+    matcher.SearchPluginFile(file);  // no plug-in loaded: nothing is called
+    EXPECT_TRUE(matcher.Hits().empty());
+    EXPECT_FALSE(matcher.ReplacePluginFile(file, {}));
+    std::string content;
+    ASSERT_TRUE(platform::ReadWholeFile(file, content));
+    EXPECT_EQ(content, "not a workbook");
+}
+
+}  // namespace

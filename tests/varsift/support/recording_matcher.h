@@ -1,0 +1,39 @@
+// Test helpers of the variable engine: a matcher that keeps every hit, and a private
+// temporary folder per test with small file writers.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "varsift/search_match.h"
+
+// Loads the carried rules with the range 0..999 and records hits (any thread).
+class RecordingMatcher : public CSearchMatch {
+public:
+    RecordingMatcher();
+    int ReportHit(const VarHit& hit) override;
+    std::vector<VarHit> Hits();
+    // "matchText|varName" per hit, in order.
+    std::vector<std::string> Pairs();
+
+private:
+    std::mutex mutex_;
+    std::vector<VarHit> hits_;
+};
+
+// A fresh folder under the test temporary folder, removed at destruction.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    // Writes bytes to a path relative to the folder, creating the parent folders.
+    std::wstring Write(const std::wstring& relative, const std::string& bytes) const;
+
+private:
+    std::wstring path_;
+};

@@ -1,0 +1,3 @@
+#include "program_entry.h"
+
+int main(int argc, char** argv) { return TextswapMain(argc, argv); }

@@ -1,0 +1,38 @@
+// Names and formats around backups that the content path, the name passes and the backup
+// dialog share: the record types of a backup record file, the extension of backups and record
+// files, time stamps for given times, the backup name of a file, and counting a record
+// file's lines. Pure functions except CountLineFeeds, which reads a file; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Record types of a backup record file ("type|a|b" per line).
+enum BackupRecordType : std::int32_t {
+    RECORD_HEADER = 0,          // five lengths joined by ":" | the five texts
+    RECORD_BACKUP = 1,          // path of the backed-up file | path of its backup
+    RECORD_FILE_RENAMED = 2,    // new path of a file | its old path
+    RECORD_FOLDER_RENAMED = 3,  // new path of a folder | its old path
+};
+
+// Extension of backups and of record files, without its dot.
+inline constexpr const wchar_t* kBackupExtension = L"qvbak";
+
+// MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
+// the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000
+// below 6000, 2000 again from 6000 on).
+std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second,
+                              std::uint32_t number, bool withUnderscores);
+
+// Where the backup of `path` goes for a time stamp (with underscores and process id):
+// beside the file as path + "_" + stamp + ".qvbak", or with a backup folder as
+// root / folderName[_]stamp / (path relative to root) + ".qvbak".
+std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path,
+                           const std::wstring& stamp, bool toFolder,
+                           const std::wstring& folderName);
+
+// The record file of a job: folder / stamp + ".qvbak".
+std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& stamp);
+
+// Number of LF bytes in a file (0 when it is empty or cannot be read).
+std::int32_t CountLineFeeds(const std::wstring& path);

@@ -1,0 +1,127 @@
+// Lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
+// the reader's line index has it); CR and LF never occur inside a CP936 or UTF-8 character,
+// so byte lines are text lines. A CP936 hit counts only where it starts on a character
+// boundary of its line; a UTF-8 hit always does.
+#include "literal_byte_search.h"
+
+#include "literal_finder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "platform/codepage.h"
+#include "textswap/encoding.h"
+#include "textswap/search_file_item.h"
+#include "textswap/text_file_buffer.h"
+
+namespace {
+
+bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
+
+// Every byte is ASCII or part of a lead-trail pair: then each character decodes to one.
+bool IsWellFormedCp936(const char* data, std::size_t size) {
+    const auto* b = reinterpret_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (b[i] < 0x80) continue;
+        if (!IsLead(b[i]) || i + 1 >= size || !IsTrail(b[i + 1])) return false;
+        ++i;
+    }
+    return true;
+}
+
+// Characters in [first, last) of one line, or -1 when `last` falls inside a character.
+std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
+    const auto* b = reinterpret_cast<const unsigned char*>(first);
+    const auto* end = reinterpret_cast<const unsigned char*>(last);
+    std::int64_t count = 0;
+    if (utf8) {
+        for (; b < end; ++b) count += (*b & 0xC0) != 0x80;
+        return count;
+    }
+    while (b < end) {
+        b += *b >= 0x80 ? 2 : 1;
+        ++count;
+    }
+    return b == end ? count : -1;
+}
+
+// Moves the line count and the line start over [first, last). Most texts hold no lone CR, so
+// the line feeds are counted in bulk unless a CR occurs.
+void CountLines(const char* first, const char* last, const char* end, std::int32_t& line, const char*& lineStart) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n == 0) return;
+    if (std::memchr(first, '\r', n) == nullptr) {
+        line += static_cast<std::int32_t>(std::count(first, last, '\n'));
+        if (const void* lastFeed = memrchr(first, '\n', n)) lineStart = static_cast<const char*>(lastFeed) + 1;
+        return;
+    }
+    for (const char* p = first; p < last; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 >= end || p[1] != '\n'))) {
+            ++line;
+            lineStart = p + 1;
+        }
+    }
+}
+
+}  // namespace
+
+int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
+                         const std::string& ansi, const std::string& utf8, std::int32_t binaryThreshold,
+                         bool firstOnly) {
+    CTextFileBuffer detector;
+    detector.binaryThreshold = binaryThreshold;
+    const std::int32_t encoding = detector.DetectEncoding(data, size);
+    if (encoding == ENC_BINARY) {
+        item.encoding = encoding;
+        return -1;
+    }
+    if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
+    const bool isUtf8 = encoding == ENC_UTF8;
+    std::size_t textStart = 0;
+    if (isUtf8) {
+        if (!platform::IsValidUtf8(data, size)) return kByteSearchNotHandled;
+        if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') textStart = 3;
+    } else if (!IsWellFormedCp936(data, size)) {
+        return kByteSearchNotHandled;
+    }
+    const std::string& needle = isUtf8 ? utf8 : ansi;
+    if (needle.empty()) return kByteSearchNotHandled;
+
+    const LiteralFinder finder(needle);
+    const char* end = data + size;
+    const char* pos = data + textStart;
+    const char* scanned = pos;
+    const char* lineStart = pos;
+    std::int32_t line = 1;
+    int hits = 0;
+    while (pos < end) {
+        const char* hit = finder.Find(pos, end);
+        if (hit == end) break;
+        CountLines(scanned, hit, end, line, lineStart);
+        scanned = hit;
+        const std::int64_t before = CharactersBefore(lineStart, hit, isUtf8);
+        if (before < 0) {  // the bytes start inside a character: no hit in the text
+            pos = hit + 1;
+            continue;
+        }
+        if (item.lineTexts.find(line) == item.lineTexts.end()) {
+            const char* lineEnd = hit;
+            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+            if (lineEnd < end) lineEnd += (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1;
+            const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
+            item.lineTexts.emplace(line, isUtf8 ? platform::DecodeUtf8(lineStart, length)
+                                                : platform::DecodeAnsi(lineStart, length));
+        }
+        item.hitLines.push_back(line);
+        item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(before + 1, INT32_MAX)));
+        item.hitLengths.push_back(static_cast<std::int32_t>(literal.size()));
+        item.hitCount += 1;
+        ++hits;
+        if (firstOnly) break;
+        pos = hit + needle.size();
+    }
+    item.encoding = encoding;
+    return hits;
+}

@@ -1,0 +1,34 @@
+// A cheap test that a file cannot hold a plain search text in any encoding the reader could
+// decode it as, so that such a file is settled without being read and decoded. Only for
+// text-mode, case-sensitive searches whose text has no line break and no character that a
+// failed decode produces ("?" or U+FFFD). Private to the engine sources; any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class LiteralPrefilter {
+public:
+    // Prepares the byte forms of `text`; Usable() is false when the test does not apply.
+    LiteralPrefilter(const std::wstring& text, bool caseSensitive);
+    bool Usable() const { return usable_; }
+    // False only when the file was read and holds none of the byte forms; true when it may
+    // hold the text or could not be read here.
+    bool MayContain(const std::wstring& path) const;
+
+    enum class Verdict { Absent, Present, Unknown };
+    // As MayContain. With Present and a file small enough to be read whole, `bytes` and
+    // `size` give its contents in a buffer of the calling thread, valid until its next call;
+    // otherwise bytes is null.
+    Verdict Check(const std::wstring& path, const char** bytes, std::size_t* size) const;
+
+    const std::string& AnsiBytes() const { return ansi_; }
+    const std::string& Utf8Bytes() const { return utf8_; }
+
+private:
+    bool usable_ = false;
+    std::string ansi_;
+    std::string utf8_;
+    std::string utf16le_;
+    std::string utf16be_;
+};

@@ -1,0 +1,185 @@
+// One queued file through the content path: read and detect, pick the engine (in memory
+// when decoded, else the mapping engine over one or more candidate encodings), apply the
+// file-name fallback of a search and settle the outcome.
+#include "textswap/search_impl.h"
+
+#include "content_scan.h"
+#include "literal_byte_search.h"
+#include "literal_prefilter.h"
+
+#include "textswap/content_limits.h"
+#include "textswap/encoding.h"
+#include "textswap/text_functions.h"
+
+#include "platform/process.h"
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kByteCandidatesAll[] = {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE};
+constexpr std::int32_t kByteCandidatesRegex[] = {ENC_ANSI, ENC_UTF8};
+constexpr std::int32_t kUnitCandidates[] = {ENC_UTF16LE, ENC_UTF16BE};
+
+// A search lists a file whose name holds the text even when its contents do not.
+void ApplyNameFallback(const CSearchParam& w, CSearchFileItem& item, int& outcome) {
+    if (!w.includeFileName || outcome >= 1 || w.replaceMode ||
+        !StemMatches(w.rawSearchText, item.name, w.regexMode, w.wholeWords, w.caseSensitive))
+        return;
+    outcome += 1;
+    item.hitCount = 1;
+    item.nameHitPos = 0;
+    std::size_t units = 0;
+    for (const wchar_t c : w.rawSearchText) units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+    item.nameHitLen = static_cast<std::int16_t>(static_cast<std::uint16_t>(units));
+}
+
+// The prefilter of the job's text, made once per thread and text.
+const LiteralPrefilter& PrefilterFor(const std::wstring& text, bool caseSensitive) {
+    thread_local std::wstring cachedText;
+    thread_local bool cachedCase = false;
+    thread_local LiteralPrefilter cached(L"", false);
+    if (text != cachedText || caseSensitive != cachedCase) {
+        cached = LiteralPrefilter(text, caseSensitive);
+        cachedText = text;
+        cachedCase = caseSensitive;
+    }
+    return cached;
+}
+
+// Bytes a file may have to be decoded in memory, as the reader judges it.
+std::uint64_t MemoryCap(const ContentLimits& limits) {
+    if (limits.memoryCap != 0) return limits.memoryCap;
+    const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
+    return quarter != 0 ? quarter : (1ull << 30);
+}
+
+}  // namespace
+
+bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
+    const CSearchParam& w = work;
+    SetProgressText(1, item.path, item.DisplayName());
+    w.NotifyFile(1, &item.path);
+
+    std::int32_t binaryThreshold = 2;
+    if (w.nulFactor >= 1)
+        binaryThreshold = static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
+    const ContentLimits limits = CurrentContentLimits();
+
+    // A plain text that occurs in none of the file's possible byte forms cannot be found in
+    // it: settle the file without reading and decoding it. A search for plain text in a small
+    // file is done on its bytes. (Options under which the result would differ keep the full
+    // path.)
+    if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
+        !w.tryAllEncodings && !w.forceUtf8) {
+        const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, &bytes, &size);
+        if (verdict == LiteralPrefilter::Verdict::Absent) {
+            item.index = fileCounter.fetch_add(1) + 1;
+            RecordOutcome(item, running.load() == 0 ? -1 : 0);
+            return true;
+        }
+        if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
+            content_scan::PlainLiteral(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const int outcome = running.load() == 0 ? -1
+                                                    : SearchLiteralInBytes(item, bytes, size, w.rawSearchText,
+                                                                           prefilter.AnsiBytes(), prefilter.Utf8Bytes(),
+                                                                           binaryThreshold, w.firstMatchOnly);
+            if (outcome != kByteSearchNotHandled) {
+                item.index = fileCounter.fetch_add(1) + 1;
+                RecordOutcome(item, outcome);
+                return true;
+            }
+        }
+    }
+
+    CTextFileBuffer buffer;
+    buffer.binaryThreshold = binaryThreshold;
+    buffer.memoryCap = limits.memoryCap;
+
+    std::int32_t detected = ENC_BINARY;
+    bool decoded = false;
+    if (!w.tryAllEncodings) decoded = buffer.Read(item.path, detected, w.forceUtf8, &running);
+    item.encoding = detected;
+    item.index = fileCounter.fetch_add(1) + 1;
+
+    if (running.load() == 0) {
+        RecordOutcome(item, -1);
+        return true;
+    }
+
+    std::wstring pattern = w.searchText;
+    std::wstring replacement = w.replacementText;
+    if (w.regexMode) {
+        ExpandPathPlaceholders(pattern, item.path);
+        if (w.replaceMode) ExpandPathPlaceholders(replacement, item.path);
+    }
+    boost::regex_constants::syntax_option_type syntaxFlags = boost::regex_constants::perl;
+    if (!w.caseSensitive) syntaxFlags |= boost::regex_constants::icase;
+    boost::regex_constants::match_flag_type matchFlags = boost::regex_constants::format_all;
+    if (!w.dotMatchesNewline) matchFlags |= boost::regex_constants::match_not_dot_newline;
+
+    int outcome = -1;
+    if (detected == ENC_UNKNOWN) {
+        item.unreadable = true;
+    } else if (decoded) {
+        if (detected != ENC_BINARY || w.searchBinary) {
+            try {
+                outcome = SearchText(item, pattern, replacement, syntaxFlags, matchFlags, buffer);
+            } catch (const std::exception& e) {
+                item.errorText = MessageToWide(e.what());
+                outcome = 1;
+            }
+        }
+    } else if (detected != ENC_BINARY || w.searchBinary || w.tryAllEncodings) {
+        // Mapping step A: the byte engine over its candidates; the first with hits wins.
+        if (!w.regexMode || detected == ENC_BINARY) {
+            std::vector<std::int32_t> candidates;
+            if (detected == ENC_BINARY)
+                candidates.assign(w.regexMode ? std::begin(kByteCandidatesRegex) : std::begin(kByteCandidatesAll),
+                                  w.regexMode ? std::end(kByteCandidatesRegex) : std::end(kByteCandidatesAll));
+            else
+                candidates.push_back(detected);
+            for (const std::int32_t code : candidates) {
+                item.encoding = code;
+                try {
+                    outcome = SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
+                } catch (const std::exception&) {
+                }
+                if (outcome >= 1) break;
+            }
+        }
+        // Mapping step B (regex mode): the UTF-16 engine, both alignments for a binary file.
+        if (w.regexMode && outcome < 1 &&
+            (detected == ENC_BINARY || detected == ENC_UTF16LE || detected == ENC_UTF16BE)) {
+            if (outcome < 0) outcome = 0;
+            std::vector<std::int32_t> candidates;
+            if (detected == ENC_BINARY)
+                candidates.assign(std::begin(kUnitCandidates), std::end(kUnitCandidates));
+            else
+                candidates.push_back(detected);
+            for (const std::int32_t code : candidates) {
+                item.encoding = code;
+                try {
+                    outcome += SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, false);
+                } catch (const std::exception&) {
+                }
+                if (detected == ENC_BINARY) {
+                    try {
+                        outcome += SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, true);
+                    } catch (const std::exception&) {
+                    }
+                }
+                if (outcome > 0) break;
+            }
+        }
+    }
+
+    ApplyNameFallback(w, item, outcome);
+
+    RecordOutcome(item, outcome);
+    return true;
+}

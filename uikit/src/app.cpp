@@ -1,0 +1,61 @@
+#include "uikit/app.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/conversions.h"
+#include "platform/process.h"
+#include "uikit/logger.h"
+
+CApp g_app;
+
+CApp::~CApp() { Exit(); }
+
+void CApp::Exit() { application.reset(); }
+
+std::wstring JoinCommandLine(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    return Utf8ToWide(joined);
+}
+
+bool CApp::Init(const CAppInitArgs& args) {
+    if (args.keepCommandLine) commandLine = args.argc ? JoinCommandLine(*args.argc, args.argv) : std::wstring();
+    processId = static_cast<std::uint32_t>(platform::CurrentProcessId());
+
+    if (imageDecoder != L"imgdecoder-stb" && imageDecoder != L"imgdecoder-wic" && imageDecoder != L"imgdecoder-gdip") {
+        uikit::LogError("app", "CApp::Init", __LINE__, "load interface [imgdecoder] failed!");
+        return false;
+    }
+    static int fallbackArgc = 1;
+    static char fallbackName[] = "program";
+    static char* fallbackArgv[] = {fallbackName, nullptr};
+    int& argc = args.argc ? *args.argc : fallbackArgc;
+    char** argv = args.argc ? args.argv : fallbackArgv;
+    application = std::make_unique<uikit::SApplication>(argc, argv, args.hostClassName);
+    if (!application->HasScreen()) {
+        uikit::LogError("app", "CApp::Init", __LINE__, "load interface [render] failed!");
+        application.reset();
+        return false;
+    }
+
+    std::filesystem::path folder;
+    if (!args.programFolder.empty()) {
+        folder = std::filesystem::path(args.programFolder);
+    } else {
+        folder = std::filesystem::path(platform::ProgramPath()).parent_path();
+    }
+    std::wstring dir = folder.wstring();
+    if (dir.empty() || dir.back() != L'/') dir += L'/';
+    application->SetAppDir(dir);
+    std::error_code ignored;
+    std::filesystem::current_path(folder, ignored);
+
+    appDir = dir;
+    dataDir = appDir + kDataFolderName;
+    replacedDir = dataDir + L"/" + kReplacedFolderName;
+    return true;
+}

@@ -1,0 +1,85 @@
+#include "event_router.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+
+namespace uikit {
+
+namespace {
+
+UiEvent MakeEvent(EventKind kind, const QWidget* sender, int index = -1, int column = -1) {
+    UiEvent e;
+    e.kind = kind;
+    e.sender = sender->objectName().toStdString();
+    e.index = index;
+    e.column = column;
+    return e;
+}
+
+QHeaderView* ColumnHeaderOf(QAbstractItemView* view) {
+    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
+    if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
+    return nullptr;
+}
+
+void ConnectItemView(QAbstractItemView* view, const EventSink& sink) {
+    if (QItemSelectionModel* selection = view->selectionModel()) {
+        QObject::connect(selection, &QItemSelectionModel::selectionChanged, view, [view, sink] {
+            sink(MakeEvent(EventKind::SelectionChanged, view, view->currentIndex().row()));
+        });
+    }
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [view, sink](const QModelIndex& i) {
+        sink(MakeEvent(EventKind::DoubleClick, view, i.row(), i.column()));
+    });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, sink](const QPoint& p) {
+        UiEvent e = MakeEvent(EventKind::ContextMenu, view, view->indexAt(p).row());
+        e.x = p.x();
+        e.y = p.y();
+        sink(e);
+    });
+    if (QHeaderView* header = ColumnHeaderOf(view)) {
+        QObject::connect(header, &QHeaderView::sectionClicked, view, [view, sink](int column) {
+            sink(MakeEvent(EventKind::HeaderClick, view, -1, column));
+        });
+    }
+}
+
+void ConnectControl(QWidget* w, const EventSink& sink) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [button, sink] { sink(MakeEvent(EventKind::Command, button)); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // Only the user's choice: filling the list from code reports nothing.
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [combo, sink](int i) { sink(MakeEvent(EventKind::SelectionChanged, combo, i)); });
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        ConnectItemView(view, sink);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
+                         [tabs, sink](int i) { sink(MakeEvent(EventKind::TabChanged, tabs, i)); });
+    } else if (auto* pages = qobject_cast<QStackedWidget*>(w)) {
+        QObject::connect(pages, &QStackedWidget::currentChanged, pages,
+                         [pages, sink](int i) { sink(MakeEvent(EventKind::TabChanged, pages, i)); });
+    }
+}
+
+}  // namespace
+
+void ConnectNamedControls(QWidget* root, const EventSink& sink) {
+    const auto children = root->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+        ConnectControl(w, sink);
+    }
+}
+
+}  // namespace uikit

@@ -1,0 +1,14 @@
+#include "program_entry.h"
+
+#include "main_frame_wnd.h"
+#include "uikit/program.h"
+
+int VarsiftMain(int argc, char** argv, const std::wstring& programFolder) {
+    CAppInitArgs args;
+    args.argc = &argc;
+    args.argv = argv;
+    args.hostClassName = "varsift";
+    args.keepCommandLine = true;
+    args.programFolder = programFolder;
+    return uikit::RunMainProgram<CMainFrameWnd>(args);
+}

@@ -1,0 +1,15 @@
+// One hit of the variable scanner. The engine hands it to the window through the search
+// callback, which keeps copies per variable name; the tabs, the result tree and the rename
+// read those copies. A plain value: copy it freely, share a copy between threads read-only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct VarHit {
+    std::wstring file;      // path of the searched file, as the front end received it
+    std::int32_t line = 0;  // 1-based line (for a spreadsheet cell: its row + 1)
+    std::string lineText;   // CP936 bytes of the line holding the hit, without its line feed
+    std::string matchText;  // CP936 bytes matched, as written or normalised
+    std::string varName;    // normalised variable name; the window's key
+};

@@ -1,0 +1,36 @@
+#include "varsift/plugin_host.h"
+
+#include "platform/files.h"
+
+void CPluginHost::LoadAll(const std::wstring& dataFolder) {
+    registry.LoadFolder(platform::JoinPath(dataFolder, L"plugsearch"));
+}
+
+bool CPluginHost::Load(const std::wstring& folder, const std::wstring& fileName) {
+    return registry.Load(folder, fileName);
+}
+
+bool CPluginHost::SearchVar(const std::wstring& extension, const std::string& packet, int* count,
+                            SearchVarCallback callback, void* userData) const {
+    const PluginEntry* entry = registry.FindByExtension(extension);
+    if (!entry) return false;
+    void* context = nullptr;
+    if (!entry->initialize(&context)) return false;
+    bool result = entry->searchVar(context, entry->docType, AsPackedPath(packet), count, callback, userData);
+    entry->display(context);
+    return result;
+}
+
+bool CPluginHost::ReplaceVar(const std::wstring& extension, const std::string& packet,
+                             const std::wstring& outputPath, int* count, ReplaceVarCallback callback,
+                             void* userData) const {
+    const PluginEntry* entry = registry.FindByExtension(extension);
+    if (!entry) return false;
+    void* context = nullptr;
+    if (!entry->initialize(&context)) return false;
+    const std::u16string output = ToPluginText(outputPath);
+    bool result =
+        entry->replaceVar(context, entry->docType, AsPackedPath(packet), output.c_str(), count, callback, userData);
+    entry->display(context);
+    return result;
+}

@@ -1,0 +1,32 @@
+// Rewriting script files for a rename: read whole, rules applied in memory, written at most
+// once and only after a change.
+#include "varsift/rename_executor.h"
+
+#include "foundation/path_utils.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "replace_file_content.h"
+
+bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules) {
+    const std::wstring file = platform::DecodeUtf16(path);
+    std::string content;
+    if (!platform::ReadWholeFile(file, content)) return false;
+    const RenameResult<std::string> result = ApplyRenameRules(content, rules);
+    if (!result.changed) return true;
+    return varsift_detail::ReplaceFileContent(file, result.text);
+}
+
+bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
+                   const WorkbookRenamer& renameWorkbook) {
+    if (rules.empty()) return false;
+    const std::vector<NarrowRenameRule> narrowRules = MakeNarrowRenameRules(rules);
+    const std::vector<RenameRule> foldedRules = FoldRenameRules(rules);
+    for (const std::u16string& file : files) {
+        if (GetFileExtension(platform::DecodeUtf16(file)) == L"xls") {
+            if (renameWorkbook) renameWorkbook(file, foldedRules);
+        } else {
+            RewriteTextFile(file, narrowRules);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+// The engine's rename entry: text files through the rename executor, workbooks through the
+// document plug-in.
+#include "varsift/rename_executor.h"
+#include "varsift/search_var.h"
+#include "platform/codepage.h"
+
+bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
+                                const std::vector<RenameRule>& rules) {
+    const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
+                                                 const std::vector<RenameRule>& foldedRules) {
+        return ReplacePluginFile(platform::DecodeUtf16(path), foldedRules);
+    };
+    return RenameInFiles(files, rules, throughPlugin);
+}
