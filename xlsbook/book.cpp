@@ -117,6 +117,17 @@ bool ParseStream(BookData& book) {
   return true;
 }
 
+// A loaded workbook from a compound file that `open` opens; null when any step fails.
+template <typename Open>
+std::unique_ptr<BookData> LoadBook(const Open& open) {
+  auto data = std::make_unique<BookData>();
+  if (!open(data->file)) return nullptr;
+  data->streamName = data->file.findStream({"Workbook", "Book"});
+  if (data->streamName.empty() || !data->file.readStream(data->streamName, &data->stream)) return nullptr;
+  if (!ParseStream(*data)) return nullptr;
+  return data;
+}
+
 }  // namespace
 
 Book::Book() = default;
@@ -131,28 +142,24 @@ std::unique_ptr<Book> Book::Create() noexcept {
 }
 
 bool Book::load(std::u16string_view path) noexcept {
-  const auto utf8 = Utf16PathToUtf8(path);
-  return utf8 && loadWith([&](CompoundFile& file) { return file.openFile(*utf8); });
+  try {
+    data_.reset();
+    const auto utf8 = Utf16PathToUtf8(path);
+    if (utf8) data_ = LoadBook([&](CompoundFile& file) { return file.openFile(*utf8); });
+  } catch (...) {
+    data_.reset();
+  }
+  return data_ != nullptr;
 }
 
 bool Book::loadFromMemory(std::span<const uint8_t> bytes) noexcept {
-  return loadWith([&](CompoundFile& file) { return file.openMemory(bytes); });
-}
-
-bool Book::loadWith(const std::function<bool(CompoundFile&)>& open) noexcept {
   try {
     data_.reset();
-    auto data = std::make_unique<BookData>();
-    if (!open(data->file)) return false;
-    data->streamName = data->file.findStream({"Workbook", "Book"});
-    if (data->streamName.empty() || !data->file.readStream(data->streamName, &data->stream)) return false;
-    if (!ParseStream(*data)) return false;
-    data_ = std::move(data);
-    return true;
+    data_ = LoadBook([&](CompoundFile& file) { return file.openMemory(bytes); });
   } catch (...) {
     data_.reset();
-    return false;
   }
+  return data_ != nullptr;
 }
 
 int Book::sheetCount() const noexcept { return data_ ? static_cast<int>(data_->sheets.size()) : 0; }

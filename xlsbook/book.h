@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -18,8 +17,6 @@
 #include "xlsbook/sheet.h"
 
 namespace xlsbook {
-
-class CompoundFile;
 
 class Book {
  public:
@@ -47,7 +44,6 @@ class Book {
 
  private:
   Book();
-  bool loadWith(const std::function<bool(CompoundFile&)>& open) noexcept;
   std::unique_ptr<BookData> data_;
 };
 

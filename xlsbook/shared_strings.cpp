@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t kHighByte = 0x01;
 constexpr uint8_t kPhonetic = 0x04;
 constexpr uint8_t kRich = 0x08;
-// Readers locate strings through the EXTSST in at most this many buckets.
+// The EXTSST holds one bucket per max(strings / 128 + 1, 8) strings.
 constexpr size_t kMaxBuckets = 128;
 constexpr size_t kMinBucketSize = 8;
 
@@ -70,8 +70,7 @@ SharedStringRecords WriteSharedStrings(const std::vector<const SharedString*>& s
   biff::AppendU32(field, static_cast<uint32_t>(strings.size()));
   writer.append(field);
 
-  const size_t bucketSize =
-      std::clamp<size_t>((strings.size() + kMaxBuckets - 1) / kMaxBuckets, kMinBucketSize, 0xFFFF);
+  const size_t bucketSize = std::clamp<size_t>(strings.size() / kMaxBuckets + 1, kMinBucketSize, 0xFFFF);
   SharedStringRecords out;
   for (size_t i = 0; i < strings.size(); ++i) {
     const SharedString& s = *strings[i];
