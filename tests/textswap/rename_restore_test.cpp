@@ -26,16 +26,23 @@ namespace {
 constexpr std::uint32_t kNamesAndContents =
     content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
 
-// Every folder below root, as relative paths.
+// Backups, and the backup folder of a job that backs up to a folder ("Backup_<stamp>").
+bool IsBackup(const std::string& relative) {
+    return relative.ends_with(".qvbak") || relative.starts_with("Backup_");
+}
+
+// Every folder below root but the backup folders, as relative paths.
 std::set<std::string> Folders(const fs::path& root) {
     std::set<std::string> folders;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_directory()) folders.insert(fs::relative(entry.path(), root).string());
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        if (entry.is_directory() && !IsBackup(relative)) folders.insert(relative);
+    }
     return folders;
 }
 
 TreeSnapshot WithoutBackups(TreeSnapshot snapshot) {
-    std::erase_if(snapshot, [](const auto& entry) { return entry.first.ends_with(".qvbak"); });
+    std::erase_if(snapshot, [](const auto& entry) { return IsBackup(entry.first); });
     return snapshot;
 }
 
@@ -145,15 +152,17 @@ TEST_F(RenameRestoreTest, BackupNeverReplacesAnExistingBackup) {
 
 // Files and backups recorded under a folder's new name come back once the folder has its
 // old name again; a restore that keeps the backups can be run again, and a final run that
-// deletes them leaves the original tree alone.
-TEST_F(RenameRestoreTest, FilesInsideRenamedFoldersComeBack) {
+// deletes them leaves the original tree alone. Backups beside the files or in a backup folder.
+class RenamedFolderRestoreTest : public RenameRestoreTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(RenamedFolderRestoreTest, FilesInsideRenamedFoldersComeBack) {
     const fs::path root = Root();
     WriteFile(root / "old_dir" / "inner_old" / "old_f.txt", "deep old");
     WriteFile(root / "old_dir" / "keep.txt", "old keep");
     const TreeSnapshot original = Snapshot(root);
     const std::set<std::string> folders = Folders(root);
 
-    ReplaceOldByNew();
+    ReplaceOldByNew(kNamesAndContents | GetParam());
     EXPECT_EQ(ReadFile(root / "new_dir" / "inner_new" / "new_f.txt"), "deep new");
     EXPECT_EQ(ReadFile(root / "new_dir" / "keep.txt"), "new keep");
 
@@ -168,9 +177,13 @@ TEST_F(RenameRestoreTest, FilesInsideRenamedFoldersComeBack) {
     EXPECT_EQ(Snapshot(root), restored);
 
     Restore(false, false);
-    EXPECT_EQ(Snapshot(root), original);
+    EXPECT_EQ(WithoutBackups(Snapshot(root)), original);
+    EXPECT_TRUE(content_test::FilesWithExtension(root, ".qvbak").empty());
     EXPECT_EQ(Folders(root), folders);
 }
+
+INSTANTIATE_TEST_SUITE_P(BesideOrInAFolder, RenamedFolderRestoreTest,
+                         ::testing::Values(0u, static_cast<std::uint32_t>(OPT_BACKUP_TO_FOLDER)));
 
 // Nested folders, file names and contents all hold the search text; one file takes the
 // name of an existing file and changes its contents, files inside renamed folders change
