@@ -121,6 +121,11 @@ TEST(TextFunctions, NameReplacements) {
     EXPECT_EQ(RegexReplaceName(L"OLD", L"old", L"new", false, true), L"new");
     EXPECT_EQ(RegexReplaceName(L"keep", L"(", L"x", true, false), L"keep");
     EXPECT_EQ(RegexReplaceName(L"ab", L"(a)(b)", L"$2$1", true, false), L"ba");
+    // Anchoring adds no group of its own: "$1" and "$2" stay the pattern's groups.
+    EXPECT_EQ(RegexReplaceName(L"ab", L"(a)(b)", L"$2$1", true, true), L"ba");
+    EXPECT_EQ(RegexReplaceName(L"old_cfg", L"(old)_(\\w+)", L"$2_new", true, true), L"cfg_new");
+    EXPECT_EQ(RegexReplaceName(L"old", L"old|x", L"new", true, true), L"new");
+    EXPECT_EQ(RegexReplaceName(L"xold", L"old|x", L"new", true, true), L"xold");
 
     EXPECT_EQ(ReplaceTextInName(L"OLD_data", L"old", L"new", false), L"new_data");
     EXPECT_EQ(ReplaceTextInName(L"OLD_data", L"old", L"new", true), L"OLD_data");

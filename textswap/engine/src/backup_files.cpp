@@ -34,6 +34,15 @@ std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, c
     return platform::JoinPath(platform::JoinPath(root, folder), relative) + suffix;
 }
 
+std::wstring NumberedBackupPath(const std::wstring& first, int number) {
+    if (number <= 1) return first;
+    const std::wstring suffix = std::wstring(L".") + kBackupExtension;
+    const bool hasSuffix = first.size() >= suffix.size() &&
+                           first.compare(first.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const std::wstring stem = hasSuffix ? first.substr(0, first.size() - suffix.size()) : first;
+    return stem + L"_" + std::to_wstring(number) + suffix;
+}
+
 std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& stamp) {
     return platform::JoinPath(folder, stamp + L"." + kBackupExtension);
 }

@@ -21,21 +21,42 @@ namespace {
 
 fs::path NativeOf(const std::wstring& path) { return fs::path(platform::NativePath(path)); }
 
-// Frees the backup name: an older backup of the same second is replaced, as a move would.
-void FreeBackupName(const std::wstring& name) {
-    if (platform::PathExists(name)) {
-        platform::SetReadOnly(name, false);
-        platform::DeleteFileAt(name);
+// A backup never takes the place of another one (the same name recurs when one file is
+// backed up twice within a second, e.g. by the name pass and then by the content pass).
+constexpr int kMaxBackupNumber = 10000;
+
+// Creates the backup under the first free numbered name; `make` creates the entry at a name
+// and fails when something is there already. Returns the name, or "" when `make` failed for
+// another reason.
+template <typename Make>
+std::wstring ClaimBackupName(const std::wstring& first, Make make) {
+    for (int number = 1; number <= kMaxBackupNumber; ++number) {
+        const std::wstring name = NumberedBackupPath(first, number);
+        if (platform::PathExists(name)) continue;
+        if (make(name)) return name;
+        if (!platform::PathExists(name)) return std::wstring();
     }
+    return std::wstring();
 }
 
 // A second name for the file's current contents: a hard link, or a copy where the file
-// system has no links or the backup lies on another one.
+// system has no links or the backup lies on another one. Neither replaces an existing entry.
 bool LinkOrCopy(const std::wstring& from, const std::wstring& to) {
     std::error_code ec;
     fs::create_hard_link(NativeOf(from), NativeOf(to), ec);
     if (!ec) return true;
-    return platform::CopyFileTo(from, to, false);
+    if (platform::PathExists(to)) return false;
+    if (platform::CopyFileTo(from, to, true)) return true;
+    platform::DeleteFileAt(to);  // a partial copy of ours
+    return false;
+}
+
+// Moves the file to a backup name that is free; across file systems, where no atomic
+// no-replace rename exists, a move that copies (the name was free a moment ago).
+bool MoveToFreeName(const std::wstring& from, const std::wstring& to) {
+    if (platform::MoveNoReplace(from, to)) return true;
+    if (platform::PathExists(to)) return false;
+    return platform::MoveReplace(from, to);
 }
 
 }  // namespace
@@ -44,10 +65,11 @@ std::wstring CSearchImpl::MakeBackup(const std::wstring& root, const std::wstrin
     const std::wstring stamp = MakeTimestamp(work.processId, true);
     const std::wstring name = BackupPathFor(root, path, stamp, work.backupToFolder, work.backupFolderName);
     if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-    FreeBackupName(name);
-    if (!platform::MoveReplace(path, name)) return std::wstring();
-    recordWriter.WriteLine(RECORD_BACKUP, path, name);
-    return name;
+    const std::wstring backup =
+        ClaimBackupName(name, [&](const std::wstring& free) { return MoveToFreeName(path, free); });
+    if (backup.empty()) return std::wstring();
+    recordWriter.WriteLine(RECORD_BACKUP, path, backup);
+    return backup;
 }
 
 std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
@@ -70,10 +92,10 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
             const std::wstring name =
                 BackupPathFor(root, target, stamp, work.backupToFolder, work.backupFolderName);
             if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-            FreeBackupName(name);
-            if (!LinkOrCopy(target, name)) return -1;
-            recordWriter.WriteLine(RECORD_BACKUP, target, name);
-            linkedBackup = name;
+            linkedBackup =
+                ClaimBackupName(name, [&](const std::wstring& free) { return LinkOrCopy(target, free); });
+            if (linkedBackup.empty()) return -1;
+            recordWriter.WriteLine(RECORD_BACKUP, target, linkedBackup);
         } else if (MakeBackup(root, target).empty()) {
             return -1;
         }

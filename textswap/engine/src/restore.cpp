@@ -1,10 +1,11 @@
-// Restore replays a backup record file line by line in file order. Two cases need more than
-// the line itself, because a file-name pass may have given a file the name of an existing
-// file (which it backed up first):
-//  - a backup line for P followed later by a rename line whose new path is P: the renamed
-//    file is moved back to its old name first, then P's backup is put back, so both survive;
-//  - a backup line for P after such a rename was replayed: the backup was taken of the
-//    renamed file, so it goes back to the file's old name, not over P's restored contents.
+// Restore undoes a replace job by replaying its backup record file from the last line to the
+// first. Each line is then met with the tree as it was right after that line was written:
+// the files and backups recorded under a folder's new name are put back before the folder
+// gets its old name, and when a file took the name of a file it backed up first, the renamed
+// file moves back to its old name before that backup comes back.
+// A later run of the same record (after a restore that kept the backups) finds the renames
+// already undone: a backup line whose paths are gone is then resolved through the renames
+// recorded before it, and a rename back never replaces an existing file.
 #include "textswap/search_impl.h"
 
 #include "textswap/backup_files.h"
@@ -14,7 +15,6 @@
 #include "platform/process.h"
 
 #include <cerrno>
-#include <map>
 #include <vector>
 
 namespace {
@@ -24,8 +24,27 @@ struct RecordLine {
     std::wstring a;
     std::wstring b;
     bool valid = false;
-    bool done = false;  // a rename already replayed ahead of its turn
+    bool IsRename() const { return valid && (type == L"2" || type == L"3"); }
 };
+
+// `path` as it was before the renames recorded ahead of line `before` that the tree no longer
+// shows (a rename shows while its new path exists and its old path does not). Walks back from
+// the nearest rename; the first rename still in place ends the walk, since the older ones
+// are then in place too.
+std::wstring ThroughUndoneRenames(const std::vector<RecordLine>& lines, std::size_t before, std::wstring path) {
+    for (std::size_t j = before; j-- > 0;) {
+        const RecordLine& rename = lines[j];
+        if (!rename.IsRename() || rename.a.empty()) continue;
+        const bool same = path == rename.a;
+        const bool inside = rename.type == L"3" && path.size() > rename.a.size() &&
+                            path.compare(0, rename.a.size(), rename.a) == 0 &&
+                            path[rename.a.size()] == platform::kSeparator;
+        if (!same && !inside) continue;
+        if (platform::PathExists(rename.a) && !platform::PathExists(rename.b)) break;
+        path = rename.b + path.substr(rename.a.size());
+    }
+    return path;
+}
 
 // Puts a copy of the backup at `target` through a temporary file beside it, so the target is
 // never seen half-written.
@@ -83,46 +102,29 @@ bool CSearchImpl::Restore() {
     }
 
     const std::wstring tempSuffix = L"." + (work.tempExtension.empty() ? std::wstring(L"qvrepl") : work.tempExtension);
-    std::map<std::wstring, std::wstring> renamedBackTo;  // new path -> old path, once replayed
-    auto replayRename = [&](RecordLine& line) {
-        platform::MoveReplace(line.a, line.b);  // a failed rename back is silent
-        if (line.type == L"2") renamedBackTo[line.a] = line.b;
-        line.done = true;
-    };
-
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = lines.size(); i-- > 0;) {
         ThrottleTick();
         processed += 1;
-        RecordLine& line = lines[i];
-        if (!line.valid || line.done) continue;
-        if (line.type == L"2" || line.type == L"3") {
-            replayRename(line);
+        const RecordLine& line = lines[i];
+        if (line.IsRename()) {
+            platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
             continue;
         }
-        if (line.type != L"1") continue;
-        if (!IsExistingFile(line.b)) continue;
-
+        if (!line.valid || line.type != L"1") continue;
+        std::wstring backup = line.b;
+        if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
+        if (!IsExistingFile(backup)) continue;
         std::wstring target = line.a;
-        const auto moved = renamedBackTo.find(line.a);
-        if (moved != renamedBackTo.end()) {
-            target = moved->second;
-        } else {
-            for (std::size_t j = i + 1; j < lines.size(); ++j) {
-                if (lines[j].valid && !lines[j].done && lines[j].type == L"2" && lines[j].a == line.a) {
-                    replayRename(lines[j]);
-                    break;
-                }
-            }
-        }
+        if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
 
         bool ok;
         std::wstring acted;
         if (work.restoreBackups) {
             acted = target;
-            ok = work.deleteBackups ? platform::MoveReplace(line.b, target) : CopyBackTo(line.b, target, tempSuffix);
+            ok = work.deleteBackups ? platform::MoveReplace(backup, target) : CopyBackTo(backup, target, tempSuffix);
         } else {
-            acted = line.b;
-            ok = platform::DeleteFileAt(line.b);
+            acted = backup;
+            ok = platform::DeleteFileAt(backup);
         }
         const std::wstring actedName = FileNameOf(acted);
         if (ok) {

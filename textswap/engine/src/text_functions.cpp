@@ -154,7 +154,8 @@ std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& patt
     try {
         auto flags = std::regex_constants::ECMAScript;
         if (!caseSensitive) flags |= std::regex_constants::icase;
-        std::wregex expression(anchored ? L"^(" + pattern + L")$" : pattern, flags);
+        // A non-capturing group keeps the numbers of the pattern's own groups for "$1", "$2".
+        std::wregex expression(anchored ? L"^(?:" + pattern + L")$" : pattern, flags);
         return std::regex_replace(name, expression, replacement);
     } catch (const std::exception&) {
         return name;

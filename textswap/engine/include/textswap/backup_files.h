@@ -31,6 +31,12 @@ std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path,
                            const std::wstring& stamp, bool toFolder,
                            const std::wstring& folderName);
 
+// The n-th candidate name of a backup whose first candidate is `first` (a BackupPathFor
+// result): `first` itself for 1, else "_<n>" inserted before its ".qvbak". A backup never
+// replaces another, so a name already taken (the same file backed up twice in one second)
+// moves on to the next number.
+std::wstring NumberedBackupPath(const std::wstring& first, int number);
+
 // The record file of a job: folder / stamp + ".qvbak".
 std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& stamp);
 

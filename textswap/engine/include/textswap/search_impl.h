@@ -96,13 +96,14 @@ public:
 
     // ---- backups and restore ----
 
-    // Moves `path` to its backup name and records it; the backup's path, or "" on failure.
+    // Moves `path` to its backup name (the first free one: a backup never replaces another)
+    // and records it; the backup's path, or "" on failure.
     std::wstring MakeBackup(const std::wstring& root, const std::wstring& path);
     // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
     // moves to `other`. 1 on success, -1 on failure.
     std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root,
                             const std::wstring& other, std::int32_t mode);
-    // The backup dialog's job over `recordFilePath`.
+    // The backup dialog's job over `recordFilePath`: undoes the record's lines last first.
     bool Restore();
 
     // ---- document plug-ins ----

@@ -39,8 +39,8 @@ bool StemMatches(const std::wstring& pattern, const std::wstring& fileName, bool
 // Name test on the whole name.
 bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool regex,
                  bool whole, bool caseSensitive);
-// std::regex (ECMAScript) replacement of every match; anchored wraps as "^(pattern)$". A bad
-// pattern leaves the name unchanged.
+// std::regex (ECMAScript) replacement of every match; anchored wraps as "^(?:pattern)$",
+// which keeps the pattern's group numbers. A bad pattern leaves the name unchanged.
 std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& pattern,
                               const std::wstring& replacement, bool caseSensitive,
                               bool anchored);
