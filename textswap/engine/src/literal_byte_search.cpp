@@ -1,14 +1,15 @@
 // Lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
 // the reader's line index has it); CR and LF never occur inside a CP936 or UTF-8 character,
 // so byte lines are text lines. A CP936 hit counts only where it starts on a character
-// boundary of its line; a UTF-8 hit always does.
+// boundary of its line; a UTF-8 hit always does. Files whose bytes the decoder would not
+// turn into exactly one character per sequence take the full path.
 #include "literal_byte_search.h"
 
+#include "ansi_pairs.h"
+#include "byte_scan.h"
 #include "literal_finder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 
 #include "platform/codepage.h"
 #include "textswap/encoding.h"
@@ -16,20 +17,6 @@
 #include "textswap/text_file_buffer.h"
 
 namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
-
-// Every byte is ASCII or part of a lead-trail pair: then each character decodes to one.
-bool IsWellFormedCp936(const char* data, std::size_t size) {
-    const auto* b = reinterpret_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (b[i] < 0x80) continue;
-        if (!IsLead(b[i]) || i + 1 >= size || !IsTrail(b[i + 1])) return false;
-        ++i;
-    }
-    return true;
-}
 
 // Characters in [first, last) of one line, or -1 when `last` falls inside a character.
 std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
@@ -47,20 +34,17 @@ std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
     return b == end ? count : -1;
 }
 
-// Moves the line count and the line start over [first, last). Most texts hold no lone CR, so
-// the line feeds are counted in bulk unless a CR occurs.
+// Moves the line count and the line start over [first, last).
 void CountLines(const char* first, const char* last, const char* end, std::int32_t& line, const char*& lineStart) {
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    if (n == 0) return;
-    if (std::memchr(first, '\r', n) == nullptr) {
-        line += static_cast<std::int32_t>(std::count(first, last, '\n'));
-        if (const void* lastFeed = memrchr(first, '\n', n)) lineStart = static_cast<const char*>(lastFeed) + 1;
-        return;
-    }
-    for (const char* p = first; p < last; ++p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(first);
+    const std::size_t breaks = byte_scan::CountLineBreaks(b, b + (last - first), b + (end - first));
+    if (breaks == 0) return;
+    line += static_cast<std::int32_t>(breaks);
+    // The last break lies in the range: find it from the end.
+    for (const char* p = last - 1;; --p) {
         if (*p == '\n' || (*p == '\r' && (p + 1 >= end || p[1] != '\n'))) {
-            ++line;
             lineStart = p + 1;
+            return;
         }
     }
 }
@@ -79,15 +63,17 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
-    std::size_t textStart = 0;
-    if (isUtf8) {
-        if (!platform::IsValidUtf8(data, size)) return kByteSearchNotHandled;
-        if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') textStart = 3;
-    } else if (!IsWellFormedCp936(data, size)) {
-        return kByteSearchNotHandled;
-    }
     const std::string& needle = isUtf8 ? utf8 : ansi;
     if (needle.empty()) return kByteSearchNotHandled;
+    // The text must decode to one character per byte sequence.
+    const auto* b = reinterpret_cast<const unsigned char*>(data);
+    std::size_t textStart = 0;
+    if (isUtf8) {
+        if (!byte_scan::IsStrictUtf8(b, size)) return kByteSearchNotHandled;
+        if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') textStart = 3;
+    } else {
+        if (!AnsiPairs::Get().IsWellFormed(b, size)) return kByteSearchNotHandled;
+    }
 
     const LiteralFinder finder(needle);
     const char* end = data + size;

@@ -14,7 +14,8 @@ class CSearchFileItem;
 // The result when the file must take the full path (UTF-16, bytes that do not decode).
 constexpr int kByteSearchNotHandled = INT_MIN;
 
-// `literal` is the text as typed; `ansi` and `utf8` are its bytes in CP936 and UTF-8.
+// `literal` is the text as typed; `ansi` and `utf8` are its bytes in CP936 and UTF-8, each
+// empty unless it is the only byte form that decodes to the text.
 // Returns the number of hits (the first only with firstOnly), -1 for a binary file, or
 // kByteSearchNotHandled. Sets the item's encoding when handled.
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,

@@ -4,6 +4,7 @@
 // every processor a TLB flush, which stalls all workers when many small files go by.
 #include "literal_prefilter.h"
 
+#include "ansi_pairs.h"
 #include "literal_finder.h"
 
 #include <algorithm>
@@ -57,7 +58,12 @@ LiteralPrefilter::LiteralPrefilter(const std::wstring& text, bool caseSensitive)
     utf8_ = platform::EncodeUtf8(text);
     utf16le_ = ToFileEncoding(text, ENC_UTF16LE);
     utf16be_ = ToFileEncoding(text, ENC_UTF16BE);
-    usable_ = !utf8_.empty() && !utf16le_.empty();
+    const AnsiPairs& pairs = AnsiPairs::Get();
+    ansiExact_ = pairs.IsOnlyForm(text, ansi_);
+    utf8Exact_ = platform::DecodeUtf8(utf8_) == text;
+    // A character that ANSI text can show from several byte forms may stand in a file in a
+    // form other than ansi_; a character that no ANSI bytes give never stands in one.
+    usable_ = !utf8_.empty() && !utf16le_.empty() && (ansiExact_ || pairs.NeverDecoded(text));
 }
 
 bool LiteralPrefilter::MayContain(const std::wstring& path) const {

@@ -22,11 +22,16 @@ public:
     // otherwise bytes is null.
     Verdict Check(const std::wstring& path, const char** bytes, std::size_t* size) const;
 
-    const std::string& AnsiBytes() const { return ansi_; }
-    const std::string& Utf8Bytes() const { return utf8_; }
+    // The text's bytes in CP936 and UTF-8 where they are the only byte form that decodes to
+    // the text (what a search over stored bytes needs); empty otherwise.
+    const std::string& ExactAnsiBytes() const { return ansiExact_ ? ansi_ : kNone; }
+    const std::string& ExactUtf8Bytes() const { return utf8Exact_ ? utf8_ : kNone; }
 
 private:
+    static inline const std::string kNone;
     bool usable_ = false;
+    bool ansiExact_ = false;
+    bool utf8Exact_ = false;
     std::string ansi_;
     std::string utf8_;
     std::string utf16le_;

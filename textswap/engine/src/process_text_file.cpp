@@ -86,7 +86,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
             content_scan::PlainLiteral(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
             const int outcome = running.load() == 0 ? -1
                                                     : SearchLiteralInBytes(item, bytes, size, w.rawSearchText,
-                                                                           prefilter.AnsiBytes(), prefilter.Utf8Bytes(),
+                                                                           prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
                                                                            binaryThreshold, w.firstMatchOnly);
             if (outcome != kByteSearchNotHandled) {
                 item.index = fileCounter.fetch_add(1) + 1;
