@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/temp_tree.h"
 #include "textswap/encoding.h"
@@ -269,4 +270,26 @@ TEST(MappedFile, OpensWholeFileAndThrowsOnMissing) {
     EXPECT_EQ(mapping.view(), nullptr);
     EXPECT_THROW(mapping.Open(tree.Path("missing")), std::system_error);
     EXPECT_EQ(mapping.size(), 0u);
+}
+
+TEST(TextFileBuffer, DecodeBytesJoinsPairsAndMarksLoneSurrogates) {
+    // Units drawn mostly from plain text with now and then a surrogate, paired or not, in
+    // both byte orders; the platform decoder over the same units is the reference.
+    const char16_t alphabet[] = {u'a', u'a', u'a', u'\n', 0x4E2D, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFD, 0x00FF};
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string units(next() % 80, u'a');
+        for (std::size_t k = 0, n = units.empty() ? 0 : next() % 5; k < n; ++k)
+            units[next() % units.size()] = alphabet[next() % (sizeof alphabet / sizeof alphabet[0])];
+        std::string little, big;
+        for (const char16_t u : units) {
+            little += static_cast<char>(u & 0xFF), little += static_cast<char>(u >> 8);
+            big += static_cast<char>(u >> 8), big += static_cast<char>(u & 0xFF);
+        }
+        if (next() % 3 == 0) little += 'x', big += 'x';  // an odd last byte is left out
+        const std::wstring expected = platform::DecodeUtf16(units);
+        ASSERT_EQ(DecodeBytes(little.data(), little.size(), ENC_UTF16LE), expected) << "round " << round;
+        ASSERT_EQ(DecodeBytes(big.data(), big.size(), ENC_UTF16BE), expected) << "round " << round;
+    }
 }
