@@ -1,4 +1,4 @@
-// Lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
+// CP936 and UTF-8: lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
 // the reader's line index has it); CR and LF never occur inside a CP936 or UTF-8 character,
 // so byte lines are text lines. A CP936 hit counts only where it starts on a character
 // boundary of its line; a UTF-8 hit always does. Files whose bytes the decoder would not
@@ -49,11 +49,81 @@ void CountLines(const char* first, const char* last, const char* end, std::int32
     }
 }
 
+// The UTF-16 units of a file in one byte order.
+struct Units {
+    const unsigned char* bytes;
+    std::size_t count;
+    bool bigEndian;
+    unsigned At(std::size_t i) const {
+        const unsigned first = bytes[2 * i], second = bytes[2 * i + 1];
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    }
+    bool IsBreak(std::size_t i) const {
+        const unsigned u = At(i);
+        return u == '\n' || (u == '\r' && (i + 1 >= count || At(i + 1) != '\n'));
+    }
+};
+
+bool IsHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// A UTF-16 file: the decoder joins surrogate pairs and turns a lone surrogate into one
+// U+FFFD, so a character is one unit or one pair. The search text's units (it holds no
+// surrogate code point) begin with no low surrogate and end with no high one, so every
+// occurrence of them at a unit boundary is an occurrence in the decoded text and the
+// decoder never joins a unit of it with a unit outside. CR and LF are single units: lines
+// start with a fresh decoder state.
+int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::wstring& literal,
+                         const std::string& needle, std::int32_t encoding, bool firstOnly) {
+    const char* data = reinterpret_cast<const char*>(units.bytes);
+    const std::size_t textStart = units.count > 0 && units.At(0) == 0xFEFF ? 1 : 0;
+    const char* end = data + 2 * units.count;
+    const LiteralFinder finder(needle);
+    const char* pos = data + 2 * textStart;
+    std::size_t scanned = textStart;
+    std::size_t lineStart = textStart;
+    std::int32_t line = 1;
+    int hits = 0;
+    while (pos < end) {
+        const char* found = finder.Find(pos, end);
+        if (found == end) break;
+        if ((found - data) % 2 != 0) {  // across two units: no hit in the text
+            pos = found + 1;
+            continue;
+        }
+        const std::size_t hit = static_cast<std::size_t>(found - data) / 2;
+        for (; scanned < hit; ++scanned) {
+            if (units.IsBreak(scanned)) {
+                ++line;
+                lineStart = scanned + 1;
+            }
+        }
+        std::int64_t before = 0;
+        for (std::size_t i = lineStart; i < hit; ++before)
+            i += IsHighSurrogate(units.At(i)) && i + 1 < hit && IsLowSurrogate(units.At(i + 1)) ? 2 : 1;
+        if (item.lineTexts.find(line) == item.lineTexts.end()) {
+            std::size_t lineEnd = hit;
+            while (lineEnd < units.count && units.At(lineEnd) != '\r' && units.At(lineEnd) != '\n') ++lineEnd;
+            if (lineEnd < units.count)
+                lineEnd += units.At(lineEnd) == '\r' && lineEnd + 1 < units.count && units.At(lineEnd + 1) == '\n' ? 2 : 1;
+            item.lineTexts.emplace(line, DecodeBytes(data + 2 * lineStart, 2 * (lineEnd - lineStart), encoding));
+        }
+        item.hitLines.push_back(line);
+        item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(before + 1, INT32_MAX)));
+        item.hitLengths.push_back(static_cast<std::int32_t>(literal.size()));
+        item.hitCount += 1;
+        ++hits;
+        if (firstOnly) break;
+        pos = found + needle.size();
+    }
+    item.encoding = encoding;
+    return hits;
+}
+
 }  // namespace
 
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
-                         const std::string& ansi, const std::string& utf8, std::int32_t binaryThreshold,
-                         bool firstOnly) {
+                         const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly) {
     CTextFileBuffer detector;
     detector.binaryThreshold = binaryThreshold;
     const std::int32_t encoding = detector.DetectEncoding(data, size);
@@ -61,9 +131,16 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         item.encoding = encoding;
         return -1;
     }
+    if (encoding == ENC_UTF16LE || encoding == ENC_UTF16BE) {
+        const bool bigEndian = encoding == ENC_UTF16BE;
+        const std::string& needle = bigEndian ? forms.utf16be : forms.utf16le;
+        if (needle.empty()) return kByteSearchNotHandled;
+        const Units units{reinterpret_cast<const unsigned char*>(data), size / 2, bigEndian};
+        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly);
+    }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
-    const std::string& needle = isUtf8 ? utf8 : ansi;
+    const std::string& needle = isUtf8 ? forms.utf8 : forms.ansi;
     if (needle.empty()) return kByteSearchNotHandled;
     // The text must decode to one character per byte sequence.
     const auto* b = reinterpret_cast<const unsigned char*>(data);

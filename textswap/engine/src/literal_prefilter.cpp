@@ -101,6 +101,7 @@ LiteralPrefilter::LiteralPrefilter(const std::wstring& text, bool caseSensitive)
     const AnsiPairs& pairs = AnsiPairs::Get();
     ansiExact_ = pairs.IsOnlyForm(text, ansi_);
     utf8Exact_ = platform::DecodeUtf8(utf8_) == text;
+    utf16Exact_ = DecodeBytes(utf16le_.data(), utf16le_.size(), ENC_UTF16LE) == text;
     // A character that ANSI text can show from several byte forms may stand in a file in a
     // form other than ansi_; a character that no ANSI bytes give never stands in one.
     usable_ = !utf8_.empty() && !utf16le_.empty() && (ansiExact_ || pairs.NeverDecoded(text));
