@@ -34,6 +34,14 @@ std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
     return b == end ? count : -1;
 }
 
+// One hit as the in-memory engine records a hit within one line: 1-based column.
+void RecordHit(CSearchFileItem& item, std::int32_t line, std::int64_t charactersBefore, std::size_t length) {
+    item.hitLines.push_back(line);
+    item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(charactersBefore + 1, INT32_MAX)));
+    item.hitLengths.push_back(static_cast<std::int32_t>(length));
+    item.hitCount += 1;
+}
+
 // Moves the line count and the line start over [first, last).
 void CountLines(const char* first, const char* last, const char* end, std::int32_t& line, const char*& lineStart) {
     const auto* b = reinterpret_cast<const unsigned char*>(first);
@@ -108,10 +116,7 @@ int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::w
                 lineEnd += units.At(lineEnd) == '\r' && lineEnd + 1 < units.count && units.At(lineEnd + 1) == '\n' ? 2 : 1;
             item.lineTexts.emplace(line, DecodeBytes(data + 2 * lineStart, 2 * (lineEnd - lineStart), encoding));
         }
-        item.hitLines.push_back(line);
-        item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(before + 1, INT32_MAX)));
-        item.hitLengths.push_back(static_cast<std::int32_t>(literal.size()));
-        item.hitCount += 1;
+        RecordHit(item, line, before, literal.size());
         ++hits;
         if (firstOnly) break;
         pos = found + needle.size();
@@ -177,10 +182,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
             item.lineTexts.emplace(line, isUtf8 ? platform::DecodeUtf8(lineStart, length)
                                                 : platform::DecodeAnsi(lineStart, length));
         }
-        item.hitLines.push_back(line);
-        item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(before + 1, INT32_MAX)));
-        item.hitLengths.push_back(static_cast<std::int32_t>(literal.size()));
-        item.hitCount += 1;
+        RecordHit(item, line, before, literal.size());
         ++hits;
         if (firstOnly) break;
         pos = hit + needle.size();
