@@ -80,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"SearchTextOutsideCp936", "a ? b\n", L"\U0001F600", false},
         ByteCase{"Utf8FourByteCharacters", Encode(L"\U0001F600 needle \U0001F600needle\n", ENC_UTF8), L"needle", false},
         ByteCase{"Utf8Surrogate", "\xE4\xB8\xAD \xED\xA0\x80 needle\n", L"needle", false},
-        ByteCase{"Utf8Overlong", "\xE4\xB8\xAD \xE0\x80\xAF needle\n", L"needle", false}),
+        ByteCase{"Utf8Overlong", "\xE4\xB8\xAD \xE0\x80\xAF needle\n", L"needle", false},
+        ByteCase{"Utf8CutSequenceBeforeTheHit", "\xE4\xB8\xAD\n\xE4\xB8needle \xF0\x9F\x98\x80\xE4needle\n",
+                 L"needle", false},
+        ByteCase{"Utf8BadByteAtTheLineEnd", "\xE4\xB8\xAD x\n\xE4\r\nneedle\xE4\xB8", L"needle", false},
+        ByteCase{"Cp936BadLeadBeforeTheHit", "\xB0\xA1\n\xFFneedle \x81\x20needle\n\xB0needle", L"needle", false},
+        ByteCase{"Cp936TrailLettersAfterABadLead", "\x80\x81needle\n", L"needle", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

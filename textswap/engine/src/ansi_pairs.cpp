@@ -1,18 +1,13 @@
 // The decoder is asked once about all pairs together: each pair is followed by a line feed,
 // which is no trail byte, so a pair that does not decode leaves more than one character (a
-// "?" and what its bytes make alone) in its line and a valid pair exactly one.
+// "?" and what its bytes make alone) in its line and a valid pair exactly one. The decoder
+// takes two bytes for such a pair and one byte (a character or a "?") otherwise, as a
+// double-byte code page does.
 #include "ansi_pairs.h"
 
 #include <algorithm>
 
-#include "byte_scan.h"
 #include "platform/codepage.h"
-
-namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-}  // namespace
 
 const AnsiPairs& AnsiPairs::Get() {
     static const AnsiPairs pairs;
@@ -57,24 +52,26 @@ AnsiPairs::AnsiPairs() {
     std::string probe = "\xB0\xA1";
     for (unsigned c = 0; c < 0x80; ++c) probe += static_cast<char>(c);
     const std::wstring back = platform::DecodeAnsi(probe);
-    asciiKept_ = back.size() == 0x81 && pairs_.test(0xB0A1);
-    for (unsigned c = 0; asciiKept_ && c < 0x80; ++c) asciiKept_ = back[c + 1] == static_cast<wchar_t>(c);
+    bool exact = back.size() == 0x81 && pairs_.test(0xB0A1);
+    for (unsigned c = 0; exact && c < 0x80; ++c) exact = back[c + 1] == static_cast<wchar_t>(c);
+    // No lead byte may take a line feed or a carriage return as its trail.
+    for (unsigned lead = 0x81; exact && lead <= 0xFE; ++lead) {
+        const char bytes[] = {static_cast<char>(lead), '\n'};
+        const std::wstring pair = platform::DecodeAnsi(bytes, 2);
+        exact = pair.size() == 2 && pair[1] == L'\n' && !pairs_.test(lead << 8 | '\r');
+    }
+    exact_ = exact;
 }
 
-bool AnsiPairs::IsWellFormed(const unsigned char* bytes, std::size_t size) const {
-    std::size_t i = byte_scan::AsciiPrefix(bytes, size);
-    if (i == size) return true;
-    if (!asciiKept_) return false;
-    while (i < size) {
-        if (bytes[i] < 0x80) {
-            i += byte_scan::AsciiPrefix(bytes + i, size - i);
-        } else if (IsLead(bytes[i]) && i + 1 < size && pairs_.test(bytes[i] << 8 | bytes[i + 1])) {
-            i += 2;
-        } else {
-            return false;
-        }
+std::int64_t AnsiPairs::CharactersBefore(const unsigned char* first, const unsigned char* last,
+                                         const unsigned char* end) const {
+    std::int64_t count = 0;
+    const unsigned char* p = first;
+    while (p < last) {
+        p += *p >= 0x80 && p + 1 < end && pairs_.test(p[0] << 8 | p[1]) ? 2 : 1;
+        ++count;
     }
-    return true;
+    return p == last ? count : -1;
 }
 
 bool AnsiPairs::IsOnlyForm(const std::wstring& text, const std::string& ansi) const {

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -13,9 +14,16 @@ class AnsiPairs {
 public:
     static const AnsiPairs& Get();
 
-    // True when every byte is ASCII or the lead of a pair that decodes to one character:
-    // the bytes then decode to one character per ASCII byte or pair.
-    bool IsWellFormed(const unsigned char* bytes, std::size_t size) const;
+    // True when the decoder's steps are known: ASCII bytes decode to themselves, a pair of
+    // the table to one character, any other byte to one character or "?", and no pair
+    // swallows a line break. Else CharactersBefore must not be used.
+    bool IsExact() const { return exact_; }
+
+    // Characters that the decoder makes of [first, last) when it starts at first, or -1 when
+    // its last step takes a byte at or behind last. `end` ends the bytes that may be read.
+    // REQUIRES: IsExact(); first <= last <= end.
+    std::int64_t CharactersBefore(const unsigned char* first, const unsigned char* last,
+                                  const unsigned char* end) const;
 
     // True when the ANSI text can hold `text` only as the bytes `ansi` (its ANSI form): every
     // character of it comes from one byte form only, and `ansi` decodes back to `text`.
@@ -27,7 +35,7 @@ public:
 private:
     AnsiPairs();
 
-    bool asciiKept_ = false;             // ASCII bytes decode to themselves behind a pair
+    bool exact_ = false;
     std::bitset<65536> pairs_;           // lead << 8 | trail for pairs that give one character
     std::unordered_map<wchar_t, unsigned> forms_;  // character -> number of byte forms
 };

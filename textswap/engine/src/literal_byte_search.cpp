@@ -1,8 +1,10 @@
-// CP936 and UTF-8: lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
-// the reader's line index has it); CR and LF never occur inside a CP936 or UTF-8 character,
-// so byte lines are text lines. A CP936 hit counts only where it starts on a character
-// boundary of its line; a UTF-8 hit always does. Files whose bytes the decoder would not
-// turn into exactly one character per sequence take the full path.
+// CP936 and UTF-8: lines are counted over the bytes up to each hit (CR LF, lone CR and lone
+// LF end a line, as the reader's line index has it); CR and LF never occur inside a CP936 or
+// UTF-8 character, and neither decoder takes one into a bad sequence, so byte lines are text
+// lines. Columns come from the decoder's steps over the hit's own line only: a CP936 hit
+// counts only where it starts on a character boundary; a UTF-8 hit always does, since the
+// search text starts with no continuation byte and the decoder stops a bad sequence at the
+// first byte that is none.
 #include "literal_byte_search.h"
 
 #include "ansi_pairs.h"
@@ -18,20 +20,18 @@
 
 namespace {
 
-// Characters in [first, last) of one line, or -1 when `last` falls inside a character.
-std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
+// Characters that the decoder makes of [first, last) of one line, or -1 when `last` falls
+// inside a character. The decoder starts afresh at a line start: no character spans a break.
+std::int64_t CharactersBefore(const char* first, const char* last, const char* end, bool utf8) {
     const auto* b = reinterpret_cast<const unsigned char*>(first);
-    const auto* end = reinterpret_cast<const unsigned char*>(last);
+    const auto* stop = reinterpret_cast<const unsigned char*>(last);
+    if (!utf8) return AnsiPairs::Get().CharactersBefore(b, stop, reinterpret_cast<const unsigned char*>(end));
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    // A bad sequence becomes one U+FFFD of however many bytes: count by decoding then.
+    if (!byte_scan::IsStrictUtf8(b, length)) return static_cast<std::int64_t>(platform::DecodeUtf8(first, length).size());
     std::int64_t count = 0;
-    if (utf8) {
-        for (; b < end; ++b) count += (*b & 0xC0) != 0x80;
-        return count;
-    }
-    while (b < end) {
-        b += *b >= 0x80 ? 2 : 1;
-        ++count;
-    }
-    return b == end ? count : -1;
+    for (; b < stop; ++b) count += (*b & 0xC0) != 0x80;
+    return count;
 }
 
 // One hit as the in-memory engine records a hit within one line: 1-based column.
@@ -147,14 +147,11 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     const bool isUtf8 = encoding == ENC_UTF8;
     const std::string& needle = isUtf8 ? forms.utf8 : forms.ansi;
     if (needle.empty()) return kByteSearchNotHandled;
-    // The text must decode to one character per byte sequence.
-    const auto* b = reinterpret_cast<const unsigned char*>(data);
     std::size_t textStart = 0;
     if (isUtf8) {
-        if (!byte_scan::IsStrictUtf8(b, size)) return kByteSearchNotHandled;
         if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') textStart = 3;
-    } else {
-        if (!AnsiPairs::Get().IsWellFormed(b, size)) return kByteSearchNotHandled;
+    } else if (!AnsiPairs::Get().IsExact()) {
+        return kByteSearchNotHandled;
     }
 
     const LiteralFinder finder(needle);
@@ -169,7 +166,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         if (hit == end) break;
         CountLines(scanned, hit, end, line, lineStart);
         scanned = hit;
-        const std::int64_t before = CharactersBefore(lineStart, hit, isUtf8);
+        const std::int64_t before = CharactersBefore(lineStart, hit, end, isUtf8);
         if (before < 0) {  // the bytes start inside a character: no hit in the text
             pos = hit + 1;
             continue;
