@@ -1,18 +1,26 @@
 // Runs one textswap search or replace job over a folder on the engine's worker group, the
 // way the main window does, and prints what it found and how long it took.
 //
-//   textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]
-//   textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle]
+//   textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle] [options]
+//   textswap_job replace ROOT TEXT REPLACEMENT [--threads N] [--backup RECORD] [--no-throttle] [options]
 // --no-throttle lifts the engine's pause of 10 ms per 800 files, which keeps the window
 // responsive; it shows how much of a run that pause takes.
+// --dump FILE writes every result (path, encoding, hits with lines, columns, lengths, line
+// texts) sorted by path, so that two builds or two paths can be compared byte for byte;
+// --no-byte-search sends every file through the full reading path; --ignore-case,
+// --whole-words and --options HEX change the option word.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
+#include "textswap/content_limits.h"
 #include "textswap/search.h"
 
 namespace {
@@ -33,6 +41,30 @@ struct Finish {
 
 std::wstring Wide(const char* text) { return platform::DecodeUtf8(text, std::strlen(text)); }
 
+std::string Utf8(const std::wstring& text) { return platform::EncodeUtf8(text); }
+
+template <class List>
+void WriteList(std::ofstream& out, const char* label, const List& values) {
+    out << label;
+    for (const auto value : values) out << ' ' << value;
+    out << '\n';
+}
+
+void Dump(const char* path, std::vector<CSearchFileItem> results) {
+    std::sort(results.begin(), results.end(),
+              [](const CSearchFileItem& a, const CSearchFileItem& b) { return a.path < b.path; });
+    std::ofstream out(path, std::ios::binary);
+    for (const CSearchFileItem& item : results) {
+        out << "file " << Utf8(item.path) << "\nencoding " << item.encoding << " hits " << item.hitCount
+            << " unreadable " << item.unreadable << " name " << item.nameHitPos << ' ' << item.nameHitLen
+            << " error " << Utf8(item.errorText) << '\n';
+        WriteList(out, "lines", item.hitLines);
+        WriteList(out, "columns", item.hitColumns);
+        WriteList(out, "lengths", item.hitLengths);
+        for (const auto& [line, text] : item.lineTexts) out << "text " << line << ' ' << Utf8(text) << '\n';
+    }
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: textswap_job search ROOT TEXT [--threads N] [--first-match] [--no-throttle]\n"
@@ -51,6 +83,9 @@ int main(int argc, char** argv) {
     bool firstMatch = false;
     bool throttle = true;
     std::wstring record;
+    const char* dump = nullptr;
+    std::uint32_t setOptions = 0;
+    std::uint32_t clearOptions = 0;
     for (int i = replace ? 5 : 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             threads = static_cast<unsigned>(std::stoul(argv[++i]));
@@ -60,6 +95,18 @@ int main(int argc, char** argv) {
             firstMatch = true;
         } else if (std::strcmp(argv[i], "--backup") == 0 && i + 1 < argc) {
             record = Wide(argv[++i]);
+        } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+            dump = argv[++i];
+        } else if (std::strcmp(argv[i], "--no-byte-search") == 0) {
+            ContentLimits limits;
+            limits.byteSearch = false;
+            SetContentLimitsForTests(limits);
+        } else if (std::strcmp(argv[i], "--ignore-case") == 0) {
+            clearOptions |= 0x1;
+        } else if (std::strcmp(argv[i], "--whole-words") == 0) {
+            setOptions |= 0x2;
+        } else if (std::strcmp(argv[i], "--options") == 0 && i + 1 < argc) {
+            setOptions |= static_cast<std::uint32_t>(std::stoul(argv[++i], nullptr, 16));
         } else {
             return Usage();
         }
@@ -70,6 +117,7 @@ int main(int argc, char** argv) {
     std::uint32_t options = 0x1 | 0x4 | 0x10 | 0x40 | 0x800;
     if (firstMatch) options |= 0x100000;
     if (replace) options |= 0x1000000 | (record.empty() ? 0 : 0x2000);
+    options = (options | setOptions) & ~clearOptions;
     holder.SetOptions(options);
     CSearchImpl& engine = *holder.Engine();
     Finish finish;
@@ -103,5 +151,6 @@ int main(int argc, char** argv) {
     for (const auto& item : engine.results) hits += item.hitCount;
     std::printf("files=%d results=%zu hits=%llu seconds=%.3f\n", engine.total.load(), engine.results.size(), hits,
                 seconds);
+    if (dump) Dump(dump, engine.results);
     return 0;
 }

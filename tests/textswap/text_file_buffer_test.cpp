@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/temp_tree.h"
 #include "textswap/encoding.h"
@@ -44,6 +45,54 @@ TEST(TextFileBuffer, DetectEncoding) {
     CTextFileBuffer buffer;
     for (const Case& c : cases) {
         EXPECT_EQ(buffer.DetectEncoding(c.bytes.data(), c.bytes.size()), c.expected) << c.what;
+    }
+}
+
+// The detector as a plain walk over every byte, to hold the fast one against.
+std::int32_t DetectByWalk(const std::string& bytes, std::int64_t threshold) {
+    const std::size_t n = bytes.size();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (n < 2) return ENC_ANSI;
+    std::int64_t zeroUnits = 0, zeroBytes = 0;
+    for (std::size_t i = 0; i + 2 < n; i += 2) zeroUnits += b[i] == 0 && b[i + 1] == 0;
+    for (std::size_t i = 2; i < n; ++i) zeroBytes += b[i] == 0;
+    if (zeroUnits > threshold) return ENC_BINARY;
+    if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
+    if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
+    if (zeroBytes > 3 && n % 2 == 0) return ENC_UTF16LE;
+    if (n < 3) return ENC_ANSI;
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
+    for (std::size_t i = 0; i < n; ++i)
+        if (b[i] == 0xC0 || b[i] == 0xC1 || b[i] >= 0xF5) return ENC_ANSI;
+    if (n <= 4) return ENC_ANSI;
+    bool multiByte = false;
+    for (std::size_t i = 0; i < n - 4; ++i) {
+        const int following = (b[i] & 0xE0) == 0xC0 ? 1 : (b[i] & 0xF0) == 0xE0 ? 2 : (b[i] & 0xF8) == 0xF0 ? 3 : 0;
+        if (following == 0) continue;
+        for (int k = 1; k <= following; ++k)
+            if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
+        multiByte = true;
+        i += static_cast<std::size_t>(following);
+    }
+    return multiByte ? ENC_UTF8 : ENC_ANSI;
+}
+
+TEST(TextFileBuffer, DetectEncodingAgreesWithAPlainWalk) {
+    // Long ASCII runs between the bytes that decide, so that every block path is taken.
+    const unsigned char alphabet[] = {'a', 'a', 'a', ' ', '\n', 0, 0x80, 0xBF, 0xC0, 0xC3, 0xDF, 0xE4,
+                                      0xEF, 0xF0, 0xF4, 0xF5, 0xFE, 0xFF, 0xB8, 0xAD, 0xBB};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    CTextFileBuffer buffer;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(next() % 150, 'a');
+        const std::size_t changes = bytes.empty() ? 0 : next() % 6;
+        for (std::size_t k = 0; k < changes; ++k)
+            bytes[next() % bytes.size()] = static_cast<char>(alphabet[next() % sizeof alphabet]);
+        if (next() % 4 == 0 && bytes.size() >= 2) bytes[0] = static_cast<char>(0xFF), bytes[1] = static_cast<char>(0xFE);
+        buffer.binaryThreshold = static_cast<std::int32_t>(next() % 3 + 1);
+        ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), DetectByWalk(bytes, buffer.binaryThreshold))
+            << "round " << round;
     }
 }
 
@@ -221,4 +270,26 @@ TEST(MappedFile, OpensWholeFileAndThrowsOnMissing) {
     EXPECT_EQ(mapping.view(), nullptr);
     EXPECT_THROW(mapping.Open(tree.Path("missing")), std::system_error);
     EXPECT_EQ(mapping.size(), 0u);
+}
+
+TEST(TextFileBuffer, DecodeBytesJoinsPairsAndMarksLoneSurrogates) {
+    // Units drawn mostly from plain text with now and then a surrogate, paired or not, in
+    // both byte orders; the platform decoder over the same units is the reference.
+    const char16_t alphabet[] = {u'a', u'a', u'a', u'\n', 0x4E2D, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFD, 0x00FF};
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string units(next() % 80, u'a');
+        for (std::size_t k = 0, n = units.empty() ? 0 : next() % 5; k < n; ++k)
+            units[next() % units.size()] = alphabet[next() % (sizeof alphabet / sizeof alphabet[0])];
+        std::string little, big;
+        for (const char16_t u : units) {
+            little += static_cast<char>(u & 0xFF), little += static_cast<char>(u >> 8);
+            big += static_cast<char>(u >> 8), big += static_cast<char>(u & 0xFF);
+        }
+        if (next() % 3 == 0) little += 'x', big += 'x';  // an odd last byte is left out
+        const std::wstring expected = platform::DecodeUtf16(units);
+        ASSERT_EQ(DecodeBytes(little.data(), little.size(), ENC_UTF16LE), expected) << "round " << round;
+        ASSERT_EQ(DecodeBytes(big.data(), big.size(), ENC_UTF16BE), expected) << "round " << round;
+    }
 }

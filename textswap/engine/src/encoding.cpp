@@ -8,15 +8,42 @@
 
 namespace {
 
-std::u16string UnitsOf(const char* bytes, std::size_t count, bool bigEndian) {
-    std::u16string units(count / 2, u'\0');
+// UTF-16 bytes to wide characters, as platform::DecodeUtf16 does it (pairs joined, a lone
+// surrogate U+FFFD), without building the units first. Runs without a surrogate, which is
+// nearly all text, are copied block by block.
+std::wstring DecodeUnits(const char* bytes, std::size_t count, bool bigEndian) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        unsigned lo = b[2 * i], hi = b[2 * i + 1];
-        if (bigEndian) std::swap(lo, hi);
-        units[i] = static_cast<char16_t>(lo | (hi << 8));
+    const std::size_t units = count / 2;
+    const unsigned hiByte = bigEndian ? 0 : 1;
+    auto unitAt = [b, hiByte](std::size_t i) -> unsigned {
+        return static_cast<unsigned>(b[2 * i + hiByte]) << 8 | b[2 * i + (1 - hiByte)];
+    };
+    std::wstring out(units, L'\0');
+    std::size_t written = 0;
+    std::size_t i = 0;
+    constexpr std::size_t kBlock = 16;
+    while (i < units) {
+        if (i + kBlock <= units) {
+            unsigned surrogate = 0;
+            for (std::size_t j = 0; j < kBlock; ++j) surrogate |= (b[2 * (i + j) + hiByte] & 0xF8) == 0xD8;
+            if (!surrogate) {
+                for (std::size_t j = 0; j < kBlock; ++j) out[written + j] = static_cast<wchar_t>(unitAt(i + j));
+                written += kBlock;
+                i += kBlock;
+                continue;
+            }
+        }
+        const unsigned u = unitAt(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
+            out[written++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            i += 2;
+        } else {
+            out[written++] = static_cast<wchar_t>(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+            ++i;
+        }
     }
-    return units;
+    out.resize(written);
+    return out;
 }
 
 }  // namespace
@@ -28,7 +55,7 @@ std::wstring DecodeBytes(const char* bytes, std::size_t count, std::int32_t code
     case ENC_UTF8:
         return platform::DecodeUtf8(bytes, count);
     default:
-        return platform::DecodeUtf16(UnitsOf(bytes, count, code == ENC_UTF16BE));
+        return DecodeUnits(bytes, count, code == ENC_UTF16BE);
     }
 }
 

@@ -1,14 +1,17 @@
-// Lines are counted over the bytes up to each hit (CR LF, lone CR and lone LF end a line, as
-// the reader's line index has it); CR and LF never occur inside a CP936 or UTF-8 character,
-// so byte lines are text lines. A CP936 hit counts only where it starts on a character
-// boundary of its line; a UTF-8 hit always does.
+// CP936 and UTF-8: lines are counted over the bytes up to each hit (CR LF, lone CR and lone
+// LF end a line, as the reader's line index has it); CR and LF never occur inside a CP936 or
+// UTF-8 character, and neither decoder takes one into a bad sequence, so byte lines are text
+// lines. Columns come from the decoder's steps over the hit's own line only: a CP936 hit
+// counts only where it starts on a character boundary; a UTF-8 hit always does, since the
+// search text starts with no continuation byte and the decoder stops a bad sequence at the
+// first byte that is none.
 #include "literal_byte_search.h"
 
+#include "ansi_pairs.h"
+#include "byte_scan.h"
 #include "literal_finder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 
 #include "platform/codepage.h"
 #include "textswap/encoding.h"
@@ -17,59 +20,115 @@
 
 namespace {
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
-
-// Every byte is ASCII or part of a lead-trail pair: then each character decodes to one.
-bool IsWellFormedCp936(const char* data, std::size_t size) {
-    const auto* b = reinterpret_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (b[i] < 0x80) continue;
-        if (!IsLead(b[i]) || i + 1 >= size || !IsTrail(b[i + 1])) return false;
-        ++i;
-    }
-    return true;
-}
-
-// Characters in [first, last) of one line, or -1 when `last` falls inside a character.
-std::int64_t CharactersBefore(const char* first, const char* last, bool utf8) {
+// Characters that the decoder makes of [first, last) of one line, or -1 when `last` falls
+// inside a character. The decoder starts afresh at a line start: no character spans a break.
+std::int64_t CharactersBefore(const char* first, const char* last, const char* end, bool utf8) {
     const auto* b = reinterpret_cast<const unsigned char*>(first);
-    const auto* end = reinterpret_cast<const unsigned char*>(last);
+    const auto* stop = reinterpret_cast<const unsigned char*>(last);
+    if (!utf8) return AnsiPairs::Get().CharactersBefore(b, stop, reinterpret_cast<const unsigned char*>(end));
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    // A bad sequence becomes one U+FFFD of however many bytes: count by decoding then.
+    if (!byte_scan::IsStrictUtf8(b, length)) return static_cast<std::int64_t>(platform::DecodeUtf8(first, length).size());
     std::int64_t count = 0;
-    if (utf8) {
-        for (; b < end; ++b) count += (*b & 0xC0) != 0x80;
-        return count;
-    }
-    while (b < end) {
-        b += *b >= 0x80 ? 2 : 1;
-        ++count;
-    }
-    return b == end ? count : -1;
+    for (; b < stop; ++b) count += (*b & 0xC0) != 0x80;
+    return count;
 }
 
-// Moves the line count and the line start over [first, last). Most texts hold no lone CR, so
-// the line feeds are counted in bulk unless a CR occurs.
+// One hit as the in-memory engine records a hit within one line: 1-based column.
+void RecordHit(CSearchFileItem& item, std::int32_t line, std::int64_t charactersBefore, std::size_t length) {
+    item.hitLines.push_back(line);
+    item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(charactersBefore + 1, INT32_MAX)));
+    item.hitLengths.push_back(static_cast<std::int32_t>(length));
+    item.hitCount += 1;
+}
+
+// Moves the line count and the line start over [first, last).
 void CountLines(const char* first, const char* last, const char* end, std::int32_t& line, const char*& lineStart) {
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    if (n == 0) return;
-    if (std::memchr(first, '\r', n) == nullptr) {
-        line += static_cast<std::int32_t>(std::count(first, last, '\n'));
-        if (const void* lastFeed = memrchr(first, '\n', n)) lineStart = static_cast<const char*>(lastFeed) + 1;
-        return;
-    }
-    for (const char* p = first; p < last; ++p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(first);
+    const std::size_t breaks = byte_scan::CountLineBreaks(b, b + (last - first), b + (end - first));
+    if (breaks == 0) return;
+    line += static_cast<std::int32_t>(breaks);
+    // The last break lies in the range: find it from the end.
+    for (const char* p = last - 1;; --p) {
         if (*p == '\n' || (*p == '\r' && (p + 1 >= end || p[1] != '\n'))) {
-            ++line;
             lineStart = p + 1;
+            return;
         }
     }
+}
+
+// The UTF-16 units of a file in one byte order.
+struct Units {
+    const unsigned char* bytes;
+    std::size_t count;
+    bool bigEndian;
+    unsigned At(std::size_t i) const {
+        const unsigned first = bytes[2 * i], second = bytes[2 * i + 1];
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    }
+    bool IsBreak(std::size_t i) const {
+        const unsigned u = At(i);
+        return u == '\n' || (u == '\r' && (i + 1 >= count || At(i + 1) != '\n'));
+    }
+};
+
+bool IsHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// A UTF-16 file: the decoder joins surrogate pairs and turns a lone surrogate into one
+// U+FFFD, so a character is one unit or one pair. The search text's units (it holds no
+// surrogate code point) begin with no low surrogate and end with no high one, so every
+// occurrence of them at a unit boundary is an occurrence in the decoded text and the
+// decoder never joins a unit of it with a unit outside. CR and LF are single units: lines
+// start with a fresh decoder state.
+int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::wstring& literal,
+                         const std::string& needle, std::int32_t encoding, bool firstOnly) {
+    const char* data = reinterpret_cast<const char*>(units.bytes);
+    const std::size_t textStart = units.count > 0 && units.At(0) == 0xFEFF ? 1 : 0;
+    const char* end = data + 2 * units.count;
+    const LiteralFinder finder(needle);
+    const char* pos = data + 2 * textStart;
+    std::size_t scanned = textStart;
+    std::size_t lineStart = textStart;
+    std::int32_t line = 1;
+    int hits = 0;
+    while (pos < end) {
+        const char* found = finder.Find(pos, end);
+        if (found == end) break;
+        if ((found - data) % 2 != 0) {  // across two units: no hit in the text
+            pos = found + 1;
+            continue;
+        }
+        const std::size_t hit = static_cast<std::size_t>(found - data) / 2;
+        for (; scanned < hit; ++scanned) {
+            if (units.IsBreak(scanned)) {
+                ++line;
+                lineStart = scanned + 1;
+            }
+        }
+        std::int64_t before = 0;
+        for (std::size_t i = lineStart; i < hit; ++before)
+            i += IsHighSurrogate(units.At(i)) && i + 1 < hit && IsLowSurrogate(units.At(i + 1)) ? 2 : 1;
+        if (item.lineTexts.find(line) == item.lineTexts.end()) {
+            std::size_t lineEnd = hit;
+            while (lineEnd < units.count && units.At(lineEnd) != '\r' && units.At(lineEnd) != '\n') ++lineEnd;
+            if (lineEnd < units.count)
+                lineEnd += units.At(lineEnd) == '\r' && lineEnd + 1 < units.count && units.At(lineEnd + 1) == '\n' ? 2 : 1;
+            item.lineTexts.emplace(line, DecodeBytes(data + 2 * lineStart, 2 * (lineEnd - lineStart), encoding));
+        }
+        RecordHit(item, line, before, literal.size());
+        ++hits;
+        if (firstOnly) break;
+        pos = found + needle.size();
+    }
+    item.encoding = encoding;
+    return hits;
 }
 
 }  // namespace
 
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
-                         const std::string& ansi, const std::string& utf8, std::int32_t binaryThreshold,
-                         bool firstOnly) {
+                         const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly) {
     CTextFileBuffer detector;
     detector.binaryThreshold = binaryThreshold;
     const std::int32_t encoding = detector.DetectEncoding(data, size);
@@ -77,17 +136,23 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         item.encoding = encoding;
         return -1;
     }
+    if (encoding == ENC_UTF16LE || encoding == ENC_UTF16BE) {
+        const bool bigEndian = encoding == ENC_UTF16BE;
+        const std::string& needle = bigEndian ? forms.utf16be : forms.utf16le;
+        if (needle.empty()) return kByteSearchNotHandled;
+        const Units units{reinterpret_cast<const unsigned char*>(data), size / 2, bigEndian};
+        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly);
+    }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
+    const std::string& needle = isUtf8 ? forms.utf8 : forms.ansi;
+    if (needle.empty()) return kByteSearchNotHandled;
     std::size_t textStart = 0;
     if (isUtf8) {
-        if (!platform::IsValidUtf8(data, size)) return kByteSearchNotHandled;
         if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') textStart = 3;
-    } else if (!IsWellFormedCp936(data, size)) {
+    } else if (!AnsiPairs::Get().IsExact()) {
         return kByteSearchNotHandled;
     }
-    const std::string& needle = isUtf8 ? utf8 : ansi;
-    if (needle.empty()) return kByteSearchNotHandled;
 
     const LiteralFinder finder(needle);
     const char* end = data + size;
@@ -101,7 +166,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         if (hit == end) break;
         CountLines(scanned, hit, end, line, lineStart);
         scanned = hit;
-        const std::int64_t before = CharactersBefore(lineStart, hit, isUtf8);
+        const std::int64_t before = CharactersBefore(lineStart, hit, end, isUtf8);
         if (before < 0) {  // the bytes start inside a character: no hit in the text
             pos = hit + 1;
             continue;
@@ -114,10 +179,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
             item.lineTexts.emplace(line, isUtf8 ? platform::DecodeUtf8(lineStart, length)
                                                 : platform::DecodeAnsi(lineStart, length));
         }
-        item.hitLines.push_back(line);
-        item.hitColumns.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(before + 1, INT32_MAX)));
-        item.hitLengths.push_back(static_cast<std::int32_t>(literal.size()));
-        item.hitCount += 1;
+        RecordHit(item, line, before, literal.size());
         ++hits;
         if (firstOnly) break;
         pos = hit + needle.size();

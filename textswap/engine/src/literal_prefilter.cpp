@@ -1,16 +1,22 @@
 // The byte forms are CP936, UTF-8 and UTF-16 in both byte orders. UTF-16 is only looked for
 // in files that the reader could take for UTF-16: those with a mark or with a NUL byte.
 // Files are read into a buffer of the thread rather than mapped: unmapping a view costs
-// every processor a TLB flush, which stalls all workers when many small files go by.
+// every processor a TLB flush, which stalls all workers when many small files go by. The
+// platform layer has no call that reads into a caller's buffer, so this reads with POSIX.
 #include "literal_prefilter.h"
 
+#include "ansi_pairs.h"
 #include "literal_finder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <functional>
-#include <vector>
+#include <memory>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -28,23 +34,58 @@ bool Contains(const char* data, std::size_t size, const std::string& needle) {
     return LiteralFinder(needle).Find(data, data + size) != data + size;
 }
 
-// The whole file in the thread's buffer; false when it cannot be read.
-bool ReadInto(const std::wstring& path, std::vector<char>& buffer, std::size_t& size) {
-    std::FILE* f = std::fopen(platform::NativePath(path).c_str(), "rb");
-    if (!f) return false;
-    size = 0;
-    bool ok = true;
-    for (;;) {
-        if (buffer.size() - size < 65536) buffer.resize(std::max<std::size_t>(buffer.size() * 2, 1 << 20));
-        const std::size_t got = std::fread(buffer.data() + size, 1, buffer.size() - size, f);
-        size += got;
-        if (got == 0) {
-            ok = std::ferror(f) == 0;
-            break;
-        }
+// The thread's read buffer: grown, never shrunk, and never zero-filled, since every byte
+// that is looked at was read first.
+struct ReadBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    void Reserve(std::size_t size) {
+        if (size <= capacity) return;
+        const std::size_t grown = std::max<std::size_t>(size, std::max<std::size_t>(capacity * 2, 1 << 20));
+        bytes.reset(new char[grown]);
+        capacity = grown;
     }
-    std::fclose(f);
-    return ok;
+};
+
+enum class ReadResult { Read, Large, Failed };
+
+// A regular file below kMappedFrom bytes whole into the buffer: one open, one fstat and, for
+// a file that does not change meanwhile, one read.
+ReadResult ReadSmallFile(const std::wstring& path, ReadBuffer& buffer, std::size_t& size) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return ReadResult::Failed;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    const auto expected = static_cast<std::uint64_t>(info.st_size);
+    if (expected >= kMappedFrom) {
+        ::close(fd);
+        return ReadResult::Large;
+    }
+    buffer.Reserve(static_cast<std::size_t>(expected) + 1);
+    size = 0;
+    for (;;) {
+        if (size == buffer.capacity) {  // the file grew since fstat
+            ReadBuffer larger;
+            larger.Reserve(buffer.capacity * 2);
+            std::memcpy(larger.bytes.get(), buffer.bytes.get(), size);
+            buffer = std::move(larger);
+        }
+        const ssize_t got = ::read(fd, buffer.bytes.get() + size, buffer.capacity - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        size += static_cast<std::size_t>(got);
+        // A short read that reaches the size fstat gave is the end of the file.
+        if (got == 0 || (size >= expected && size < buffer.capacity)) break;
+    }
+    ::close(fd);
+    return ReadResult::Read;
 }
 
 }  // namespace
@@ -57,7 +98,13 @@ LiteralPrefilter::LiteralPrefilter(const std::wstring& text, bool caseSensitive)
     utf8_ = platform::EncodeUtf8(text);
     utf16le_ = ToFileEncoding(text, ENC_UTF16LE);
     utf16be_ = ToFileEncoding(text, ENC_UTF16BE);
-    usable_ = !utf8_.empty() && !utf16le_.empty();
+    const AnsiPairs& pairs = AnsiPairs::Get();
+    ansiExact_ = pairs.IsOnlyForm(text, ansi_);
+    utf8Exact_ = platform::DecodeUtf8(utf8_) == text;
+    utf16Exact_ = DecodeBytes(utf16le_.data(), utf16le_.size(), ENC_UTF16LE) == text;
+    // A character that ANSI text can show from several byte forms may stand in a file in a
+    // form other than ansi_; a character that no ANSI bytes give never stands in one.
+    usable_ = !utf8_.empty() && !utf16le_.empty() && (ansiExact_ || pairs.NeverDecoded(text));
 }
 
 bool LiteralPrefilter::MayContain(const std::wstring& path) const {
@@ -71,20 +118,19 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     *bytes = nullptr;
     *size = 0;
     if (!usable_) return Verdict::Unknown;
-    platform::EntryInfo info;
-    if (!platform::GetEntryInfo(path, info)) return Verdict::Unknown;
+    thread_local ReadBuffer buffer;
     platform::MappedFile mapping;
-    thread_local std::vector<char> buffer;
     const char* data = nullptr;
     std::size_t length = 0;
-    const bool mapped = info.size >= kMappedFrom;
+    const ReadResult read = ReadSmallFile(path, buffer, length);
+    if (read == ReadResult::Failed) return Verdict::Unknown;
+    const bool mapped = read == ReadResult::Large;
     if (mapped) {
         if (!mapping.Open(path)) return Verdict::Unknown;
         data = mapping.data();
         length = mapping.size();
     } else {
-        if (!ReadInto(path, buffer, length)) return Verdict::Unknown;
-        data = buffer.data();
+        data = buffer.bytes.get();
     }
     if (length == 0) return Verdict::Absent;
     bool present = Contains(data, length, utf8_) || (ansi_ != utf8_ && Contains(data, length, ansi_));

@@ -22,11 +22,19 @@ public:
     // otherwise bytes is null.
     Verdict Check(const std::wstring& path, const char** bytes, std::size_t* size) const;
 
-    const std::string& AnsiBytes() const { return ansi_; }
-    const std::string& Utf8Bytes() const { return utf8_; }
+    // The text's bytes in CP936 and UTF-8 where they are the only byte form that decodes to
+    // the text (what a search over stored bytes needs); empty otherwise.
+    const std::string& ExactAnsiBytes() const { return ansiExact_ ? ansi_ : kNone; }
+    const std::string& ExactUtf8Bytes() const { return utf8Exact_ ? utf8_ : kNone; }
+    const std::string& ExactUtf16LeBytes() const { return utf16Exact_ ? utf16le_ : kNone; }
+    const std::string& ExactUtf16BeBytes() const { return utf16Exact_ ? utf16be_ : kNone; }
 
 private:
+    static inline const std::string kNone;
     bool usable_ = false;
+    bool ansiExact_ = false;
+    bool utf8Exact_ = false;
+    bool utf16Exact_ = false;
     std::string ansi_;
     std::string utf8_;
     std::string utf16le_;

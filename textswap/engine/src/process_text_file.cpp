@@ -84,9 +84,10 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
         }
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
             content_scan::PlainLiteral(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const LiteralForms forms{prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
+                                     prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes()};
             const int outcome = running.load() == 0 ? -1
-                                                    : SearchLiteralInBytes(item, bytes, size, w.rawSearchText,
-                                                                           prefilter.AnsiBytes(), prefilter.Utf8Bytes(),
+                                                    : SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms,
                                                                            binaryThreshold, w.firstMatchOnly);
             if (outcome != kByteSearchNotHandled) {
                 item.index = fileCounter.fetch_add(1) + 1;

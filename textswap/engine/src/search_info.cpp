@@ -37,8 +37,10 @@ void CSearchInfoImpl::Reset() {
 }
 
 std::int32_t CSearchInfoImpl::AddResult(const CSearchFileItem& item) {
+    // Copied before the lock, which every worker and the window contend for.
+    CSearchFileItem copy(item);
     std::unique_lock<std::shared_mutex> lock(resultsLock);
-    results.push_back(item);
+    results.push_back(std::move(copy));
     return static_cast<std::int32_t>(results.size()) - 1;
 }
 

@@ -6,12 +6,15 @@
 // searches them only in regular-expression mode.
 #include "textswap/text_file_buffer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <thread>
 
+#include "byte_scan.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -192,11 +195,10 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     std::int64_t zeroUnits = 0;
     std::int64_t zeroBytes = 0;
-    for (std::size_t i = 0; i + 2 < n; i += 2) {
-        if (b[i] == 0 && b[i + 1] == 0) ++zeroUnits;
-    }
-    for (std::size_t i = 2; i < n; ++i) {
-        if (b[i] == 0) ++zeroBytes;
+    // Most files hold no NUL at all and need neither count.
+    if (std::memchr(b, 0, n) != nullptr) {
+        for (std::size_t i = 0; i + 2 < n; i += 2) zeroUnits += (b[i] | b[i + 1]) == 0;
+        zeroBytes = std::count(b + 2, b + n, 0);
     }
     if (zeroUnits > binaryThreshold) return ENC_BINARY;
     if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
@@ -204,12 +206,18 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
     if (zeroBytes > 3 && n % 2 == 0) return ENC_UTF16LE;
     if (n < 3) return ENC_ANSI;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (b[i] == 0xC0 || b[i] == 0xC1 || b[i] >= 0xF5) return ENC_ANSI;
-    }
+    if (byte_scan::HasNonUtf8Byte(b, n)) return ENC_ANSI;
     if (n <= 4) return ENC_ANSI;
+    // Lead bytes need their continuation bytes; ASCII runs and stray continuation bytes are
+    // passed over.
     bool multiByte = false;
-    for (std::size_t i = 0; i < n - 4; ++i) {
+    const std::size_t walkEnd = n - 4;
+    std::size_t i = 0;
+    while (i < walkEnd) {
+        if (b[i] < 0x80) {
+            i += byte_scan::AsciiPrefix(b + i, walkEnd - i);
+            continue;
+        }
         int following = 0;
         if ((b[i] & 0xE0) == 0xC0) {
             following = 1;
@@ -218,13 +226,14 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
         } else if ((b[i] & 0xF8) == 0xF0) {
             following = 3;
         } else {
+            ++i;
             continue;
         }
         for (int k = 1; k <= following; ++k) {
             if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
         }
         multiByte = true;
-        i += following;
+        i += static_cast<std::size_t>(following) + 1;
     }
     return multiByte ? ENC_UTF8 : ENC_ANSI;
 }

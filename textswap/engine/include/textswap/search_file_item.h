@@ -12,6 +12,12 @@ class CSearchFileItem {
 public:
     CSearchFileItem() = default;
     explicit CSearchFileItem(std::wstring filePath) : path(std::move(filePath)) {}
+    CSearchFileItem(const CSearchFileItem&) = default;
+    CSearchFileItem& operator=(const CSearchFileItem&) = default;
+    // Declared noexcept so that the result list moves its items when it grows instead of
+    // copying every hit list; a deque's move may allocate, and failing there ends the program.
+    CSearchFileItem(CSearchFileItem&&) noexcept = default;
+    CSearchFileItem& operator=(CSearchFileItem&&) noexcept = default;
 
     // `name`, ".", `ext` (a name without extension ends in ".").
     std::wstring DisplayName() const { return name + L"." + ext; }
