@@ -28,6 +28,15 @@ void CSearchImpl::QueueFile(std::unique_ptr<CSearchFileItem> item) {
         workQueue.push_back(std::move(item));
     }
     workers.AddWork();
+    FreeSpentItems();
+}
+
+void CSearchImpl::FreeSpentItems() {
+    std::vector<std::unique_ptr<CSearchFileItem>> spent;
+    {
+        std::lock_guard<std::mutex> lock(spentItemsMutex);
+        spent.swap(spentItems);
+    }
 }
 
 bool CSearchImpl::Run(int phase, void*) {
@@ -42,6 +51,14 @@ bool CSearchImpl::Run(int phase, void*) {
         if (item != nullptr && !item->path.empty()) {
             ThrottleTick();
             ProcessQueuedFile(*item);
+        }
+        if (item != nullptr) {
+            try {
+                std::lock_guard<std::mutex> lock(spentItemsMutex);
+                spentItems.push_back(std::move(item));
+            } catch (...) {
+                // Out of memory: the item is freed here instead.
+            }
         }
         FileSettled();
     } else if (phase == 0) {
@@ -90,6 +107,7 @@ void CSearchImpl::FinishJob() {
         jobActive.store(0);
     }
     recordWriter.Close();
+    FreeSpentItems();
     processed.store(total.load());
     // Idle before the window hears of the end, so that a job it starts next finds the group
     // ready; a group being stopped stays stopped.

@@ -146,6 +146,10 @@ public:
     // allocates anew for each of its deques.
     std::deque<std::unique_ptr<CSearchFileItem>> workQueue;
     std::mutex workQueueMutex;
+    // Settled items, freed by the walk (and by the job's end) rather than by the workers, so
+    // that workers do not contend for the walking thread's allocator.
+    std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
+    std::mutex spentItemsMutex;
     CSearchParam work;                        // the working copy of the parameters
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
@@ -163,6 +167,8 @@ public:
 private:
     bool BeginJob(bool replace);
     void QueueFile(std::unique_ptr<CSearchFileItem> item);
+    // Frees the items the workers have settled since the last call.
+    void FreeSpentItems();
     void ListEntry(CSearchFileItem&& item, const std::wstring& entryName);
     void RejectFile(const std::wstring& entryName);
     // Hands one file to its processing path; never throws.
