@@ -44,6 +44,12 @@ std::int32_t CSearchInfoImpl::AddResult(const CSearchFileItem& item) {
     return static_cast<std::int32_t>(results.size()) - 1;
 }
 
+std::int32_t CSearchInfoImpl::AddResult(CSearchFileItem&& item) {
+    std::unique_lock<std::shared_mutex> lock(resultsLock);
+    results.push_back(std::move(item));
+    return static_cast<std::int32_t>(results.size()) - 1;
+}
+
 void CSearchInfoImpl::SetProgressText(std::int32_t kind, const std::wstring& path,
                                       const std::wstring& name) {
     CCritSecLock lock(progressLock);

@@ -69,17 +69,19 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
         return descendInto;
     }
 
-    CSearchFileItem item(params.currentEntry);
+    // Folders are only listed, never queued.
+    if (!params.listOnly && params.entryIsFolder) return descendInto;
+    auto item = std::make_unique<CSearchFileItem>(params.currentEntry);
     NameAndExt parts = SplitNameExt(entry.name);
-    item.name = std::move(parts.name);
-    item.ext = std::move(parts.ext);
-    item.root = params.currentRoot;
-    item.size = entry.size;
-    item.lastWriteTime = static_cast<std::uint64_t>(entry.writeTime);
-    item.isFolder = params.entryIsFolder;
+    item->name = std::move(parts.name);
+    item->ext = std::move(parts.ext);
+    item->root = params.currentRoot;
+    item->size = entry.size;
+    item->lastWriteTime = static_cast<std::uint64_t>(entry.writeTime);
+    item->isFolder = params.entryIsFolder;
     if (params.listOnly) {
-        ListEntry(std::move(item), entry.name);
-    } else if (!item.isFolder) {
+        ListEntry(std::move(*item), entry.name);
+    } else {
         QueueFile(std::move(item));
     }
     return descendInto;
@@ -89,7 +91,7 @@ void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryNam
     item.index = fileCounter.fetch_add(1) + 1;
     const bool isFile = !item.isFolder;
     const std::wstring path = item.path;
-    const std::int32_t index = AddResult(item);
+    const std::int32_t index = AddResult(std::move(item));
     if (isFile) processed.fetch_add(1);
     SetProgressText(2, path, entryName);
     work.NotifyResult(true, index);

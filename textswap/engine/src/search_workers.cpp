@@ -15,11 +15,11 @@ bool CSearchImpl::GroupCanRun() const {
     return workers.task.load() == this && workers.GetState() == GROUP_RUNNING;
 }
 
-void CSearchImpl::QueueFile(CSearchFileItem&& item) {
+void CSearchImpl::QueueFile(std::unique_ptr<CSearchFileItem> item) {
     unsettled.fetch_add(1);
     if (!GroupCanRun()) {
         // No worker will come (the group did not start, or stopped): settle it here.
-        ProcessQueuedFile(item);
+        ProcessQueuedFile(*item);
         unsettled.fetch_sub(1);
         return;
     }
@@ -28,20 +28,37 @@ void CSearchImpl::QueueFile(CSearchFileItem&& item) {
         workQueue.push_back(std::move(item));
     }
     workers.AddWork();
+    FreeSpentItems();
+}
+
+void CSearchImpl::FreeSpentItems() {
+    std::vector<std::unique_ptr<CSearchFileItem>> spent;
+    {
+        std::lock_guard<std::mutex> lock(spentItemsMutex);
+        spent.swap(spentItems);
+    }
 }
 
 bool CSearchImpl::Run(int phase, void*) {
     if (phase == 1) {
-        CSearchFileItem item;
+        std::unique_ptr<CSearchFileItem> item;
         {
             std::lock_guard<std::mutex> lock(workQueueMutex);
             if (workQueue.empty()) return true;
             item = std::move(workQueue.front());
             workQueue.pop_front();
         }
-        if (!item.path.empty()) {
+        if (item != nullptr && !item->path.empty()) {
             ThrottleTick();
-            ProcessQueuedFile(item);
+            ProcessQueuedFile(*item);
+        }
+        if (item != nullptr) {
+            try {
+                std::lock_guard<std::mutex> lock(spentItemsMutex);
+                spentItems.push_back(std::move(item));
+            } catch (...) {
+                // Out of memory: the item is freed here instead.
+            }
         }
         FileSettled();
     } else if (phase == 0) {
@@ -75,7 +92,7 @@ void CSearchImpl::FileSettled() {
 }
 
 void CSearchImpl::DropQueuedFiles() {
-    std::deque<CSearchFileItem> dropped;
+    std::deque<std::unique_ptr<CSearchFileItem>> dropped;
     {
         std::lock_guard<std::mutex> lock(workQueueMutex);
         dropped.swap(workQueue);
@@ -90,6 +107,7 @@ void CSearchImpl::FinishJob() {
         jobActive.store(0);
     }
     recordWriter.Close();
+    FreeSpentItems();
     processed.store(total.load());
     // Idle before the window hears of the end, so that a job it starts next finds the group
     // ready; a group being stopped stays stopped.

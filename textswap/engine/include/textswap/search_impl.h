@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -141,8 +142,14 @@ public:
     std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
     std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
-    std::deque<CSearchFileItem> workQueue;
+    // Items are created once by the walk and passed on as pointers: moving a CSearchFileItem
+    // allocates anew for each of its deques.
+    std::deque<std::unique_ptr<CSearchFileItem>> workQueue;
     std::mutex workQueueMutex;
+    // Settled items, freed by the walk (and by the job's end) rather than by the workers, so
+    // that workers do not contend for the walking thread's allocator.
+    std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
+    std::mutex spentItemsMutex;
     CSearchParam work;                        // the working copy of the parameters
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
@@ -159,7 +166,9 @@ public:
 
 private:
     bool BeginJob(bool replace);
-    void QueueFile(CSearchFileItem&& item);
+    void QueueFile(std::unique_ptr<CSearchFileItem> item);
+    // Frees the items the workers have settled since the last call.
+    void FreeSpentItems();
     void ListEntry(CSearchFileItem&& item, const std::wstring& entryName);
     void RejectFile(const std::wstring& entryName);
     // Hands one file to its processing path; never throws.

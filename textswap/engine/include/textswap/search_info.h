@@ -61,6 +61,8 @@ public:
     void Reset();
     // Appends a copy of `item`; returns its index in the result list.
     std::int32_t AddResult(const CSearchFileItem& item);
+    // As above, taking `item` over.
+    std::int32_t AddResult(CSearchFileItem&& item);
     // kind > 1: foundCount += 1; kind < 3: examinedCount += 1; then both texts are set.
     void SetProgressText(std::int32_t kind, const std::wstring& path, const std::wstring& name);
     // Result i, or valid false when i is out of range or a writer holds the lock.
