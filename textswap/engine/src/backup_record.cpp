@@ -3,6 +3,7 @@
 #include "textswap/backup_record.h"
 #include "textswap/backup_files.h"  // MakeTimestampFor
 
+#include "foundation/file_timestamp.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -10,14 +11,6 @@
 #include <cwchar>
 
 namespace {
-
-int YearBase(int year) {
-    if (year < 3000) return 2000;
-    if (year < 4000) return 3000;
-    if (year < 5000) return 4000;
-    if (year < 6000) return 5000;
-    return 2000;
-}
 
 std::FILE* OpenFile(const std::wstring& path, const char* mode) {
     return std::fopen(platform::NativePath(path).c_str(), mode);
@@ -27,19 +20,12 @@ std::FILE* OpenFile(const std::wstring& path, const char* mode) {
 
 std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second,
                               std::uint32_t number, bool withUnderscores) {
-    wchar_t buffer[100];
-    const int yy = year - YearBase(year);
-    const int length = std::swprintf(buffer, 100,
-                                     withUnderscores ? L"%02d%02d%02d_%02d%02d%02d_%lx"
-                                                     : L"%02d%02d%02d%02d%02d%02d%lx",
-                                     yy, month, day, hour, minute, second,
-                                     static_cast<unsigned long>(number));
-    return length > 0 ? std::wstring(buffer, static_cast<std::size_t>(length)) : std::wstring();
+    return MakeFileTimestamp(platform::LocalTime{year, month, day, hour, minute, second, 0}, number,
+                             withUnderscores);
 }
 
 std::wstring MakeTimestamp(std::uint32_t number, bool withUnderscores) {
-    const platform::LocalTime t = platform::CurrentLocalTime();
-    return MakeTimestampFor(t.year, t.month, t.day, t.hour, t.minute, t.second, number, withUnderscores);
+    return MakeFileTimestamp(number, withUnderscores);
 }
 
 bool CBackupRecordWriter::Create(const std::wstring& path) {
