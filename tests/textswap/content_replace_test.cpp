@@ -21,11 +21,7 @@ using content_test::WriteFile;
 
 constexpr std::uint32_t kReplaceNoBackup = content_test::kWindowReplaceOptions & ~0x2000u;
 
-struct EncodingCase {
-    const char* name;
-    std::int32_t encoding;
-    bool mark;
-};
+using content_test::EncodingCase;
 
 class EncodingReplaceTest : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -43,13 +39,8 @@ TEST_P(EncodingReplaceTest, WritesBackInTheFilesOwnEncodingAndMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodingReplaceTest,
-                         ::testing::Values(EncodingCase{"Cp936", ENC_ANSI, false},
-                                           EncodingCase{"Utf8", ENC_UTF8, false},
-                                           EncodingCase{"Utf8Mark", ENC_UTF8, true},
-                                           EncodingCase{"Utf16Le", ENC_UTF16LE, false},
-                                           EncodingCase{"Utf16LeMark", ENC_UTF16LE, true},
-                                           EncodingCase{"Utf16BeMark", ENC_UTF16BE, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(content_test::AllEncodingCases()),
+                         content_test::EncodingCaseName);
 
 TEST(ContentReplaceTest, BytesThatDoNotDecodeStayAsTheyWere) {
     TempFolder dir;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "textswap/search.h"
 
 namespace content_test {
@@ -54,5 +56,14 @@ private:
     bool Run(bool replace, const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
     CSearch holder_;
 };
+
+// The encodings every content suite runs its cases in, named for the test list.
+struct EncodingCase {
+    const char* name;
+    std::int32_t encoding;
+    bool mark;
+};
+const std::vector<EncodingCase>& AllEncodingCases();
+inline std::string EncodingCaseName(const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; }
 
 }  // namespace content_test
