@@ -1,5 +1,6 @@
 #include "program_entry.h"
 
+#include "carried_resources.h"
 #include "main_frame_wnd.h"
 #include "uikit/program.h"
 
@@ -9,5 +10,6 @@ int TextswapMain(int argc, char** argv, const std::wstring& programFolder) {
     args.argv = argv;
     args.hostClassName = "SearchHost";
     args.programFolder = programFolder;
+    RegisterTextswapResources();
     return uikit::RunMainProgram<CMainFrameWnd>(args);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/carried_resources.h"
 #include "foundation/conversions.h"
 #include "platform/process.h"
 #include "uikit/logger.h"
@@ -57,5 +58,7 @@ bool CApp::Init(const CAppInitArgs& args) {
     appDir = dir;
     dataDir = appDir + kDataFolderName;
     replacedDir = dataDir + L"/" + kReplacedFolderName;
+    // Unpacking and opening hits work against these folders, never the current folder.
+    SetCarriedFolders(appDir, dataDir);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "program_entry.h"
 
+#include "carried_resources.h"
 #include "main_frame_wnd.h"
 #include "uikit/program.h"
 
@@ -10,5 +11,6 @@ int VarsiftMain(int argc, char** argv, const std::wstring& programFolder) {
     args.hostClassName = "varsift";
     args.keepCommandLine = true;
     args.programFolder = programFolder;
+    RegisterVarsiftResources();
     return uikit::RunMainProgram<CMainFrameWnd>(args);
 }
