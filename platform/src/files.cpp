@@ -90,8 +90,10 @@ bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, m
 
 }  // namespace
 
-std::string NativePath(const std::wstring& path) { return EncodeUtf8(path); }
-std::wstring WidePath(const std::string& native) { return DecodeUtf8(native); }
+std::string NativePath(const std::wstring& path) { return EncodeUtf8WithEscapes(path); }
+std::wstring WidePath(const std::string& native) { return DecodeUtf8WithEscapes(native); }
+std::u16string Utf16Path(const std::wstring& path) { return EncodeUtf16KeepingSurrogates(path.data(), path.size()); }
+std::wstring WidePath(const std::u16string& path) { return DecodeUtf16KeepingSurrogates(path.data(), path.size()); }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;

@@ -397,7 +397,13 @@ TEST_F(RenameNamesTest, TargetThatCannotBeBackedUpIsNotReplaced) {
     const content_test::TreeSnapshot before = Snapshot(root);
     Run(NameJob{}, {root});
     EXPECT_EQ(Snapshot(root), before);
-    EXPECT_TRUE(RecordBody().empty());
+    // The backup was recorded before it was tried; no rename was recorded, and the line of
+    // the backup names nothing, so a restore passes over it.
+    for (const std::string& line : RecordBody()) {
+        ASSERT_TRUE(line.starts_with("1|")) << line;
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(line.substr(line.rfind('|') + 1), error)) << line;
+    }
     EXPECT_TRUE(events.hits.empty());
 }
 

@@ -113,6 +113,7 @@ bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
             if (CommitFile(item, item.root, outputPath, 0) < 1) {
                 // Nothing changed: the output is only a stray copy now.
                 platform::DeleteFileAt(outputPath);
+                if (!item.errorText.empty()) RecordOutcome(item, -1);  // refused: listed with the reason
                 return true;
             }
         } else if (hits > 0) {

@@ -124,7 +124,10 @@ void CSearchImpl::BeginFile(const CSearchFileItem& item) {
 void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     processed.fetch_add(1);
     work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
-    if ((hits >= 1) == work.invertMatch) return;
+    // A file whose change was refused is listed with the reason, so that it is not taken
+    // for one that had nothing to change.
+    const bool refused = hits < 0 && !item.errorText.empty();
+    if (!refused && (hits >= 1) == work.invertMatch) return;
     {
         CCritSecLock lock(progressLock);
         ++foundCount;
