@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/recording_matcher.h"
