@@ -120,7 +120,7 @@ bool CXlsxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
   if (OpenSource()) {
     std::string_view part(reinterpret_cast<const char*>(entryBuffer_.get()), entrySize_);
     if (RebuildSharedStrings(part, &rebuiltText_, &count_)) {
-      result = count_ == 0 || WriteWorkbook(Utf16ToUtf8(outputPath));
+      result = count_ == 0 || WriteWorkbook(Utf16PathToBytes(outputPath));
     }
   }
   CloseSource();
