@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <string>
 
@@ -125,6 +126,15 @@ bool IsFolder(const std::wstring& path) {
 bool IsRegularFile(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::wstring ResolvedPath(const std::wstring& path) {
+    if (path.empty()) return {};
+    char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+    if (!resolved) return {};
+    std::wstring out = WidePath(resolved);
+    std::free(resolved);
+    return out;
 }
 
 bool MoveReplace(const std::wstring& from, const std::wstring& to) {

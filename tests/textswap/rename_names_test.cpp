@@ -168,6 +168,12 @@ TEST_F(RenameNamesTest, FileNameCases) {
          job([](NameJob& j) { j.wholeWords = true; }), "old1.txt"},
         {"whole words ignore case unless asked", "OLD.txt",
          job([](NameJob& j) { j.wholeWords = true; }), "new.txt"},
+        {"whole words fold letters beyond ASCII like the other name tests", "\u00c4BC.txt",
+         job([](NameJob& j) {
+             j.wholeWords = true;
+             j.search = L"\u00e4bc";
+         }),
+         "new.txt"},
         {"a name whose only dot comes first", ".old", NameJob{}, ".new"},
         {"case-sensitive search leaves other cases", "OLD.txt",
          job([](NameJob& j) { j.caseSensitive = true; }), "OLD.txt"},

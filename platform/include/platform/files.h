@@ -48,6 +48,8 @@ bool GetEntryInfo(const std::wstring& path, EntryInfo& out);
 bool PathExists(const std::wstring& path);   // any entry, links not followed
 bool IsFolder(const std::wstring& path);     // a folder, or a link to one
 bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
+// The absolute path with every link resolved (realpath); empty when it does not exist.
+std::wstring ResolvedPath(const std::wstring& path);
 
 // One open folder listing; yields every entry but "." and "..", in the system's order.
 class FolderListing {

@@ -85,8 +85,7 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
 
 bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
     const CSearchParam& w = work;
-    SetProgressText(1, item.path, item.DisplayName());
-    w.NotifyFile(1, &item.path);
+    BeginFile(item);
     item.encoding = ENC_UTF8;
     item.index = fileCounter.fetch_add(1) + 1;
 

@@ -3,7 +3,6 @@
 // by one; every change goes to the backup record file (type 3 for a folder, type 2 for a
 // file, new path first) before it is made, so that a restore can give the old names back.
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -77,11 +76,10 @@ void WalkTree(const std::wstring& base, std::uint32_t skipMask, Visit&& visit) {
     }
 }
 
+// The tool's own folding, as every other comparison of the engine; towlower would follow
+// the process locale.
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-           });
+    return a.size() == b.size() && LowerText(a) == LowerText(b);
 }
 
 // The new name of a file stem or a folder name; `replacement` is already made safe.

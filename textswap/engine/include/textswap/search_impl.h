@@ -73,6 +73,9 @@ public:
     // Ends the job when the walk is over and no queued file is left unsettled; only the
     // first caller that finds it so sends SEARCH_FINISHED.
     void FinishJob();
+    // The start of every file a worker takes up, searched or not: counted as examined, shown
+    // as the progress texts, and SEARCH_FILE 1 when each file is reported.
+    void BeginFile(const CSearchFileItem& item);
     // Settles one file taken up by a worker: counts it and keeps it as a result when
     // (hits >= 1) differs from `invertMatch`. hits -1: not processed.
     void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
