@@ -53,6 +53,19 @@ TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
     EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪\n");
 }
 
+TEST(ContentSearchTest, Cp936TextThatStartsLikeUtf8IsFound) {
+    TempFolder dir;
+    // D7 A3 is a well-formed UTF-8 pair; the B8 after it is not, so the file is CP936.
+    WriteFile(dir.path() / "a.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n");
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"祝福油"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->encoding, ENC_ANSI);
+    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{5});
+    EXPECT_EQ(item->lineTexts.at(1), L"1/3\t祝福油\n");
+}
+
 struct LineEndCase {
     const char* name;
     std::wstring text;
