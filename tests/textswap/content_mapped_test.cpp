@@ -103,6 +103,24 @@ TEST_F(MappedTest, FirstWindowOfExactMultipleIsEmpty) {
     EXPECT_EQ(job.Results().size(), 1u);
 }
 
+TEST_F(MappedTest, WholeWordKeywordInBytesAndUtf16) {
+    const struct {
+        const wchar_t* name;
+        std::int32_t encoding;
+        std::uint32_t extra;
+    } cases[] = {{L"bytes.txt", ENC_ANSI, 0}, {L"units.txt", ENC_UTF16LE, kTryAllEncodings}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder.path() / c.name, Encode(L"X#IFY\n #IF\n", c.encoding, c.encoding == ENC_UTF16LE));
+        Job job(kAllHits | 0x2 | c.extra);
+        ASSERT_TRUE(job.Search(folder.wide(), L"#IF"));
+        const CSearchFileItem* item = job.ResultFor(folder / c.name);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->hitCount, 1u) << c.name;
+        EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2}) << c.name;
+    }
+}
+
 TEST_F(MappedTest, TextModeFindsPunctuationInUtf16) {
     WriteFile(dir.path() / "f.txt", Encode(L"line one\nkey = a.b (c)\n", ENC_UTF16LE, true));
     Job job(kAllHits | kTryAllEncodings);

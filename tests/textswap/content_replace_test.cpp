@@ -112,6 +112,10 @@ TEST(ContentReplaceTest, WholeWordsReplaceOnlyWholeWords) {
     Job job(kReplaceNoBackup | 0x2);
     ASSERT_TRUE(job.Replace(dir.wide(), L"ab", L"X"));
     EXPECT_EQ(ReadFile(dir.path() / "f.txt"), "X abc X\n");
+
+    WriteFile(dir.path() / "f.txt", "#IF X#IFY #IF\n");
+    ASSERT_TRUE(job.Replace(dir.wide(), L"#IF", L"#ELSE"));
+    EXPECT_EQ(ReadFile(dir.path() / "f.txt"), "#ELSE X#IFY #ELSE\n");
 }
 
 TEST(ContentReplaceTest, BackupBesideTheFileHoldsTheOldContents) {

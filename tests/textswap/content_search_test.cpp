@@ -134,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OptionTest,
     ::testing::Values(OptionCase{"WholeWordsRejectsPart", kAllHits | 0x2, L"ab", L"abc\n", 0},
                       OptionCase{"WholeWordsFindsWord", kAllHits | 0x2, L"ab", L"abc\nab c\n", 1},
+                      // Script keywords start with a mark: whole when no word character touches them.
+                      OptionCase{"WholeWordsFindsKeyword", kAllHits | 0x2, L"#IF", L"#IF\nX#IFY\n(#IF)\n", 2},
+                      OptionCase{"WholeWordsKeywordInsideWord", kAllHits | 0x2, L"#IF", L"X#IFY\n#IFX\n", 0},
+                      OptionCase{"WholeWordsFindsLabel", kAllHits | 0x2, L"@main", L"GOTO @main\n@mainly\n", 1},
                       OptionCase{"CaseSensitiveMisses", kAllHits, L"NEEDLE", L"needle Needle\n", 0},
                       OptionCase{"CaseFoldingFinds", kAllHits & ~0x1u, L"NEEDLE", L"needle Needle\n", 2},
                       OptionCase{"FirstMatchOnly", content_test::kWindowSearchOptions, L"x", L"x x x\nx\n", 1},

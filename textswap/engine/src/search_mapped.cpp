@@ -13,6 +13,7 @@
 #include "textswap/mapped_file.h"
 #include "textswap/mapped_text.h"
 #include "textswap/sequence_template.h"
+#include "textswap/text_functions.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -225,7 +226,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const bool textMode = w.searchType != 2 && !w.regexMode;
     std::string expressionText =
         textMode ? LiteralBytePattern(w.rawSearchText, code) : ToFileEncodingEscaped(pattern, code, false);
-    if (!w.regexMode && w.wholeWords) expressionText = "\\b" + expressionText + "\\b";
+    if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::regex expression(expressionText, syntaxFlags);
 
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
@@ -307,7 +308,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (units == 0) return 0;
 
     std::wstring expressionText = ToUtf16Units(pattern, swap);
-    if (!w.regexMode && w.wholeWords) expressionText = L"\\b" + expressionText + L"\\b";
+    if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::wregex expression(expressionText, syntaxFlags);
 
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
