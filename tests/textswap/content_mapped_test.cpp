@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_folder.h"
+#include "platform/files.h"
 #include "support/content_job.h"
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
@@ -190,6 +191,24 @@ TEST_F(MappedTest, TryAllEncodingsKeepsTheFirstCandidateWithHits) {
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF8);
+}
+
+TEST_F(MappedTest, ReplacementTheEncodingCannotHoldLeavesTheBytesUnchanged) {
+    const std::string before = Encode(L"中文 needle\r\nneedle\r\n", ENC_ANSI);
+    for (const std::wstring replacement : {L"한", L"${filepath}"}) {
+        TempFolder folder;
+        const std::filesystem::path file = folder.path() / "名한.txt";
+        WriteFile(file, before);
+        Job job(kReplaceNoBackup);
+        ASSERT_TRUE(job.Replace(folder.wide(), L"needle", replacement));
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_EQ(content_test::Snapshot(folder.path()).size(), 1u);
+        const CSearchFileItem* item = job.ResultFor(platform::WidePath(file.string()));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->encoding, ENC_ANSI);
+        EXPECT_EQ(item->hitCount, 2u);
+        EXPECT_EQ(item->errorText, kUnencodableReplacementText);
+    }
 }
 
 TEST_F(MappedTest, StoppedJobLeavesFilesAndNoTemporaryFile) {

@@ -229,12 +229,20 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::regex expression(expressionText, syntaxFlags);
 
+    // A replacement (or a path it inserts) with a character the file's encoding cannot hold
+    // would be written as "?": such a file is only searched, and listed as left unchanged.
+    const std::wstring& newText = textMode ? w.rawReplacementText : replacement;
+    const bool unencodable = w.replaceMode && (!HasFileEncodingForm(newText, code) ||
+                                               (newText.find(L"${file") != std::wstring::npos &&
+                                                !HasFileEncodingForm(item.path, code)));
+    const bool replace = w.replaceMode && !unencodable;
+
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     CSequenceTemplate<char> sequence(ToFileEncoding(w.rawReplacementText, code),
                                      textMode ? LiteralByteFormat(w.rawReplacementText, code)
                                               : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
-    if (w.replaceMode) {
+    if (replace) {
         out = std::make_unique<StreamOut<char>>(temp);
         if (!out->IsOpen()) return -1;
         sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
@@ -244,7 +252,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const std::size_t length = mapping.size();
     const std::size_t window = CurrentContentLimits().mappedBytes;
     content_scan::Options options;
-    options.replace = w.replaceMode;
+    options.replace = replace;
     options.invert = w.invertMatch;
     options.firstOnly = w.firstMatchOnly;
     options.running = &running;
@@ -269,6 +277,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         windowBegin = windowEnd;
         windowEnd += window;
     }
+    if (unencodable && state.hits > 0) item.errorText = kUnencodableReplacementText;
     const bool rewrite = out && state.hits > 0 && !options.invert && content_scan::IsRunning(options);
     if (rewrite && state.leftEarly) out->Append(start + windowEnd, start + length);
     const bool written = out ? out->Close() : true;

@@ -161,7 +161,11 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                         : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
     }
 
-    buffer.Encode(out.text);
+    if (!buffer.Encode(out.text)) {
+        // Writing would put "?" where the replacement has a character the file cannot hold.
+        item.errorText = kUnencodableReplacementText;
+        return hits;
+    }
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     if (!buffer.WriteTo(temp)) {
         platform::DeleteFileAt(temp);

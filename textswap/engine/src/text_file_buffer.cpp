@@ -291,15 +291,16 @@ bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {
     return true;
 }
 
-void CTextFileBuffer::Encode(const std::wstring& newText) {
+bool CTextFileBuffer::Encode(const std::wstring& newText) {
     data.clear();
     size = 0;
     hasData = false;
+    bool exact = true;
     try {
         switch (encoding) {
         case ENC_BINARY:
         case ENC_ANSI:
-            data = platform::EncodeAnsi(newText);
+            data = platform::EncodeAnsi(newText.data(), newText.size(), exact);
             hasData = true;
             break;
         case ENC_UTF16LE:
@@ -330,6 +331,7 @@ void CTextFileBuffer::Encode(const std::wstring& newText) {
     } else {
         text.clear();
     }
+    return exact;
 }
 
 bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
