@@ -63,7 +63,7 @@ TEST(ContentSearchTest, Cp936TextThatStartsLikeUtf8IsFound) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_ANSI);
     EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{5});
-    EXPECT_EQ(item->lineTexts.at(1), L"1/3\t祝福油\n");
+    EXPECT_EQ(item->lineTexts.at(1), L"1/3\t祝福油");
 }
 
 struct LineEndCase {

@@ -277,7 +277,6 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         windowBegin = windowEnd;
         windowEnd += window;
     }
-    if (unencodable && state.hits > 0) item.errorText = kUnencodableReplacementText;
     const bool rewrite = out && state.hits > 0 && !options.invert && content_scan::IsRunning(options);
     if (rewrite && state.leftEarly) out->Append(start + windowEnd, start + length);
     const bool written = out ? out->Close() : true;
@@ -292,6 +291,10 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
+    if (unencodable && hits > 0 && !options.invert && content_scan::IsRunning(options)) {
+        item.errorText = kUnencodableReplacementText;
+        return -1;
+    }
     if (!rewrite) return hits;
     if (!written) return -1;
     out->Keep();

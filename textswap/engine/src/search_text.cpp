@@ -166,7 +166,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
     if (!buffer.Encode(out.text)) {
         // Writing would put "?" where the replacement has a character the file cannot hold.
         item.errorText = kUnencodableReplacementText;
-        return hits;
+        return -1;
     }
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     if (!buffer.WriteTo(temp)) {
