@@ -1,6 +1,6 @@
 #include "foundation/elapsed_time.h"
 
-#include <cstdio>
+#include "foundation/text_utils.h"
 
 std::wstring FormatElapsedTime(unsigned milliseconds) {
     if (milliseconds == 0) return L"0.00秒";
@@ -10,14 +10,9 @@ std::wstring FormatElapsedTime(unsigned milliseconds) {
     };
     static const Unit kUnits[] = {
         {86'400'000.0, L"天"}, {3'600'000.0, L"小时"}, {60'000.0, L"分钟"}, {1000.0, L"秒"}};
-    double x = milliseconds;
-    wchar_t buffer[64];
+    const double x = milliseconds;
     for (const Unit& unit : kUnits) {
-        if (x >= unit.size) {
-            std::swprintf(buffer, 64, L"%.2f%ls", x / unit.size, unit.name);
-            return buffer;
-        }
+        if (x >= unit.size) return FixedText(x / unit.size, 2) + unit.name;
     }
-    std::swprintf(buffer, 64, L"%u毫秒", milliseconds);
-    return buffer;
+    return std::to_wstring(milliseconds) + L"毫秒";
 }

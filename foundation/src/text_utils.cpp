@@ -1,8 +1,10 @@
 #include "foundation/text_utils.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
+#include <locale>
 #include <regex>
 #include <sstream>
 
@@ -44,6 +46,7 @@ bool IsIntegerText(const std::wstring& text) {
 int ParseInteger(const std::wstring& text) {
     if (!IsIntegerText(text)) return 0;
     std::wistringstream stream(text);
+    stream.imbue(std::locale::classic());  // the same reading in any program locale
     int value = 0;
     stream >> value;
     return value;
@@ -86,4 +89,11 @@ std::int64_t ParseSizeText(const std::string& text) {
     if (end == upper.c_str() || errno == ERANGE) return 0;
     // 64-bit wrapping product, done unsigned so the wrap is defined.
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(number) * multiplier);
+}
+
+std::wstring FixedText(double value, int decimals) {
+    char digits[400];  // the largest double in fixed notation, with room for the decimals
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return {};
+    return std::wstring(digits, written.ptr);
 }

@@ -4,7 +4,6 @@
 #include "foundation/search_events.h"
 #include "foundation/version.h"
 #include "uikit/app.h"
-#include "uikit/caption_buttons.h"
 
 using uikit::ControlKind;
 
@@ -36,8 +35,7 @@ void CMainFrameDriver::BindControls() {
     remarkTimeText = hwnd->FindControl("text_varuse_time", ControlKind::Label);
     stateText = hwnd->FindControl("tt_bar_state", ControlKind::Label);
     versionText = hwnd->FindControl("tt_bar_version", ControlKind::Label);
-    maxButton = hwnd->FindControl("btn_max", ControlKind::Button);
-    restoreButton = hwnd->FindControl("btn_restore", ControlKind::Button);
+    BindCaptionButtons();
     hwnd->DragAcceptFiles(true);
 }
 
@@ -45,10 +43,6 @@ void CMainFrameDriver::RestoreRequest() {
     searching = false;
     versionText.SetText(L"Ver." + GetVersionText());
     if (!g_app.commandLine.empty()) pathCombo.SetText(g_app.commandLine);
-}
-
-void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
-    uikit::FollowSizeMessage(wParam, lParam, windowState, maxButton, restoreButton);
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
@@ -71,7 +65,7 @@ void CMainFrameDriver::Browse() {
 }
 
 void CMainFrameDriver::OnDropFiles(const uikit::DropFiles& drop) {
-    if (!drop.paths.empty()) pathCombo.SetText(drop.paths.front());
+    pathCombo.SetText(drop.paths.front());
 }
 
 void CMainFrameDriver::UpdateProgress(int code) {

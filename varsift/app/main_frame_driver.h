@@ -12,49 +12,41 @@
 #include "foundation/task_queue.h"
 #include "uikit/control.h"
 #include "uikit/host_wnd.h"
-#include "uikit/window_state.h"
+#include "uikit/main_frame.h"
 #include "varsift/settings_config.h"
 
-class CMainFrameDriver {
+class CMainFrameDriver : public uikit::MainFrameDriverBase {
 public:
     // The layout's own size, never applied from the settings.
     static constexpr int kLayoutWidth = 960;
     static constexpr int kLayoutHeight = 600;
 
     CMainFrameDriver() = default;
-    virtual ~CMainFrameDriver();
+    ~CMainFrameDriver() override;
 
     // WM_INITDIALOG, in this order. REQUIRES: hwnd set.
     void OnInit();
     void BindControls();
     void RestoreRequest();
 
-    // The apply-saved-size step, supplied by the window.
-    virtual void ApplySavedSize() = 0;
-
-    // WM_SIZE: takes the state and size of a restored or maximised window and switches the
-    // caption's maximise and restore buttons.
-    void OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam);
     // WM_CLOSE: stores the window state from the window's size; the settings file is
     // written only when the state changed.
-    void SaveWindowState(int windowWidth, int windowHeight);
+    void SaveWindowState(int windowWidth, int windowHeight) override;
     // WM_CLOSE after the state was saved and the timers stopped: stops the task queue
     // (dispatching window messages while it waits) and drops what is left in it. Calling it
     // again does nothing more.
-    void Shutdown();
+    void Shutdown() override;
 
     // The folder picker, starting at OpenDefaultDir; a chosen folder goes into cbx_path.
     void Browse();
     // Dropped folders: the first goes into cbx_path; nothing starts.
-    void OnDropFiles(const uikit::DropFiles& drop);
+    void OnDropFiles(const uikit::DropFiles& drop) override;
     // The progress step: 1 started, 3 timer tick, 4 finished.
     void UpdateProgress(int code);
 
     // The engine's SearchEventCallback: start and end reach the window as WM_SEARCH_NOTIFY.
     static int OnSearchEvent(int code, int value, const void* data, void* user);
 
-    uikit::SHostWnd* hwnd = nullptr;
-    uikit::WindowState windowState;  // Ct, Cx, Cy mirror
     std::atomic<bool> searching{false};
     std::shared_ptr<CYamlConfig> config;
     std::shared_ptr<epool::c_epool> taskQueue;
@@ -62,5 +54,5 @@ public:
     uikit::CtrlRef pathCombo, browseButton, searchButton, rangeMinEdit, rangeMaxEdit;
     uikit::CtrlRef notesCheck, iniCheck, csvCheck, xlsCheck;
     uikit::CtrlRef varTree, remarkText, remarkTimeText, tabVar;
-    uikit::CtrlRef stateText, versionText, maxButton, restoreButton;
+    uikit::CtrlRef stateText, versionText;
 };
