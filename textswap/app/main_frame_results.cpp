@@ -7,7 +7,7 @@
 #include "foundation/carried_resources.h"
 #include "main_frame_driver.h"
 #include "platform/files.h"
-#include "result_texts.h"
+#include "result_rows.h"
 #include "uikit/message_box.h"
 #include "uikit/shell.h"
 
@@ -19,18 +19,6 @@ namespace {
 // briefly behind a long fill.
 constexpr int kRowsPerLock = 4096;
 
-ResultRow RowOf(std::int32_t index, const CSearchFileItem& item) {
-    ResultRow row;
-    row.resultIndex = index;
-    row.displayName = item.DisplayName();
-    row.path = item.path;
-    row.lastWriteTime = item.lastWriteTime;
-    row.modified = SecondsSince1970(item.lastWriteTime);
-    row.size = item.size;
-    row.type = item.ext;
-    return row;
-}
-
 }  // namespace
 
 void CMainFrameDriver::FillResults(bool finished) {
@@ -40,21 +28,15 @@ void CMainFrameDriver::FillResults(bool finished) {
     int i = results->Count();
     const int reported = rowCount.load();
     while (i < reported) {
-        std::shared_lock<std::shared_mutex> lock(engine.resultsLock, std::try_to_lock);
-        if (!lock.owns_lock()) {
+        std::vector<ResultRow> rows;
+        if (!ReadResultRows(engine, i, reported, kRowsPerLock, rows)) {
             if (!finished) return;  // the next tick goes on from here
             std::this_thread::yield();
             continue;
         }
-        const int available = static_cast<int>(engine.results.size());
-        const int end = std::min({reported, available, i + kRowsPerLock});
-        if (end <= i) break;
-        std::vector<ResultRow> rows;
-        rows.reserve(static_cast<std::size_t>(end - i));
-        for (int index = i; index < end; ++index) rows.push_back(RowOf(index, engine.results[static_cast<std::size_t>(index)]));
-        lock.unlock();
+        if (rows.empty()) break;
+        i += static_cast<int>(rows.size());
         results->AppendRows(std::move(rows));
-        i = end;
     }
 }
 
