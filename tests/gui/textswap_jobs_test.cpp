@@ -233,6 +233,32 @@ TEST_F(TextswapJobsTest, StoppingAJobShowsItAndTheJobStillEnds) {
     EXPECT_EQ(window->stopButton.GetText(), L"停止");
 }
 
+TEST_F(TextswapJobsTest, TheWindowOpensWithTheStoredRequestAndTheFolderPickerFillsThePath) {
+    WriteSettings(kSettings,
+                  "CaseSensitive: true\nIncludeSubfolders: false\nReplaceBackup: true\nOpenDefaultDir: /srv/b\n"
+                  "SelIncludeSuffixStr: txt;ini\nSearchDir:\n  - /srv/a\n  - /srv/b\nSuffixStr:\n  - \"*\"\n"
+                  "  - txt;ini\n");
+    OpenWindow();
+    EXPECT_EQ(window->pathCombo.ItemCount(), 2);
+    EXPECT_EQ(window->pathCombo.GetText(), L"/srv/a");
+    EXPECT_EQ(window->suffixCombo.GetText(), L"txt;ini");
+    EXPECT_TRUE(window->FindControl("ck_case_sensitive").IsChecked());
+    EXPECT_FALSE(window->FindControl("ck_include_subfolder").IsChecked());
+    EXPECT_TRUE(window->FindControl("ck_replace_backup_before").IsChecked());
+    EXPECT_TRUE(window->FindControl("ck_replace_text").IsChecked());  // missing keys keep their defaults
+    EXPECT_EQ(window->versionText.GetText().rfind(L"Ver.", 0), 0u);
+
+    std::wstring pickerStart;
+    testhooks::SetFolderAnswerer([&](const std::wstring& start) {
+        pickerStart = start;
+        return std::wstring(L"/srv/版本三");
+    });
+    Click("but_browse");
+    EXPECT_EQ(pickerStart, L"/srv/b");
+    EXPECT_EQ(window->pathCombo.GetText(), L"/srv/版本三");
+    EXPECT_EQ(window->settings->openDefaultDir, L"/srv/版本三");
+}
+
 TEST_F(TextswapJobsTest, OnlyTheFirstDroppedFolderGoesIntoThePathBox) {
     OpenWindow();
     testhooks::DropOnWindow(*window, {L"/srv/一", L"/srv/二", L"/srv/三"});
