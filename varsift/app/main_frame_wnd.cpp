@@ -1,6 +1,10 @@
 #include "main_frame_wnd.h"
 
+#include <QListView>
+#include <QTreeView>
+
 #include "foundation/search_events.h"
+#include "name_list_model.h"
 
 using namespace uikit;
 
@@ -20,15 +24,59 @@ void CMainFrameWnd::ApplySavedSize() {
 }
 
 bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
-    if (event.kind != EventKind::Command) return false;
     const std::string& name = event.sender;
-    if (name == "btn_min") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
-    else if (name == "btn_max") SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
-    else if (name == "btn_restore") SendMessage(WM_SYSCOMMAND, SC_RESTORE);
-    else if (name == "btn_close") PostMessage(WM_CLOSE);
-    else if (name == "but_browse") Browse();
-    else return false;
+    switch (event.kind) {
+        case EventKind::Command:
+            if (name == "btn_min") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+            else if (name == "btn_max") SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+            else if (name == "btn_restore") SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+            else if (name == "btn_close") PostMessage(WM_CLOSE);
+            else if (name == "but_browse") Browse();
+            else if (name == "but_stop") StopSearch();
+            else if (name == "but_searchvar") StartSearch();
+            else return false;
+            return true;
+        case EventKind::TabChanged:
+            if (name != "tab_var") return false;
+            FillTab(event.index);
+            return true;
+        case EventKind::ContextMenu:
+            if (name == "tv_var_info") {
+                OnTreeRightClick(event.x, event.y);
+                return true;
+            }
+            return OnListContextMenuEvent(name, event.index);
+        case EventKind::DoubleClick:
+            if (name != "tv_var_info") return false;
+            OnTreeDoubleClick();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainFrameWnd::OnListContextMenuEvent(const std::string& listName, int row) {
+    auto* list = qobject_cast<QListView*>(FindControl(listName, ControlKind::ListControl).widget());
+    if (UsedListPage(list) < 0) return false;
+    if (row < 0) return true;
+    // The item under the pointer becomes the selected one (its hits are shown) first.
+    list->setCurrentIndex(list->model()->index(row, 0));
+    OnListContextMenu(list, row);
     return true;
+}
+
+void CMainFrameWnd::OnTreeDoubleClick() {
+    auto* tree = qobject_cast<QTreeView*>(varTree.widget());
+    if (auto* adapter = tree ? dynamic_cast<CTreeVarInfoAdapter*>(tree->model()) : nullptr) {
+        adapter->OnItemDoubleClick(tree->currentIndex());
+    }
+}
+
+void CMainFrameWnd::OnTreeRightClick(int x, int y) {
+    auto* tree = qobject_cast<QTreeView*>(varTree.widget());
+    if (auto* adapter = tree ? dynamic_cast<CTreeVarInfoAdapter*>(tree->model()) : nullptr) {
+        adapter->OnItemRightClick(tree->indexAt(QPoint(x, y)), this, tree);
+    }
 }
 
 bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -21,6 +21,10 @@ protected:
 
 private:
     void OnClose();
+    // The context menu of a list at row (-1: no item); false for lists other than the used ones.
+    bool OnListContextMenuEvent(const std::string& listName, int row);
+    void OnTreeDoubleClick();
+    void OnTreeRightClick(int x, int y);
 
     bool closing_ = false;
 };
