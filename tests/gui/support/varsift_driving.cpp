@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -34,7 +35,14 @@ void TypeInto(uikit::SHostWnd& window, const char* name, const std::wstring& tex
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromStdWString(text));
+    // One key event per character, also for the characters that have no key of their own
+    // (Chinese text comes from an input method as text).
+    for (const QChar c : QString::fromStdWString(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+        QCoreApplication::sendEvent(edit, &release);
+    }
 }
 
 QAbstractItemView* ItemView(uikit::SHostWnd& window, const char* name) {

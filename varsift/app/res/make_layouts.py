@@ -308,7 +308,8 @@ def main_window():
 def dialog(root_name, title_key, lines, edit_name, hint_key, ok_name, ok_key):
     cap = widget("QWidget", "caption", fixed_height(30), box("QHBoxLayout", [
         label("lbl_title", title_key), spacer(), tool_button("btn_close", "✕", "tip_close")], (8, 0, 0, 0), 6))
-    items = [label(name, "") for name in lines]
+    # Long version paths wrap instead of hiding the warning behind them.
+    items = [label(name, "", [prop("wordWrap", "<bool>true</bool>")]) for name in lines]
     items.append(widget("QLineEdit", edit_name, [prop("placeholderText", string(STRINGS[hint_key]))] +
                         fixed_height(28)))
     items.append(spacer(False))
