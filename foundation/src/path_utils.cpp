@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <deque>
+#include <unordered_set>
 
 #include "foundation/shell_hooks.h"
 #include "platform/files.h"
@@ -41,18 +42,31 @@ SubfolderMatch FindSubfolder(const std::wstring& root, const std::wstring& name)
         return f;
     };
     const std::wstring wanted = fold(name);
-    std::deque<std::wstring> queue{root};
+    // A version's folders may be links, so links to folders are matched and entered. Each
+    // folder is entered once, known by its resolved path, so that a link to an ancestor
+    // cannot keep the search going forever. A folder that is no link resolves to its
+    // parent's resolved path and its name: only links cost a look-up.
+    struct Folder {
+        std::wstring path;
+        std::wstring resolved;
+    };
+    std::deque<Folder> queue{{root, platform::ResolvedPath(root)}};
+    std::unordered_set<std::wstring> entered{queue.front().resolved};
     while (!queue.empty()) {
-        std::wstring folder = std::move(queue.front());
+        Folder folder = std::move(queue.front());
         queue.pop_front();
         platform::FolderListing listing;
-        if (!listing.Open(folder)) continue;
+        if (!listing.Open(folder.path)) continue;
         platform::EntryInfo entry;
         while (listing.Next(entry)) {
-            // Links are not followed: a link to an ancestor would never end the walk.
-            if (!entry.isFolder || entry.isReparsePoint) continue;
-            if (fold(entry.name) == wanted) return {true, folder};
-            queue.push_back(platform::JoinPath(folder, entry.name));
+            std::wstring path = platform::JoinPath(folder.path, entry.name);
+            if (!entry.isFolder && !(entry.isReparsePoint && platform::IsFolder(path))) continue;
+            if (fold(entry.name) == wanted) return {true, folder.path};
+            std::wstring resolved = entry.isReparsePoint || folder.resolved.empty()
+                                        ? platform::ResolvedPath(path)
+                                        : platform::JoinPath(folder.resolved, entry.name);
+            if (resolved.empty() || !entered.insert(resolved).second) continue;
+            queue.push_back({std::move(path), std::move(resolved)});
         }
     }
     return {};

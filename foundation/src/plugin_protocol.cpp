@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
-#include "foundation/conversions.h"
 #include "foundation/text_utils.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
 std::string BuildPackedPath(const std::wstring& path) {
-    const std::string utf8 = WideToUtf8(path);
+    // The plug-in opens the packet's bytes as they are and takes only UTF-8: a name with
+    // bytes that are no UTF-8 cannot be sent, and an altered path would name another file.
+    const std::string utf8 = platform::NativePath(path);
+    if (utf8.empty() || utf8.find('\0') != std::string::npos || !platform::IsValidUtf8(utf8.data(), utf8.size()))
+        return {};
     // The protocol's arithmetic is 16-bit: a longer path wraps, as the plug-in expects.
     const std::uint16_t raw = static_cast<std::uint16_t>(utf8.size());
     const std::uint16_t capacity = static_cast<std::uint16_t>(raw + raw / 8 + 256);

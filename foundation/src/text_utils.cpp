@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <locale>
 #include <regex>
 #include <sstream>
 
@@ -44,6 +45,7 @@ bool IsIntegerText(const std::wstring& text) {
 int ParseInteger(const std::wstring& text) {
     if (!IsIntegerText(text)) return 0;
     std::wistringstream stream(text);
+    stream.imbue(std::locale::classic());  // the same reading in any program locale
     int value = 0;
     stream >> value;
     return value;

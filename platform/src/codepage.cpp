@@ -119,54 +119,98 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size) {
     return out;
 }
 
+namespace {
+
+// The well-formed UTF-8 sequence at p[i]: its code point and length. When none starts there,
+// length 0 and `skip` the bytes a replacing decoder passes over (the lead and the
+// continuation bytes read before the fault).
+struct Utf8Sequence {
+    std::uint32_t codePoint = 0;
+    std::size_t length = 0;
+    std::size_t skip = 1;
+};
+
+Utf8Sequence ReadUtf8Sequence(const unsigned char* p, std::size_t i, std::size_t size) {
+    Utf8Sequence s;
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+        s.codePoint = c;
+        s.length = 1;
+        return s;
+    }
+    std::size_t extra;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return s;
+    }
+    std::size_t j = 1;
+    for (; j <= extra; ++j) {
+        if (i + j >= size || (p[i + j] & 0xC0) != 0x80) {
+            s.skip = j;
+            return s;
+        }
+        cp = (cp << 6) | (p[i + j] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+        s.skip = j;
+        return s;
+    }
+    s.codePoint = cp;
+    s.length = extra + 1;
+    return s;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool IsSurrogate(std::uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// The lone surrogates that stand for one undecodable byte each.
+constexpr std::uint32_t kEscapeFirst = 0xDC80;
+constexpr std::uint32_t kEscapeLast = 0xDCFF;
+
+}  // namespace
+
 std::wstring DecodeUtf8(const char* bytes, std::size_t size) {
     std::wstring out;
     out.reserve(size);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
     while (i < size) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        int extra;
-        std::uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
+        const Utf8Sequence s = ReadUtf8Sequence(p, i, size);
+        if (s.length == 0) {
             out.push_back(kReplacement);
-            ++i;
+            i += s.skip;
             continue;
         }
-        std::size_t j = 1;
-        bool ok = true;
-        for (; j <= static_cast<std::size_t>(extra); ++j) {
-            if (i + j >= size || (p[i + j] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (p[i + j] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out.push_back(kReplacement);
-            i += j > 1 ? j : 1;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(cp));
-        i += extra + 1;
+        out.push_back(static_cast<wchar_t>(s.codePoint));
+        i += s.length;
     }
     return out;
 }
@@ -176,28 +220,50 @@ std::string EncodeUtf8(const wchar_t* text, std::size_t size) {
     out.reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
         std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
-        if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
-        if (cp > 0x10FFFF) cp = kReplacement;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        if (IsSurrogate(cp) || cp > 0x10FFFF) cp = kReplacement;
+        AppendUtf8(out, cp);
     }
     return out;
 }
 
-std::wstring DecodeUtf16(const char16_t* units, std::size_t count) {
+std::wstring DecodeUtf8WithEscapes(const char* bytes, std::size_t size) {
+    std::wstring out;
+    out.reserve(size);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < size) {
+        const Utf8Sequence s = ReadUtf8Sequence(p, i, size);
+        if (s.length == 0) {
+            // One byte at a time, so that the bytes after a fault are read afresh.
+            out.push_back(static_cast<wchar_t>(0xDC00 + p[i]));
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(s.codePoint));
+        i += s.length;
+    }
+    return out;
+}
+
+std::string EncodeUtf8WithEscapes(const wchar_t* text, std::size_t size) {
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
+        if (cp >= kEscapeFirst && cp <= kEscapeLast) {
+            out.push_back(static_cast<char>(cp - 0xDC00));
+            continue;
+        }
+        if (cp > 0x10FFFF) cp = kReplacement;
+        AppendUtf8(out, cp);  // another surrogate in its three-byte form
+    }
+    return out;
+}
+
+namespace {
+
+// keepLone: a lone surrogate stays itself (paths) instead of becoming U+FFFD (text).
+std::wstring DecodeUnits(const char16_t* units, std::size_t count, bool keepLone) {
     std::wstring out;
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -207,7 +273,7 @@ std::wstring DecodeUtf16(const char16_t* units, std::size_t count) {
                                (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
             out.push_back(static_cast<wchar_t>(cp));
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
+        } else if (IsSurrogate(u) && !keepLone) {
             out.push_back(kReplacement);
         } else {
             out.push_back(static_cast<wchar_t>(u));
@@ -216,12 +282,12 @@ std::wstring DecodeUtf16(const char16_t* units, std::size_t count) {
     return out;
 }
 
-std::u16string EncodeUtf16(const wchar_t* text, std::size_t size) {
+std::u16string EncodeUnits(const wchar_t* text, std::size_t size, bool keepLone) {
     std::u16string out;
     out.reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
         std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+        if (cp > 0x10FFFF || (IsSurrogate(cp) && !keepLone)) cp = kReplacement;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -231,6 +297,18 @@ std::u16string EncodeUtf16(const wchar_t* text, std::size_t size) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::wstring DecodeUtf16(const char16_t* units, std::size_t count) { return DecodeUnits(units, count, false); }
+std::u16string EncodeUtf16(const wchar_t* text, std::size_t size) { return EncodeUnits(text, size, false); }
+
+std::wstring DecodeUtf16KeepingSurrogates(const char16_t* units, std::size_t count) {
+    return DecodeUnits(units, count, true);
+}
+std::u16string EncodeUtf16KeepingSurrogates(const wchar_t* text, std::size_t size) {
+    return EncodeUnits(text, size, true);
 }
 
 bool IsValidUtf8(const char* bytes, std::size_t size) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <string>
 
@@ -89,8 +90,10 @@ bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, m
 
 }  // namespace
 
-std::string NativePath(const std::wstring& path) { return EncodeUtf8(path); }
-std::wstring WidePath(const std::string& native) { return DecodeUtf8(native); }
+std::string NativePath(const std::wstring& path) { return EncodeUtf8WithEscapes(path); }
+std::wstring WidePath(const std::string& native) { return DecodeUtf8WithEscapes(native); }
+std::u16string Utf16Path(const std::wstring& path) { return EncodeUtf16KeepingSurrogates(path.data(), path.size()); }
+std::wstring WidePath(const std::u16string& path) { return DecodeUtf16KeepingSurrogates(path.data(), path.size()); }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;
@@ -123,6 +126,15 @@ bool IsFolder(const std::wstring& path) {
 bool IsRegularFile(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::wstring ResolvedPath(const std::wstring& path) {
+    if (path.empty()) return {};
+    char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+    if (!resolved) return {};
+    std::wstring out = WidePath(resolved);
+    std::free(resolved);
+    return out;
 }
 
 bool MoveReplace(const std::wstring& from, const std::wstring& to) {

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -33,7 +32,7 @@ bool FolderListing::Next(EntryInfo& out) {
         struct stat st {};
         if (::fstatat(::dirfd(state_->dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         out = EntryInfo{};
-        out.name = DecodeUtf8(d->d_name, std::strlen(d->d_name));
+        out.name = WidePath(d->d_name);
         out.isHidden = d->d_name[0] == '.';
         out.isReparsePoint = S_ISLNK(st.st_mode);
         out.isFolder = S_ISDIR(st.st_mode);

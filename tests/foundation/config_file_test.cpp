@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "temp_folder.h"
@@ -27,6 +28,18 @@ TEST(ConfigFile, SetFileNameComposeAndRead) {
     { std::ofstream(dir.path() / "search.config", std::ios::binary) << "Ct: 2\n"; }
     EXPECT_TRUE(file.ReadAll(out));
     EXPECT_EQ(out, "Ct: 2\n");
+}
+
+TEST(ConfigFile, AFolderInPlaceOfTheFileIsUnreadable) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.path() / "search.config");
+    CConfigFile file;
+    file.folder = dir.wide();
+    file.SetFileName(L"search.config");
+    file.ComposePath();
+    std::string out = "stale";
+    EXPECT_FALSE(file.ReadAll(out));
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

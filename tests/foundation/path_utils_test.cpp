@@ -41,6 +41,29 @@ TEST(PathUtils, FindSubfolderGivesParentOfShallowestMatchIgnoringCase) {
     EXPECT_FALSE(FindSubfolder(L"", L"envir").found);
 }
 
+// A version whose Mir200 or Envir is a link is found through the link; links that lead
+// back up the tree, or nowhere, do not keep the search from ending.
+TEST(PathUtils, FindSubfolderMatchesAndEntersLinkedFolders) {
+    TempFolder dir;
+    fs::create_directories(dir.path() / "store/Mir200/Envir");
+    fs::create_directories(dir.path() / "ver");
+    fs::create_directory_symlink(dir.path() / "store/Mir200", dir.path() / "ver/Mir200");
+    fs::create_directory_symlink(dir.path() / "ver", dir.path() / "ver/back");  // a loop
+    fs::create_directory_symlink(dir.path() / "missing", dir.path() / "ver/dangling");
+    EXPECT_EQ(FindSubfolder(dir / L"ver", L"mir200").folder, dir / L"ver");
+    const SubfolderMatch envir = FindSubfolder(dir / L"ver", L"envir");
+    EXPECT_TRUE(envir.found);
+    EXPECT_EQ(envir.folder, dir / L"ver/Mir200");
+
+    fs::create_directories(dir.path() / "data/Envir");
+    fs::create_directories(dir.path() / "ver2/Mir200");
+    fs::create_directory_symlink(dir.path() / "data/Envir", dir.path() / "ver2/Mir200/Envir");
+    fs::create_directory_symlink(dir.path() / "ver2", dir.path() / "ver2/Mir200/up");
+    EXPECT_EQ(FindSubfolder(dir / L"ver2", L"envir").folder, dir / L"ver2/Mir200");
+    EXPECT_FALSE(FindSubfolder(dir / L"ver2", L"nothing").found);
+    EXPECT_FALSE(FindSubfolder(dir / L"ver", L"nothing").found);
+}
+
 TEST(PathUtils, ShellCallsGoThroughTheInstalledHooks) {
     InstallShellHooks({});
     EXPECT_EQ(BrowseForFolder(nullptr, L"/tmp"), L"");

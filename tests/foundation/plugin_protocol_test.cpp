@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "foundation/conversions.h"
+#include "platform/files.h"
 #include "temp_folder.h"
 
 namespace {
@@ -23,6 +24,10 @@ TEST(PluginProtocol, PacketRoundTripsThroughLzf) {
         EXPECT_EQ(Utf8ToWide(out), path);
     }
     EXPECT_TRUE(BuildPackedPath(L"").empty());  // the compressor gives 0 for nothing
+    // A name with bytes that are no UTF-8 cannot be sent: the plug-in takes only UTF-8, and
+    // the replacement character would name another file.
+    EXPECT_TRUE(BuildPackedPath(platform::WidePath("/srv/\xb1\xe4\xc1\xbf.xls")).empty());
+    EXPECT_TRUE(BuildPackedPath(platform::WidePath("/srv/\xff.xls")).empty());
 }
 
 TEST(PluginProtocol, SuffixListKeepsOnlyUsableItems) {

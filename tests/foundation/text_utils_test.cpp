@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "comma_locale.h"
+
 #include "foundation/conversions.h"
 #include "foundation/debug_trace.h"
 #include "foundation/elapsed_time.h"
+#include "foundation/file_timestamp.h"
 #include "foundation/text_utils.h"
 #include "foundation/utf8_buffer.h"
 #include "foundation/version.h"
@@ -31,6 +34,23 @@ TEST(TextUtils, FormatElapsedTime) {
         {86400000, L"1.00天"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatElapsedTime(c.ms), c.text) << c.ms;
+}
+
+// A Qt program runs in the desktop's locale; the texts the tools make of numbers must not
+// follow its decimal comma or digit grouping.
+TEST(TextUtils, NumbersTheSameUnderACommaLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    const struct {
+        unsigned ms;
+        const wchar_t* text;
+    } times[] = {{1500, L"1.50秒"}, {90000, L"1.50分钟"}, {7200000, L"2.00小时"}, {1234, L"1.23秒"},
+                 {999, L"999毫秒"}, {0, L"0.00秒"}};
+    for (const auto& c : times) EXPECT_EQ(FormatElapsedTime(c.ms), c.text) << c.ms;
+    EXPECT_EQ(ParseInteger(L"1234567"), 1234567);
+    EXPECT_EQ(ParseSizeText("1234567 KB"), 1264196608);
+    const platform::LocalTime time{2026, 12, 13, 17, 5, 9, 0};
+    EXPECT_EQ(MakeFileTimestamp(time, 0x1234abcd, true), L"261213_170509_1234abcd");
 }
 
 TEST(TextUtils, SplitReplaceAndIntegers) {

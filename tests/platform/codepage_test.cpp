@@ -47,4 +47,38 @@ TEST(Codepage, Utf8AndUtf16) {
     }
 }
 
+// Paths: every byte string comes back as the same bytes, valid UTF-8 reads as text, and a
+// byte that is no UTF-8 is a lone surrogate, never a character another name could hold.
+TEST(Codepage, EscapingUtf8KeepsEveryByte) {
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"plain", L"plain"},
+        {"\xe4\xb8\xad.txt", L"\u4e2d.txt"},                      // UTF-8 reads as text
+        {"\xef\xbf\xbd", L"\uFFFD"},                              // a real U+FFFD
+        {"\xff", std::wstring(1, wchar_t(0xDCFF))},                // not the same name as U+FFFD
+        {"\xb1\xe4\xc1\xbf.txt", std::wstring{wchar_t(0xDCB1), wchar_t(0xDCE4), wchar_t(0xDCC1), wchar_t(0xDCBF)} + L".txt"},  // GBK
+        {"\xe4\xb8", std::wstring{wchar_t(0xDCE4), wchar_t(0xDCB8)}},  // cut sequence
+        {"\xed\xb2\x80", std::wstring{wchar_t(0xDCED), wchar_t(0xDCB2), wchar_t(0xDC80)}},  // encoded surrogate
+        {"\xc0\xaf" "a", std::wstring{wchar_t(0xDCC0), wchar_t(0xDCAF), L'a'}},  // overlong
+        {"\xe4\xb8\xe4\xb8\xad", std::wstring{wchar_t(0xDCE4), wchar_t(0xDCB8), L'\u4e2d'}},  // re-read after a fault
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::DecodeUtf8WithEscapes(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(platform::EncodeUtf8WithEscapes(c.text), c.bytes) << c.bytes;
+        // A UTF-16 path interface carries the escapes unchanged.
+        const std::u16string units = platform::EncodeUtf16KeepingSurrogates(c.text.data(), c.text.size());
+        EXPECT_EQ(platform::DecodeUtf16KeepingSurrogates(units.data(), units.size()), c.text) << c.bytes;
+    }
+    EXPECT_NE(platform::DecodeUtf8WithEscapes(std::string("\xff")), platform::DecodeUtf8WithEscapes(std::string("\xef\xbf\xbd")));
+    // Lone surrogates of a UTF-16 path stay themselves; in text they are U+FFFD.
+    const std::u16string lone{u'a', char16_t(0xDCFF), char16_t(0xD800), u'b'};
+    const std::wstring kept{L'a', wchar_t(0xDCFF), wchar_t(0xD800), L'b'};
+    EXPECT_EQ(platform::DecodeUtf16KeepingSurrogates(lone.data(), lone.size()), kept);
+    EXPECT_EQ(platform::EncodeUtf16KeepingSurrogates(kept.data(), kept.size()), lone);
+    EXPECT_EQ(platform::DecodeUtf16(lone), L"a\uFFFD\uFFFDb");
+}
+
 }  // namespace

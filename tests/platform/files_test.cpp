@@ -47,6 +47,40 @@ TEST(Files, EntryAttributesMapFromPosix) {
     EXPECT_EQ(names, (std::set<std::wstring>{L".hidden", L"plain.txt", L"sub", L"link"}));
 }
 
+// A name with a byte that is no UTF-8 beside the name U+FFFD: the listing tells them apart,
+// and every operation on a listed name acts on that entry and no other.
+TEST(Files, NamesThatAreNoUtf8KeepTheirBytes) {
+    TempFolder dir;
+    const std::string rawName = "\xff.txt";                 // byte 0xFF
+    const std::string replacementName = "\xef\xbf\xbd.txt";  // U+FFFD
+    const std::string gbkName = "\xb1\xe4\xc1\xbf.txt";      // GBK for 变量
+    std::ofstream(dir.path() / rawName, std::ios::binary) << "raw";
+    std::ofstream(dir.path() / replacementName, std::ios::binary) << "replacement";
+    std::ofstream(dir.path() / gbkName, std::ios::binary) << "gbk";
+
+    std::set<std::wstring> names;
+    platform::FolderListing listing;
+    platform::EntryInfo info;
+    ASSERT_TRUE(listing.Open(dir.wide()));
+    while (listing.Next(info)) names.insert(info.name);
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::wstring& name : names) {
+        const std::string bytes = platform::NativePath(name);
+        EXPECT_TRUE(bytes == rawName || bytes == replacementName || bytes == gbkName) << bytes;
+        EXPECT_EQ(platform::WidePath(bytes), name);
+    }
+
+    const std::wstring raw = platform::JoinPath(dir.wide(), platform::WidePath(rawName));
+    std::string contents;
+    ASSERT_TRUE(platform::ReadWholeFile(raw, contents));
+    EXPECT_EQ(contents, "raw");
+    ASSERT_TRUE(platform::MoveNoReplace(raw, raw + L".moved"));
+    EXPECT_TRUE(fs::exists(dir.path() / (rawName + ".moved")));
+    EXPECT_TRUE(fs::exists(dir.path() / replacementName));
+    ASSERT_TRUE(platform::DeleteFileAt(raw + L".moved"));
+    EXPECT_TRUE(fs::exists(dir.path() / replacementName));
+}
+
 TEST(Files, MoveCopyDeleteAndTimes) {
     TempFolder dir;
     WriteText(dir / L"a", "new");

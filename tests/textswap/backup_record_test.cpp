@@ -8,6 +8,8 @@
 #include "textswap/backup_record.h"
 #include "textswap/search_param.h"
 
+#include "platform/files.h"
+
 namespace {
 
 using content_test::ReadFile;
@@ -67,6 +69,29 @@ TEST(BackupRecordTest, WriterSeparatesLinesWithCrLfAfterAMark) {
     EXPECT_FALSE(writer.WriteLine(1, L"a", L"b"));
 }
 
+// A path keeps its bytes through the record; a path with a field or line separator in it
+// cannot be recorded, and nothing of its line is written.
+TEST(BackupRecordTest, PathsKeepTheirBytesAndSeparatorsAreRefused) {
+    TempFolder dir;
+    CBackupRecordWriter writer;
+    ASSERT_TRUE(writer.Create(dir / L"r.qvbak"));
+    const std::wstring gbk = platform::WidePath("/p/\xb1\xe4\xc1\xbf.txt");
+    EXPECT_TRUE(writer.WriteLine(1, gbk, gbk + L"_S.qvbak"));
+    for (const wchar_t* bad : {L"/p/a|b.txt", L"/p/a\nb.txt", L"/p/a\rb.txt"}) {
+        EXPECT_FALSE(CanRecordPath(bad));
+        EXPECT_FALSE(writer.WriteLine(1, bad, L"/p/x"));
+        EXPECT_FALSE(writer.WriteLine(2, L"/p/x", bad));
+    }
+    writer.Close();
+    EXPECT_EQ(ReadFile(dir.path() / "r.qvbak"), "\xEF\xBB\xBF" "1|/p/\xb1\xe4\xc1\xbf.txt|/p/\xb1\xe4\xc1\xbf.txt_S.qvbak");
+
+    CBackupRecordReader reader;
+    ASSERT_TRUE(reader.Open(dir / L"r.qvbak"));
+    std::wstring line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, L"1|" + gbk + L"|" + gbk + L"_S.qvbak");
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;
@@ -94,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Lf", "\xEF\xBB\xBF" "a\nb\n", {L"a", L"b"}},
                       ReadCase{"NoMark", "a\r\nb\r\n", {L"a", L"b"}},
                       ReadCase{"EmptyLine", "a\n\nb", {L"a", L"", L"b"}},
-                      ReadCase{"NotUtf8", "\xff\xfe\nok", {L"", L"ok"}},
+                      // Bytes of a name that is no UTF-8 come back as the escapes they were written from.
+                      ReadCase{"NotUtf8", "\xff\xfe\nok", {std::wstring{wchar_t(0xDCFF), wchar_t(0xDCFE)}, L"ok"}},
                       ReadCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

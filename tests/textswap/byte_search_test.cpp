@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"Utf8Mark", Encode(L"x\r\n中文 needle 字\rlast needle", ENC_UTF8, true), L"needle", false},
         ByteCase{"Utf8NoMark", Encode(L"é needle\n\nneedle", ENC_UTF8), L"needle", false},
         ByteCase{"AtFirstByte", "needle\n", L"needle", false},
+        ByteCase{"LastLineWithItsBreak", "x\r\nneedle\r\n", L"needle", false},
+        ByteCase{"Utf16LastLineWithItsBreak", Encode(L"x\nneedle\r\n", ENC_UTF16LE, true), L"needle", false},
         ByteCase{"LoneCrAndCrLf", "a\rb\r\nc\n\rneedle\r", L"needle", false},
         ByteCase{"Utf8BadByte", "\xC3\xA9 ok \xFF needle\n", L"needle", false},
         ByteCase{"Binary", std::string("needle\0\0\0\0\0\0\0\0needle", 20), L"needle", false},

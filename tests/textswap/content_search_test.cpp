@@ -50,7 +50,7 @@ TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2});
     EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{4});
-    EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪\n");
+    EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪");  // the last line, without the final line feed
 }
 
 struct LineEndCase {
@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Breaks, LineEndTest,
                          ::testing::Values(LineEndCase{"Lf", L"hit\nhit\nx", {1, 2}, L"hit\n"},
                                            LineEndCase{"Cr", L"hit\rhit\rx", {1, 2}, L"hit\r"},
                                            LineEndCase{"CrLf", L"hit\r\nhit\r\nx", {1, 2}, L"hit\r\n"},
-                                           LineEndCase{"Mixed", L"a\r\nhit\rb\nhit", {2, 4}, L"hit\r"}),
+                                           LineEndCase{"Mixed", L"a\r\nhit\rb\nhit", {2, 4}, L"hit\r"},
+                                           // The last line stops before the last entry of the
+                                           // line index: a final LF (or lone CR) is left out.
+                                           LineEndCase{"LfAtTheEnd", L"hit\nhit\n", {1, 2}, L"hit"},
+                                           LineEndCase{"CrLfAtTheEnd", L"hit\r\nhit\r\n", {1, 2}, L"hit\r"},
+                                           LineEndCase{"CrAtTheEnd", L"x\rhit\r", {2}, L"hit"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentSearchTest, HitAcrossCrLfGivesOneSegmentPerLine) {

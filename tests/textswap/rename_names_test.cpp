@@ -168,6 +168,12 @@ TEST_F(RenameNamesTest, FileNameCases) {
          job([](NameJob& j) { j.wholeWords = true; }), "old1.txt"},
         {"whole words ignore case unless asked", "OLD.txt",
          job([](NameJob& j) { j.wholeWords = true; }), "new.txt"},
+        {"whole words fold letters beyond ASCII like the other name tests", "\u00c4BC.txt",
+         job([](NameJob& j) {
+             j.wholeWords = true;
+             j.search = L"\u00e4bc";
+         }),
+         "new.txt"},
         {"a name whose only dot comes first", ".old", NameJob{}, ".new"},
         {"case-sensitive search leaves other cases", "OLD.txt",
          job([](NameJob& j) { j.caseSensitive = true; }), "OLD.txt"},
@@ -391,7 +397,13 @@ TEST_F(RenameNamesTest, TargetThatCannotBeBackedUpIsNotReplaced) {
     const content_test::TreeSnapshot before = Snapshot(root);
     Run(NameJob{}, {root});
     EXPECT_EQ(Snapshot(root), before);
-    EXPECT_TRUE(RecordBody().empty());
+    // The backup was recorded before it was tried; no rename was recorded, and the line of
+    // the backup names nothing, so a restore passes over it.
+    for (const std::string& line : RecordBody()) {
+        ASSERT_TRUE(line.starts_with("1|")) << line;
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(line.substr(line.rfind('|') + 1), error)) << line;
+    }
     EXPECT_TRUE(events.hits.empty());
 }
 

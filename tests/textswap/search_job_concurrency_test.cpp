@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/files.h"
 #include "support/temp_tree.h"
 #include "textswap/search_impl.h"
 
@@ -77,6 +78,7 @@ TEST_F(JobTest, StoppedJobSettlesEveryQueuedFile) {
     MakeFiles(10, 50);
     engine.searchText = L"absent";
     engine.invertMatch = true;
+    engine.notifyEachFile = true;
     recorder.context = &engine;
     recorder.onEvent = [](EventRecorder& self, const EventRecorder::Event& e) {
         // The stop button, pressed as soon as the first result arrives.
@@ -90,6 +92,15 @@ TEST_F(JobTest, StoppedJobSettlesEveryQueuedFile) {
     EXPECT_GT(total, 0);
     EXPECT_EQ(engine.processed.load(), total);
     EXPECT_EQ(engine.ResultCount(), static_cast<std::size_t>(total));
+    // Each of them was begun like any other file: counted as examined, and reported.
+    std::set<std::wstring> begun;
+    for (const auto& e : recorder.Events()) {
+        if (e.code == SEARCH_FILE && e.value == 1) {
+            EXPECT_TRUE(begun.insert(e.path).second) << platform::NativePath(e.path);
+        }
+    }
+    EXPECT_EQ(begun.size(), static_cast<std::size_t>(total));
+    EXPECT_EQ(engine.GetProgress(4).firstCount, total);
     ExpectWellFormedEvents(recorder.Events(), total);
 }
 

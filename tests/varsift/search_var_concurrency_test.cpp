@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/files.h"
 #include "support/recording_matcher.h"
@@ -130,6 +131,43 @@ TEST_F(SearchEngine, GroupWithoutThreadsStillFinishes) {
     EXPECT_TRUE(StartSearch());
     std::lock_guard<std::mutex> lock(recorder.mutex);
     EXPECT_EQ(recorder.finished, 1);
+    EXPECT_EQ(engine().running.load(), 0);
+}
+
+// Closing the window during a search: the stop waits only for the files being searched.
+TEST_F(SearchEngine, StopDuringSearchReturnsWhenTheRunningFilesAreDone) {
+    for (int i = 0; i < 40; ++i) dir.Write(L"A/f" + std::to_wstring(i) + L".txt", "G1\n");
+    struct Blocker {
+        CSearchVarImpl* engine = nullptr;
+        std::atomic<int> insideHit{0};
+        std::atomic<int> finished{0};
+        // Every hit holds its worker until the group is being stopped: slow files.
+        static int Callback(int code, int, const void*, void* user) {
+            auto* self = static_cast<Blocker*>(user);
+            if (code == SEARCH_FINISHED) self->finished.fetch_add(1);
+            if (code != SEARCH_HIT) return 0;
+            self->insideHit.fetch_add(1);
+            while (self->engine->group.GetState() != GROUP_STOPPED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        }
+    } blocker;
+    blocker.engine = &engine();
+    engine().callback = &Blocker::Callback;
+    engine().userData = &blocker;
+    StartWorkers(4);
+    ASSERT_TRUE(StartSearch());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (blocker.insideHit.load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ASSERT_GT(blocker.insideHit.load(), 0);
+
+    const auto before = std::chrono::steady_clock::now();
+    engine().group.Stop();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    // Far below the time-out of 3 x 5000 ms that threads gone back to waiting would cost.
+    EXPECT_LT(waited, std::chrono::seconds(4));
+    EXPECT_EQ(blocker.finished.load(), 1);
+    EXPECT_EQ(engine().group.GetState(), GROUP_STOPPED);
     EXPECT_EQ(engine().running.load(), 0);
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/search_events.h"
 #include "foundation/version.h"
 #include "uikit/app.h"
-#include "uikit/caption_buttons.h"
 #include "uikit/message_box.h"
 
 using uikit::ControlKind;
@@ -43,8 +42,7 @@ void CMainFrameDriver::FindControls() {
     resultList = hwnd->FindControl("lv_searchresult", ControlKind::ListControl);
     stateText = hwnd->FindControl("tt_bar_state", ControlKind::Label);
     versionText = hwnd->FindControl("tt_bar_version", ControlKind::Label);
-    maxButton = hwnd->FindControl("btn_max", ControlKind::Button);
-    restoreButton = hwnd->FindControl("btn_restore", ControlKind::Button);
+    BindCaptionButtons();
     hwnd->DragAcceptFiles(true);
 }
 
@@ -53,13 +51,9 @@ void CMainFrameDriver::LoadControls() {
     versionText.SetText(L"Ver." + GetVersionText());
 }
 
-bool CMainFrameDriver::ConfirmExit() {
+bool CMainFrameDriver::ConfirmClose() {
     return uikit::SMessageBox(hwnd, L"确定要退出么?", L"温馨提示", uikit::MB_OKCANCEL | uikit::MB_USERICON) ==
            uikit::IDOK;
-}
-
-void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
-    uikit::FollowSizeMessage(wParam, lParam, windowState, maxButton, restoreButton);
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
@@ -82,7 +76,7 @@ void CMainFrameDriver::Browse() {
 }
 
 void CMainFrameDriver::OnDropFiles(const uikit::DropFiles& drop) {
-    if (!drop.paths.empty()) pathCombo.SetText(drop.paths.front());
+    pathCombo.SetText(drop.paths.front());
 }
 
 void CMainFrameDriver::UpdateProgress(int /*code*/) {

@@ -12,51 +12,43 @@
 #include "foundation/task_queue.h"
 #include "uikit/control.h"
 #include "uikit/host_wnd.h"
-#include "uikit/window_state.h"
+#include "uikit/main_frame.h"
 #include "window_state_settings.h"
 
-class CMainFrameDriver {
+class CMainFrameDriver : public uikit::MainFrameDriverBase {
 public:
     // The layout's own size, never applied from the settings.
     static constexpr int kLayoutWidth = 910;
     static constexpr int kLayoutHeight = 700;
 
     CMainFrameDriver() = default;
-    virtual ~CMainFrameDriver();
+    ~CMainFrameDriver() override;
 
     // WM_INITDIALOG, in this order. REQUIRES: hwnd set.
     void OnInit();
     void FindControls();
     void LoadControls();
 
-    // The apply-saved-size step, supplied by the window.
-    virtual void ApplySavedSize() = 0;
-
     // WM_CLOSE, first: asks "确定要退出么?"; true when the user confirmed.
-    bool ConfirmExit();
-    // WM_SIZE: takes the state and size of a restored or maximised window and switches the
-    // caption's maximise and restore buttons.
-    void OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam);
+    bool ConfirmClose() override;
     // WM_CLOSE: stores the window state from the window's size; the settings file is
     // written only when the state changed.
-    void SaveWindowState(int windowWidth, int windowHeight);
+    void SaveWindowState(int windowWidth, int windowHeight) override;
     // WM_CLOSE after the state was saved and the timers stopped: stops the task queue
     // (dispatching window messages while it waits) and drops what is left in it. Calling it
     // again does nothing more.
-    void Shutdown();
+    void Shutdown() override;
 
     // The folder picker, starting at OpenDefaultDir; a chosen folder goes into cbx_path.
     void Browse();
     // Dropped folders: the first goes into cbx_path.
-    void OnDropFiles(const uikit::DropFiles& drop);
+    void OnDropFiles(const uikit::DropFiles& drop) override;
     // The progress step: 3 timer tick, 4 finished.
     void UpdateProgress(int code);
 
     // The engine's SearchEventCallback: start and end reach the window as WM_SEARCH_NOTIFY.
     static int OnSearchEvent(int code, int value, const void* data, void* user);
 
-    uikit::SHostWnd* hwnd = nullptr;
-    uikit::WindowState windowState;  // Ct, Cx, Cy mirror
     std::atomic<bool> busy{false};
     std::atomic<int> rowCount{0};
     std::shared_ptr<CWindowStateSettings> settings;
@@ -65,5 +57,5 @@ public:
     uikit::CtrlRef pathCombo, browseButton, searchEdit, replaceEdit, searchDropButton, replaceDropButton;
     uikit::CtrlRef idlePanel, suffixCombo, searchButton, replaceButton, restoreBackupButton;
     uikit::CtrlRef busyPanel, busyText, progressBar, stopButton, resultList;
-    uikit::CtrlRef stateText, versionText, maxButton, restoreButton;
+    uikit::CtrlRef stateText, versionText;
 };

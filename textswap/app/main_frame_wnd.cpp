@@ -4,55 +4,30 @@
 
 using namespace uikit;
 
-CMainFrameWnd::CMainFrameWnd() : SHostWnd("LAYOUT:XML_MAINWND") {}
-
-// The timer list goes first, then the driver's shared objects, the window last. A loop that
-// ended without WM_CLOSE (the application was told to quit) still stops the threads here.
-CMainFrameWnd::~CMainFrameWnd() {
-    StopAllTimers();
-    Shutdown();
-}
-
-void CMainFrameWnd::ApplySavedSize() {
-    if (TakeSavedState({settings->ct, settings->cx, settings->cy}, kLayoutWidth, kLayoutHeight, windowState)) {
-        ResizeWindow(windowState.cx, windowState.cy);
-    }
-}
+void CMainFrameWnd::ApplySavedSize() { ApplySavedState({settings->ct, settings->cx, settings->cy}); }
 
 bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
+    if (HandleCaptionEvent(event)) return true;
     if (event.kind != EventKind::Command) return false;
-    const std::string& name = event.sender;
-    if (name == "btn_min") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
-    else if (name == "btn_max") SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
-    else if (name == "btn_restore") SendMessage(WM_SYSCOMMAND, SC_RESTORE);
-    else if (name == "btn_close") PostMessage(WM_CLOSE);
-    else if (name == "but_browse") Browse();
-    else if (name == "radio_txt" || name == "radio_regex") return true;
-    else return false;
-    return true;
+    if (event.sender == "but_browse") {
+        Browse();
+        return true;
+    }
+    if (event.sender == "radio_txt" || event.sender == "radio_regex") return true;
+    return false;
 }
 
 bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            hwnd = this;
-            SetTimerOwner(this);
+            AttachDriver();
             OnInit();
             FindControls();
             LoadControls();
             result = 1;
             return true;
-        case WM_SIZE:
-            OnSize(wParam, lParam);
-            return true;
-        case WM_CLOSE:
-            OnClose();
-            return true;
         case WM_TIMER:
             if (wParam == TIMER_PROGRESS) UpdateProgress(3);
-            return true;
-        case WM_DROPFILES:
-            if (lParam) OnDropFiles(*reinterpret_cast<const DropFiles*>(lParam));
             return true;
         case WM_SEARCH_NOTIFY:
             if (wParam == SEARCH_STARTED) {
@@ -64,23 +39,6 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             result = 1;
             return true;
         default:
-            return false;
+            return ProcessFrameMessage(message, wParam, lParam, result);
     }
-}
-
-void CMainFrameWnd::OnClose() {
-    // The shutdown dispatches messages while it waits: a second close must not start it again.
-    if (closing_) return;
-    closing_ = true;
-    if (!ConfirmExit()) {
-        closing_ = false;
-        return;
-    }
-    const WindowRect rect = GetWindowRect();
-    SaveWindowState(rect.width, rect.height);
-    StopAllTimers();
-    // Hidden while the threads end, so that no click reaches a window that is going.
-    ShowWindow(SW_HIDE);
-    Shutdown();
-    DestroyWindow();
 }

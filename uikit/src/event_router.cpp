@@ -23,18 +23,31 @@ UiEvent MakeEvent(EventKind kind, const QWidget* sender, int index = -1, int col
     return e;
 }
 
-QHeaderView* ColumnHeaderOf(QAbstractItemView* view) {
-    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
-    return nullptr;
-}
+// Carries a view's selection changes to its sink; the view's selection model is replaced
+// whenever the view gets another model, and the forwarder then follows the new one.
+class SelectionForwarder : public QObject {
+public:
+    SelectionForwarder(QAbstractItemView* view, EventSink sink) : QObject(view), view_(view), sink_(std::move(sink)) {
+        setObjectName(QStringLiteral("qt_uikit_selection_forwarder"));
+        Attach();
+    }
+    void Attach() {
+        QObject::disconnect(connection_);
+        if (QItemSelectionModel* selection = view_->selectionModel()) {
+            connection_ = QObject::connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+                sink_(MakeEvent(EventKind::SelectionChanged, view_, view_->currentIndex().row()));
+            });
+        }
+    }
+
+private:
+    QAbstractItemView* view_;
+    EventSink sink_;
+    QMetaObject::Connection connection_;
+};
 
 void ConnectItemView(QAbstractItemView* view, const EventSink& sink) {
-    if (QItemSelectionModel* selection = view->selectionModel()) {
-        QObject::connect(selection, &QItemSelectionModel::selectionChanged, view, [view, sink] {
-            sink(MakeEvent(EventKind::SelectionChanged, view, view->currentIndex().row()));
-        });
-    }
+    new SelectionForwarder(view, sink);
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [view, sink](const QModelIndex& i) {
         sink(MakeEvent(EventKind::DoubleClick, view, i.row(), i.column()));
     });
@@ -72,6 +85,18 @@ void ConnectControl(QWidget* w, const EventSink& sink) {
 }
 
 }  // namespace
+
+QHeaderView* ColumnHeaderOf(QAbstractItemView* view) {
+    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
+    if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
+    return nullptr;
+}
+
+void ReattachSelectionEvents(QAbstractItemView* view) {
+    for (QObject* child : view->children()) {
+        if (auto* forwarder = dynamic_cast<SelectionForwarder*>(child)) forwarder->Attach();
+    }
+}
 
 void ConnectNamedControls(QWidget* root, const EventSink& sink) {
     const auto children = root->findChildren<QWidget*>();

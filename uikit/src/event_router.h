@@ -5,6 +5,8 @@
 
 #include "uikit/ui_event.h"
 
+class QAbstractItemView;
+class QHeaderView;
 class QWidget;
 
 namespace uikit {
@@ -12,8 +14,12 @@ namespace uikit {
 using EventSink = std::function<void(const UiEvent&)>;
 
 // Names starting with "qt_" are Qt's own and skipped. Item views report their selection,
-// double-clicks, context menus and header clicks; they must keep the model they were
-// created with (the widget-based views of the layouts do).
+// double-clicks, context menus and header clicks.
 void ConnectNamedControls(QWidget* root, const EventSink& sink);
+// After a view connected above got another model: its selection events follow the new
+// selection model.
+void ReattachSelectionEvents(QAbstractItemView* view);
+// The column header of a tree or table view; null for other views.
+QHeaderView* ColumnHeaderOf(QAbstractItemView* view);
 
 }  // namespace uikit

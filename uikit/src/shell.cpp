@@ -59,9 +59,11 @@ bool ShowFileInFolder(const std::wstring& path) {
     return true;
 }
 
-std::wstring PickOpenFile(SHostWnd* owner, const std::wstring& startFolder, const std::wstring& filter) {
+std::wstring PickOpenFile(SHostWnd* owner, const std::wstring& startFolder, const std::wstring& filter,
+                          const std::wstring& title) {
     if (const auto& answer = hooks::Current().openFile) return answer(startFolder);
-    const QString chosen = QFileDialog::getOpenFileName(WidgetOf(owner), QString(), QString::fromStdWString(startFolder),
+    const QString chosen = QFileDialog::getOpenFileName(WidgetOf(owner), QString::fromStdWString(title),
+                                                        QString::fromStdWString(startFolder),
                                                         QString::fromStdWString(filter));
     return chosen.toStdWString();
 }

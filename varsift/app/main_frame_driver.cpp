@@ -18,7 +18,6 @@
 #include "name_list_model.h"
 #include "tab_header_binder.h"
 #include "uikit/app.h"
-#include "uikit/caption_buttons.h"
 
 using uikit::ControlKind;
 
@@ -68,8 +67,7 @@ void CMainFrameDriver::BindControls() {
     remarkText = hwnd->FindControl("text_varuse_remark", ControlKind::Label);
     remarkTimeText = hwnd->FindControl("text_varuse_time", ControlKind::Label);
     versionText = hwnd->FindControl("tt_bar_version", ControlKind::Label);
-    maxButton = hwnd->FindControl("btn_max", ControlKind::Button);
-    restoreButton = hwnd->FindControl("btn_restore", ControlKind::Button);
+    BindCaptionButtons();
 
     // Digits only, at most four of them.
     for (uikit::CtrlRef* edit : {&rangeMinEdit, &rangeMaxEdit}) {
@@ -154,10 +152,6 @@ void CMainFrameDriver::SelectTreeItem(const QModelIndex& item) {
     const QSignalBlocker quiet(tree->selectionModel());
     tree->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
     tree->viewport()->update();
-}
-
-void CMainFrameDriver::OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam) {
-    uikit::FollowSizeMessage(wParam, lParam, windowState, maxButton, restoreButton);
 }
 
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {

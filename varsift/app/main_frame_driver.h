@@ -23,7 +23,7 @@
 #include "result_tree_adapter.h"
 #include "uikit/control.h"
 #include "uikit/host_wnd.h"
-#include "uikit/window_state.h"
+#include "uikit/main_frame.h"
 #include "var_hits.h"
 #include "var_tabs.h"
 #include "varsift/remarks_store.h"
@@ -48,7 +48,7 @@ inline constexpr wchar_t kRenameDoneText[] = L"修改完成,请重新检索以�
 // Said when the worker threads could not be started, instead of a search that never ends.
 inline constexpr wchar_t kNoWorkersText[] = L"检索线程启动失败,无法检索,请重新启动程序!";
 
-class CMainFrameDriver : public CTreeVarAdapterImpl {
+class CMainFrameDriver : public uikit::MainFrameDriverBase, public CTreeVarAdapterImpl {
 public:
     // The layout's own size, never applied from the settings.
     static constexpr int kLayoutWidth = 960;
@@ -62,29 +62,23 @@ public:
     void BindControls();
     void RestoreRequest();
 
-    // The apply-saved-size step, supplied by the window.
-    virtual void ApplySavedSize() = 0;
-
     // The remark bar: "占用说明: " + content and "时间: " + time.
     void ShowRemark(const std::wstring& content, const std::wstring& time);
     // Selects a row of the result tree without a selection notice.
     void SelectTreeItem(const QModelIndex& item) override;
 
-    // WM_SIZE: takes the state and size of a restored or maximised window and switches the
-    // caption's maximise and restore buttons.
-    void OnSize(uikit::WPARAM wParam, uikit::LPARAM lParam);
     // WM_CLOSE: stores the window state from the window's size; the settings file is
     // written only when the state changed.
-    void SaveWindowState(int windowWidth, int windowHeight);
+    void SaveWindowState(int windowWidth, int windowHeight) override;
     // WM_CLOSE after the state was saved and the timers stopped: stops and awaits the worker
     // group, then the task queue (dispatching window messages while it waits) and drops what
     // is left in it. Calling it again does nothing more.
-    void Shutdown();
+    void Shutdown() override;
 
     // The folder picker, starting at OpenDefaultDir; a chosen folder goes into cbx_path.
     void Browse();
     // Dropped folders: the first goes into cbx_path; nothing starts.
-    void OnDropFiles(const uikit::DropFiles& drop);
+    void OnDropFiles(const uikit::DropFiles& drop) override;
     // The stop button: hidden, "停止中..." shown, the files still queued dropped; the overlay
     // stays until SEARCH_FINISHED.
     void StopSearch();
@@ -114,14 +108,10 @@ public:
     // The page whose used list is list; -1 for any other list.
     int UsedListPage(const QWidget* list) const;
 
-    uikit::SHostWnd* hwnd = nullptr;
-    uikit::WindowState windowState;  // Ct, Cx, Cy mirror
-
     // Controls (the window owns them; null handles when the layout lacks one).
     uikit::CtrlRef tabVar, loadingPanel, loadingImage, loadingText, stopButton, pathCombo;
     uikit::CtrlRef rangeMinEdit, rangeMaxEdit, notesCheck, iniCheck, csvCheck, xlsCheck;
     uikit::CtrlRef stateText, varTree, remarkText, remarkTimeText, versionText;
-    uikit::CtrlRef maxButton, restoreButton;
     // The lists of each page (null where a page has none) and their models.
     struct PageViews {
         QListView* unused = nullptr;

@@ -1,17 +1,13 @@
 // CMainFrameWnd: varsift's main window, the host window of "LAYOUT:XML_MAINWND" with its
 // driver and its timer list. It only routes: control events and window messages go to the
-// driver. UI thread only.
+// driver; what both programs' windows share is handled by the frame. UI thread only.
 #pragma once
 
 #include "main_frame_driver.h"
-#include "uikit/host_wnd.h"
-#include "uikit/timer_mgr.h"
+#include "uikit/main_frame.h"
 
-class CMainFrameWnd : public uikit::SHostWnd, public CMainFrameDriver, public CTimerMgr {
+class CMainFrameWnd : public uikit::MainFrameWnd<CMainFrameDriver> {
 public:
-    CMainFrameWnd();
-    ~CMainFrameWnd() override;
-
     void ApplySavedSize() override;
 
 protected:
@@ -20,11 +16,8 @@ protected:
                               uikit::LRESULT& result) override;
 
 private:
-    void OnClose();
     // The context menu of a list at row (-1: no item); false for lists other than the used ones.
     bool OnListContextMenuEvent(const std::string& listName, int row);
     void OnTreeDoubleClick();
     void OnTreeRightClick(int x, int y);
-
-    bool closing_ = false;
 };

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 
 STabCtrlHeaderBinder::STabCtrlHeaderBinder(QStackedWidget* pages)
-    : QObject(pages), pages_(pages), group_(new QButtonGroup(this)) {
+    : pages_(pages), group_(new QButtonGroup(this)) {
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, pages_, &QStackedWidget::setCurrentIndex);
     connect(pages_, &QStackedWidget::currentChanged, this, [this](int page) {

@@ -1,6 +1,7 @@
 // STabCtrlHeaderBinder: binds header buttons to the pages of a page stack, so that a click
 // on a header shows its page and a page shown from code checks its header. Only one header
-// is checked at a time. UI thread only; the binder lives as long as the window's driver.
+// is checked at a time. UI thread only; the driver owns the binder, and it must not outlive
+// the pages.
 #pragma once
 
 #include <QObject>

@@ -60,6 +60,12 @@ public:
     bool StartFor(PlThreadImpl* task, unsigned threadCount);
 
     void SetState(GroupState s) { state.store(s); }
+    // The end of a job: a running group turns idle. A group being stopped stays stopped, or
+    // its threads would go back to waiting and the stop would wait for them in vain.
+    void SetIdleIfRunning() {
+        std::int32_t expected = GROUP_RUNNING;
+        state.compare_exchange_strong(expected, GROUP_IDLE);
+    }
     GroupState GetState() const { return static_cast<GroupState>(state.load()); }
     std::size_t ThreadCount() const { return threads.size(); }
 

@@ -1,6 +1,8 @@
 // File-system services the tools need, over POSIX and std::filesystem.
 //
-// Paths are wide strings (UTF-32 wchar_t) converted to UTF-8 for the system. Windows
+// Paths are wide strings (UTF-32 wchar_t); the system's bytes are read as UTF-8, and a byte
+// that is no UTF-8 is kept as a lone surrogate (platform/codepage.h, escaping UTF-8), so a
+// listed name always names the same entry again. Windows
 // attributes map as: hidden = name starts with "."; read-only = the owner has no write bit;
 // system = never; reparse point = symbolic link. Times are 100 ns ticks since 1601-01-01 UTC
 // (Windows FILETIME). All functions are safe to call from any thread; none throws.
@@ -28,9 +30,14 @@ struct EntryInfo {
     FileTime creationTime = 0;  // status-change time; Linux keeps no creation time
 };
 
-// Native form of a wide path (UTF-8 bytes) and back.
+// Native form of a wide path (UTF-8 bytes, escaped bytes restored) and back; lossless for
+// every byte string. Every path that reaches the system goes through NativePath.
 std::string NativePath(const std::wstring& path);
 std::wstring WidePath(const std::string& native);
+// UTF-16 form of a wide path and back, for interfaces that carry paths as UTF-16; the escaped
+// bytes stay lone surrogates both ways.
+std::u16string Utf16Path(const std::wstring& path);
+std::wstring WidePath(const std::u16string& path);
 
 // The platform separator and path joining ("a" + "b" -> "a/b"; no doubled separator).
 constexpr wchar_t kSeparator = L'/';
@@ -41,6 +48,8 @@ bool GetEntryInfo(const std::wstring& path, EntryInfo& out);
 bool PathExists(const std::wstring& path);   // any entry, links not followed
 bool IsFolder(const std::wstring& path);     // a folder, or a link to one
 bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
+// The absolute path with every link resolved (realpath); empty when it does not exist.
+std::wstring ResolvedPath(const std::wstring& path);
 
 // One open folder listing; yields every entry but "." and "..", in the system's order.
 class FolderListing {

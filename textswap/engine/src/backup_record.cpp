@@ -49,18 +49,28 @@ bool CBackupRecordWriter::IsOpen() {
 }
 
 bool CBackupRecordWriter::WriteText(const std::wstring& line) {
-    CCritSecLock hold(lock);
-    if (!file) return false;
-    buffer = platform::EncodeUtf8(line);
-    if (buffer.empty() && !line.empty()) return false;
-    if (lineCount > 0 && std::fwrite("\r\n", 1, 2, file) != 2) return false;
-    if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) return false;
-    std::fflush(file);
-    ++lineCount;
+    if (lineHook) lineHook(false);
+    {
+        CCritSecLock hold(lock);
+        if (!file) return false;
+        // Paths keep their bytes: a byte of a name that is no UTF-8 is written as that byte.
+        buffer = platform::EncodeUtf8WithEscapes(line);
+        if (buffer.empty() && !line.empty()) return false;
+        if (lineCount > 0 && std::fwrite("\r\n", 1, 2, file) != 2) return false;
+        if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) return false;
+        if (std::fflush(file) != 0) return false;
+        ++lineCount;
+    }
+    if (lineHook) lineHook(true);
     return true;
 }
 
+bool CanRecordPath(const std::wstring& path) {
+    return path.find_first_of(L"|\r\n") == std::wstring::npos;
+}
+
 bool CBackupRecordWriter::WriteLine(std::int32_t type, const std::wstring& a, const std::wstring& b) {
+    if (!CanRecordPath(a) || !CanRecordPath(b)) return false;
     return WriteText(std::to_wstring(type) + L"|" + a + L"|" + b);
 }
 
@@ -102,8 +112,7 @@ bool CBackupRecordReader::ReadLine(std::wstring& line) {
         lineBuffer.push_back(static_cast<char>(c));
     }
     if (endOfFile && lineBuffer.empty()) return false;
-    textBuffer.clear();
-    if (platform::IsValidUtf8(lineBuffer.data(), lineBuffer.size())) textBuffer = platform::DecodeUtf8(lineBuffer);
+    textBuffer = platform::DecodeUtf8WithEscapes(lineBuffer);
     line = textBuffer;
     return true;
 }

@@ -26,13 +26,16 @@ fs::path NativeOf(const std::wstring& path) { return fs::path(platform::NativePa
 constexpr int kMaxBackupNumber = 10000;
 
 // Creates the backup under the first free numbered name; `make` creates the entry at a name
-// and fails when something is there already. Returns the name, or "" when `make` failed for
-// another reason.
+// and fails when something is there already. Each name is recorded before it is made, so a
+// kill in between leaves a line whose backup does not exist, which a restore passes over.
+// Returns the name, or "" when the line could not be recorded or `make` failed for another
+// reason.
 template <typename Make>
-std::wstring ClaimBackupName(const std::wstring& first, Make make) {
+std::wstring ClaimBackupName(CSearchImpl& engine, const std::wstring& path, const std::wstring& first, Make make) {
     for (int number = 1; number <= kMaxBackupNumber; ++number) {
         const std::wstring name = NumberedBackupPath(first, number);
         if (platform::PathExists(name)) continue;
+        if (!engine.RecordChange(RECORD_BACKUP, path, name)) return std::wstring();
         if (make(name)) return name;
         if (!platform::PathExists(name)) return std::wstring();
     }
@@ -65,11 +68,11 @@ std::wstring CSearchImpl::MakeBackup(const std::wstring& root, const std::wstrin
     const std::wstring stamp = MakeTimestamp(work.processId, true);
     const std::wstring name = BackupPathFor(root, path, stamp, work.backupToFolder, work.backupFolderName);
     if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-    const std::wstring backup =
-        ClaimBackupName(name, [&](const std::wstring& free) { return MoveToFreeName(path, free); });
-    if (backup.empty()) return std::wstring();
-    recordWriter.WriteLine(RECORD_BACKUP, path, backup);
-    return backup;
+    return ClaimBackupName(*this, path, name, [&](const std::wstring& free) { return MoveToFreeName(path, free); });
+}
+
+bool CSearchImpl::RecordChange(std::int32_t type, const std::wstring& a, const std::wstring& b) {
+    return recordWriter.WriteLine(type, a, b) || !recordWriter.IsOpen();
 }
 
 std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
@@ -87,15 +90,19 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
 
     std::wstring linkedBackup;
     if (work.backupBefore && !item.backedUp) {
+        // A change whose backup the record cannot name could never be undone.
+        if (recordWriter.IsOpen() && !CanRecordPath(target)) {
+            item.errorText = kPathNotRecordable;
+            return -1;
+        }
         if (mode == 0) {
             const std::wstring stamp = MakeTimestamp(work.processId, true);
             const std::wstring name =
                 BackupPathFor(root, target, stamp, work.backupToFolder, work.backupFolderName);
             if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-            linkedBackup =
-                ClaimBackupName(name, [&](const std::wstring& free) { return LinkOrCopy(target, free); });
+            linkedBackup = ClaimBackupName(*this, target, name,
+                                           [&](const std::wstring& free) { return LinkOrCopy(target, free); });
             if (linkedBackup.empty()) return -1;
-            recordWriter.WriteLine(RECORD_BACKUP, target, linkedBackup);
         } else if (MakeBackup(root, target).empty()) {
             return -1;
         }

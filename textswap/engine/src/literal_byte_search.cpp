@@ -112,8 +112,12 @@ int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::w
         if (item.lineTexts.find(line) == item.lineTexts.end()) {
             std::size_t lineEnd = hit;
             while (lineEnd < units.count && units.At(lineEnd) != '\r' && units.At(lineEnd) != '\n') ++lineEnd;
-            if (lineEnd < units.count)
-                lineEnd += units.At(lineEnd) == '\r' && lineEnd + 1 < units.count && units.At(lineEnd + 1) == '\n' ? 2 : 1;
+            if (lineEnd < units.count) {
+                const std::size_t terminator =
+                    units.At(lineEnd) == '\r' && lineEnd + 1 < units.count && units.At(lineEnd + 1) == '\n' ? 2 : 1;
+                // The text's last line stops before its final unit, as the decoded search keeps it.
+                lineEnd += lineEnd + terminator < units.count ? terminator : terminator - 1;
+            }
             item.lineTexts.emplace(line, DecodeBytes(data + 2 * lineStart, 2 * (lineEnd - lineStart), encoding));
         }
         RecordHit(item, line, before, literal.size());
@@ -174,7 +178,11 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         if (item.lineTexts.find(line) == item.lineTexts.end()) {
             const char* lineEnd = hit;
             while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
-            if (lineEnd < end) lineEnd += (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1;
+            if (lineEnd < end) {
+                const std::ptrdiff_t terminator = (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1;
+                // The text's last line stops before its final byte, as the decoded search keeps it.
+                lineEnd += lineEnd + terminator < end ? terminator : terminator - 1;
+            }
             const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
             item.lineTexts.emplace(line, isUtf8 ? platform::DecodeUtf8(lineStart, length)
                                                 : platform::DecodeAnsi(lineStart, length));

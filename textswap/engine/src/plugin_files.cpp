@@ -85,8 +85,7 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
 
 bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
     const CSearchParam& w = work;
-    SetProgressText(1, item.path, item.DisplayName());
-    w.NotifyFile(1, &item.path);
+    BeginFile(item);
     item.encoding = ENC_UTF8;
     item.index = fileCounter.fetch_add(1) + 1;
 
@@ -114,6 +113,7 @@ bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
             if (CommitFile(item, item.root, outputPath, 0) < 1) {
                 // Nothing changed: the output is only a stray copy now.
                 platform::DeleteFileAt(outputPath);
+                if (!item.errorText.empty()) RecordOutcome(item, -1);  // refused: listed with the reason
                 return true;
             }
         } else if (hits > 0) {

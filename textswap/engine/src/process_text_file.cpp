@@ -59,8 +59,7 @@ std::uint64_t MemoryCap(const ContentLimits& limits) {
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     const CSearchParam& w = work;
-    SetProgressText(1, item.path, item.DisplayName());
-    w.NotifyFile(1, &item.path);
+    BeginFile(item);
 
     std::int32_t binaryThreshold = 2;
     if (w.nulFactor >= 1)

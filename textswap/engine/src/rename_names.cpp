@@ -1,14 +1,14 @@
 // The folder-name and file-name passes of a replace job. Each pass walks every root with an
 // explicit stack of folders, collects the candidates of one root, and then renames them one
 // by one; every change goes to the backup record file (type 3 for a folder, type 2 for a
-// file, new path first) so that a restore can give the old names back.
+// file, new path first) before it is made, so that a restore can give the old names back.
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "platform/files.h"
+#include "textswap/backup_files.h"
 #include "textswap/file_attributes.h"
 #include "textswap/search_impl.h"
 #include "textswap/text_functions.h"
@@ -76,11 +76,10 @@ void WalkTree(const std::wstring& base, std::uint32_t skipMask, Visit&& visit) {
     }
 }
 
+// The tool's own folding, as every other comparison of the engine; towlower would follow
+// the process locale.
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-           });
+    return a.size() == b.size() && LowerText(a) == LowerText(b);
 }
 
 // The new name of a file stem or a folder name; `replacement` is already made safe.
@@ -138,6 +137,12 @@ bool RenameOneFile(CSearchImpl& engine, CSearchFileItem& item, const std::wstrin
     item.nameHitLen = static_cast<std::int16_t>(std::min<std::size_t>(
         work.rawSearchText.size(), std::numeric_limits<std::int16_t>::max()));
 
+    // A name change the record cannot hold could never be undone: the file keeps its name.
+    if (engine.recordWriter.IsOpen() && (!CanRecordPath(item.path) || !CanRecordPath(target))) {
+        item.errorText = kPathNotRecordable;
+        return false;
+    }
+
     // A file that already has the new name is moved to its backup first. When that fails the
     // rename is not made, so that the other file's contents survive.
     std::wstring backup;
@@ -151,8 +156,10 @@ bool RenameOneFile(CSearchImpl& engine, CSearchFileItem& item, const std::wstrin
     }
     // The contents do not change, so no backup of the file itself is made.
     item.backedUp = true;
-    const std::wstring oldPath = item.path;
-    if (engine.CommitFile(item, item.root, target, 1) < 1) {
+    // The line goes first: a kill between it and the rename leaves a line whose new name does
+    // not exist, which a restore passes over.
+    if (!engine.RecordChange(RECORD_FILE_RENAMED, target, item.path) ||
+        engine.CommitFile(item, item.root, target, 1) < 1) {
         if (!backup.empty()) {
             platform::MoveNoReplace(backup, target);
         }
@@ -160,7 +167,6 @@ bool RenameOneFile(CSearchImpl& engine, CSearchFileItem& item, const std::wstrin
     }
     item.path = target;
     item.name = newName;
-    engine.recordWriter.WriteLine(2, target, oldPath);
     return true;
 }
 
@@ -250,7 +256,9 @@ bool CSearchImpl::RenameFileBatch(const std::wstring& root,
         // Kind 3 counts a found entry only, kind 1 an examined one.
         SetProgressText(renamed ? 3 : 1, item.path, item.DisplayName());
         work.NotifyFile(renamed ? 2 : 0, &item.path);
-        if (renamed) {
+        // A refused rename is listed with its reason, so that it is not taken for a file
+        // whose name needed no change.
+        if (renamed || !item.errorText.empty()) {
             work.NotifyResult(true, AddResult(item));
         }
     }
@@ -275,8 +283,9 @@ bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths) {
         if (platform::PathExists(target)) {
             continue;
         }
-        if (platform::MoveNoReplace(path, target)) {
-            recordWriter.WriteLine(3, target, path);
+        // Recorded first, as the file renames are; a path the record cannot hold keeps its name.
+        if (RecordChange(RECORD_FOLDER_RENAMED, target, path)) {
+            platform::MoveNoReplace(path, target);
         }
     }
     return true;

@@ -3,6 +3,9 @@
 // the files and backups recorded under a folder's new name are put back before the folder
 // gets its old name, and when a file took the name of a file it backed up first, the renamed
 // file moves back to its old name before that backup comes back.
+// Every line was written before its change, so a job that was killed or whose change failed
+// can leave a line whose change never happened: its backup or new name does not exist, and
+// the line is passed over (a rename back never replaces an existing file).
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
 // recorded before it, and a rename back never replaces an existing file.

@@ -22,11 +22,13 @@ struct WideOut {
     void Append(const wchar_t* first, const wchar_t* last) { text.append(first, last); }
 };
 
-// Text of line n (1-based) with its terminator; "" outside the index.
+// Text of line n (1-based) with its terminator, except on the last line, which stops before
+// its index entry (a final line feed is left out); "" outside the index.
 std::wstring LineText(const std::wstring& text, const std::vector<std::int32_t>& ends, std::size_t n) {
     if (n < 1 || n > ends.size()) return std::wstring();
     const std::size_t begin = n == 1 ? 0 : static_cast<std::uint32_t>(ends[n - 2]) + std::size_t{1};
-    const std::size_t end = std::min<std::size_t>(static_cast<std::uint32_t>(ends[n - 1]) + std::size_t{1}, text.size());
+    const std::size_t last = static_cast<std::uint32_t>(ends[n - 1]) + std::size_t{n == ends.size() ? 0u : 1u};
+    const std::size_t end = std::min<std::size_t>(last, text.size());
     return begin < end ? text.substr(begin, end - begin) : std::wstring();
 }
 

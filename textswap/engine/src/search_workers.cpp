@@ -72,7 +72,8 @@ bool CSearchImpl::Run(int phase, void*) {
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
         if (running.load() == 0) {
-            // Stopped: settled without being searched.
+            // Stopped: begun and settled without being searched.
+            BeginFile(item);
             item.index = fileCounter.fetch_add(1) + 1;
             RecordOutcome(item, -1);
         } else if (PluginFor(item.ext) != nullptr) {
@@ -110,16 +111,23 @@ void CSearchImpl::FinishJob() {
     FreeSpentItems();
     processed.store(total.load());
     // Idle before the window hears of the end, so that a job it starts next finds the group
-    // ready; a group being stopped stays stopped.
-    std::int32_t runningState = GROUP_RUNNING;
-    workers.state.compare_exchange_strong(runningState, GROUP_IDLE);
+    // ready.
+    workers.SetIdleIfRunning();
     work.NotifyEvent(SEARCH_FINISHED);
+}
+
+void CSearchImpl::BeginFile(const CSearchFileItem& item) {
+    SetProgressText(1, item.path, item.DisplayName());
+    work.NotifyFile(1, &item.path);
 }
 
 void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     processed.fetch_add(1);
     work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
-    if ((hits >= 1) == work.invertMatch) return;
+    // A file whose change was refused is listed with the reason, so that it is not taken
+    // for one that had nothing to change.
+    const bool refused = hits < 0 && !item.errorText.empty();
+    if (!refused && (hits >= 1) == work.invertMatch) return;
     {
         CCritSecLock lock(progressLock);
         ++foundCount;

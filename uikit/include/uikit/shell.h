@@ -18,8 +18,10 @@ std::wstring PickFolder(SHostWnd* owner, const std::wstring& startFolder);
 // Opens the folder of an existing file or folder with the item selected (the desktop's file
 // manager over D-Bus, else the folder itself). False for an empty or missing path.
 bool ShowFileInFolder(const std::wstring& path);
-// The file the user picked to open; empty on cancel. filter as Qt writes it ("*.txt").
-std::wstring PickOpenFile(SHostWnd* owner, const std::wstring& startFolder, const std::wstring& filter);
+// The file the user picked to open; empty on cancel. filter as Qt writes it ("*.txt"); title
+// is the picker's caption (empty: the desktop's own).
+std::wstring PickOpenFile(SHostWnd* owner, const std::wstring& startFolder, const std::wstring& filter,
+                          const std::wstring& title = {});
 
 // The file menu's item ids.
 enum FileMenuId : int { FILE_MENU_OPEN = 1, FILE_MENU_SHOW_IN_FOLDER = 2, FILE_MENU_COPY_PATH = 3 };

@@ -3,12 +3,11 @@
 #include "varsift/rename_executor.h"
 
 #include "foundation/path_utils.h"
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "replace_file_content.h"
 
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules) {
-    const std::wstring file = platform::DecodeUtf16(path);
+    const std::wstring file = platform::WidePath(path);
     std::string content;
     if (!platform::ReadWholeFile(file, content)) return false;
     const RenameResult<std::string> result = ApplyRenameRules(content, rules);
@@ -22,7 +21,7 @@ bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<R
     const std::vector<NarrowRenameRule> narrowRules = MakeNarrowRenameRules(rules);
     const std::vector<RenameRule> foldedRules = FoldRenameRules(rules);
     for (const std::u16string& file : files) {
-        if (GetFileExtension(platform::DecodeUtf16(file)) == L"xls") {
+        if (GetFileExtension(platform::WidePath(file)) == L"xls") {
             if (renameWorkbook) renameWorkbook(file, foldedRules);
         } else {
             RewriteTextFile(file, narrowRules);

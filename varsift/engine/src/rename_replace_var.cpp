@@ -2,13 +2,13 @@
 // document plug-in.
 #include "varsift/rename_executor.h"
 #include "varsift/search_var.h"
-#include "platform/codepage.h"
+#include "platform/files.h"
 
 bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
                                 const std::vector<RenameRule>& rules) {
     const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
                                                  const std::vector<RenameRule>& foldedRules) {
-        return ReplacePluginFile(platform::DecodeUtf16(path), foldedRules);
+        return ReplacePluginFile(platform::WidePath(path), foldedRules);
     };
     return RenameInFiles(files, rules, throughPlugin);
 }

@@ -107,7 +107,7 @@ void CSearchVarImpl::FinishOnce() {
     if (!running.compare_exchange_strong(expected, 0)) return;
     // Idle before the event: a window that starts the next search as soon as it hears of
     // the end must not have its running state overwritten by this thread afterwards.
-    group.SetState(GROUP_IDLE);
+    group.SetIdleIfRunning();
     if (callback) callback(SEARCH_FINISHED, 0, nullptr, userData);
 }
 

@@ -6,7 +6,7 @@
 
 #include "file_read.h"
 #include "foundation/path_utils.h"
-#include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/mapping.h"
 #include "varsift/prefilter.h"
 #include "varsift/search_match.h"
@@ -60,6 +60,6 @@ bool CSearchMatch::OnSearchVarCell(const char16_t* filePath, const char16_t* cel
     if (userData == nullptr) return false;
     auto* matcher = static_cast<CSearchMatch*>(userData);
     std::wstring path;
-    if (filePath != nullptr) path = platform::DecodeUtf16(std::u16string(filePath));
+    if (filePath != nullptr) path = platform::WidePath(std::u16string(filePath));
     return matcher->ScanCellText(cellText, path, row) > 0;
 }

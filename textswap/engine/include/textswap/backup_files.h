@@ -15,6 +15,10 @@ enum BackupRecordType : std::int32_t {
     RECORD_FOLDER_RENAMED = 3,  // new path of a folder | its old path
 };
 
+// The reason a result carries when its file was left unchanged because the record file
+// cannot hold its path (CanRecordPath).
+inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换行,无法写入备份记录,文件未改动";
+
 // Extension of backups and of record files, without its dot.
 inline constexpr const wchar_t* kBackupExtension = L"qvbak";
 

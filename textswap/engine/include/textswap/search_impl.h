@@ -73,6 +73,9 @@ public:
     // Ends the job when the walk is over and no queued file is left unsettled; only the
     // first caller that finds it so sends SEARCH_FINISHED.
     void FinishJob();
+    // The start of every file a worker takes up, searched or not: counted as examined, shown
+    // as the progress texts, and SEARCH_FILE 1 when each file is reported.
+    void BeginFile(const CSearchFileItem& item);
     // Settles one file taken up by a worker: counts it and keeps it as a result when
     // (hits >= 1) differs from `invertMatch`. hits -1: not processed.
     void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
@@ -97,11 +100,15 @@ public:
 
     // ---- backups and restore ----
 
-    // Moves `path` to its backup name (the first free one: a backup never replaces another)
-    // and records it; the backup's path, or "" on failure.
+    // Records, then moves `path` to its backup name (the first free one: a backup never
+    // replaces another); the backup's path, or "" on failure (nothing moved).
     std::wstring MakeBackup(const std::wstring& root, const std::wstring& path);
+    // Writes the record line of a change about to be made. False when the job keeps a record
+    // and the line could not go into it: the change must not be made then.
+    bool RecordChange(std::int32_t type, const std::wstring& a, const std::wstring& b);
     // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
-    // moves to `other`. 1 on success, -1 on failure.
+    // moves to `other`. 1 on success, -1 on failure. With backups into a record that cannot
+    // hold the file's path, the file is left unchanged and its `errorText` says why.
     std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root,
                             const std::wstring& other, std::int32_t mode);
     // The backup dialog's job over `recordFilePath`: undoes the record's lines last first.

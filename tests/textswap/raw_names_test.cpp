@@ -1,0 +1,97 @@
+// Names that are no UTF-8 (GBK names copied from Windows archives, stray bytes): a replace
+// acts on the listed file and no other, its backup and record name that file, and a restore
+// gives back the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../support/temp_folder.h"
+#include "platform/files.h"
+#include "support/content_job.h"
+#include "textswap/encoding.h"
+#include "textswap/search_impl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::Encode;
+using content_test::ReadFile;
+using content_test::Snapshot;
+using content_test::WriteFile;
+
+constexpr std::uint32_t kNamesAndContents =
+    content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
+
+// The wide path of a native one, as the engine's walk makes it.
+std::wstring Wide(const fs::path& path) { return platform::WidePath(path.string()); }
+
+class RawNamesTest : public ::testing::Test {
+protected:
+    fs::path Root() const { return scratch.path() / "tree"; }
+    std::wstring Record() const { return Wide(scratch.path() / "record.qvbak"); }
+
+    std::vector<CSearchFileItem> Replace(std::uint32_t options) {
+        content_test::Job job(options);
+        job.engine().caseSensitive = false;
+        job.engine().excludeSuffixes = L"qvbak";
+        job.engine().recordFilePath = Record();
+        EXPECT_TRUE(job.Replace(Wide(Root()), L"old", L"new"));
+        return job.Results();
+    }
+
+    void Restore() {
+        content_test::Job job(0);
+        job.engine().recordFilePath = Record();
+        job.engine().restoreBackups = true;
+        job.engine().deleteBackups = true;
+        ASSERT_TRUE(job.engine().Restore());
+    }
+
+    TempFolder scratch;
+};
+
+TEST_F(RawNamesTest, GbkNamedFileAndFolderAreReplacedAndRestored) {
+    const std::string gbkFile = "\xb1\xe4\xc1\xbf_old.txt";  // 变量_old.txt in GBK
+    const std::string gbkFolder = "\xc4\xe3old";              // 你old in GBK
+    WriteFile(Root() / gbkFile, Encode(L"old value\r\n", ENC_ANSI));
+    WriteFile(Root() / gbkFolder / "a.txt", "old");
+    const auto original = Snapshot(Root());
+
+    const std::vector<CSearchFileItem> results = Replace(kNamesAndContents);
+    EXPECT_EQ(ReadFile(Root() / "\xb1\xe4\xc1\xbf_new.txt"), "new value\r\n");
+    EXPECT_EQ(ReadFile(Root() / "\xc4\xe3new" / "a.txt"), "new");
+    EXPECT_FALSE(fs::exists(Root() / gbkFile));
+    EXPECT_FALSE(fs::exists(Root() / gbkFolder));
+    bool listed = false;
+    for (const CSearchFileItem& item : results) listed |= item.path == Wide(Root() / "\xb1\xe4\xc1\xbf_new.txt");
+    EXPECT_TRUE(listed);
+
+    Restore();
+    EXPECT_EQ(Snapshot(Root()), original);
+}
+
+// The byte 0xFF and the character U+FFFD are two names: the replace changes and backs up
+// only the file that holds the text.
+TEST_F(RawNamesTest, ByteNameIsNeverTakenForTheReplacementCharacter) {
+    const std::string byteName = "\xff.txt";
+    const std::string replacementName = "\xef\xbf\xbd.txt";
+    WriteFile(Root() / byteName, "old");
+    WriteFile(Root() / replacementName, "keep");
+    const auto original = Snapshot(Root());
+
+    const std::vector<CSearchFileItem> results = Replace(content_test::kWindowReplaceOptions);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].path, Wide(Root() / byteName));
+    EXPECT_EQ(ReadFile(Root() / byteName), "new");
+    EXPECT_EQ(ReadFile(Root() / replacementName), "keep");
+    const auto backups = content_test::FilesWithExtension(Root(), ".qvbak");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups[0].filename().string().starts_with(byteName + "_")) << backups[0];
+    EXPECT_EQ(ReadFile(backups[0]), "old");
+
+    Restore();
+    EXPECT_EQ(Snapshot(Root()), original);
+}
+
+}  // namespace

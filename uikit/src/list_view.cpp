@@ -1,0 +1,112 @@
+#include "uikit/list_view.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QTableView>
+#include <QTreeView>
+
+#include "event_router.h"
+
+namespace uikit {
+
+ListViewRef::ListViewRef(CtrlRef control) : view_(qobject_cast<QAbstractItemView*>(control.widget())) {}
+
+void ListViewRef::SetModel(QAbstractItemModel* model) {
+    if (!view_) return;
+    view_->setModel(model);
+    ReattachSelectionEvents(view_);
+}
+
+int ListViewRef::RowCount() const {
+    if (!view_ || !view_->model()) return 0;
+    return view_->model()->rowCount();
+}
+
+int ListViewRef::CurrentRow() const {
+    if (!view_) return -1;
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ListViewRef::SelectRow(int row) {
+    if (!view_ || !view_->model() || row < 0 || row >= RowCount()) return;
+    const QModelIndex index = view_->model()->index(row, 0);
+    view_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
+}
+
+int ListViewRef::RowAt(int x, int y) const {
+    if (!view_) return -1;
+    const QModelIndex index = view_->indexAt(QPoint(x, y));
+    return index.isValid() ? index.row() : -1;
+}
+
+void ListViewRef::SetRowHeight(int pixels) {
+    if (auto* table = qobject_cast<QTableView*>(view_)) {
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setMinimumSectionSize(pixels);
+        table->verticalHeader()->setDefaultSectionSize(pixels);
+    } else if (auto* tree = qobject_cast<QTreeView*>(view_)) {
+        tree->setUniformRowHeights(true);
+        tree->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(pixels));
+    } else if (auto* list = qobject_cast<QListView*>(view_)) {
+        list->setUniformItemSizes(true);
+        list->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(pixels));
+    }
+}
+
+void ListViewRef::SetHeaderHeight(int pixels) {
+    if (QHeaderView* header = ColumnHeaderOf(view_)) header->setFixedHeight(pixels);
+}
+
+void ListViewRef::SetColumnWidth(int column, int pixels) {
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header) return;
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+    header->resizeSection(column, pixels);
+}
+
+void ListViewRef::StretchColumn(int column) {
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header) return;
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
+void ListViewRef::FixColumnOrder() {
+    if (auto* tree = qobject_cast<QTreeView*>(view_)) tree->setSortingEnabled(false);
+    if (auto* table = qobject_cast<QTableView*>(view_)) table->setSortingEnabled(false);
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header) return;
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(true);
+}
+
+SortMark ListViewRef::GetSortMark(int column) const {
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header || !header->isSortIndicatorShown() || header->sortIndicatorSection() != column) return SortMark::None;
+    return header->sortIndicatorOrder() == Qt::AscendingOrder ? SortMark::Ascending : SortMark::Descending;
+}
+
+void ListViewRef::SetSortMark(int column, SortMark mark) {
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header) return;
+    if (mark == SortMark::None) {
+        if (header->sortIndicatorSection() == column) ClearSortMarks();
+        return;
+    }
+    header->setSortIndicator(column, mark == SortMark::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
+}
+
+void ListViewRef::ClearSortMarks() {
+    QHeaderView* header = ColumnHeaderOf(view_);
+    if (!header) return;
+    header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::DescendingOrder);
+}
+
+}  // namespace uikit
