@@ -1,5 +1,5 @@
-// Helpers of the xlsbook tests: fixture paths, unique temporary folders, and the independent
-// checker that re-reads rewritten workbooks with xlrd.
+// Helpers of the xlsbook tests: fixture paths, temporary folders (TempFolder), and the
+// independent checker that re-reads rewritten workbooks with xlrd.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/temp_folder.h"
 #include "platform/utf8.h"
 
 namespace xlsbook::testing_support {
@@ -24,26 +25,8 @@ inline std::filesystem::path Fixture(const std::string& name) {
 
 inline std::u16string U16(const std::filesystem::path& path) { return path.u16string(); }
 
-// A fresh folder per call, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::path(::testing::TempDir()) /
-            ("xlsbook_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+// The one temporary-folder helper of the suites; "temp / name" gives a native path.
+using ::TempFolder;
 
 struct CellChange {
   int sheet;
