@@ -10,6 +10,8 @@ include(GoogleTest)
 # tools_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [CONCURRENCY] [GUI])
 function(tools_add_test)
   cmake_parse_arguments(T "CONCURRENCY;GUI" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  # Leaks inside the C library that our code cannot free are suppressed.
+  list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   if(T_CONCURRENCY)
     # Races inside third-party libraries the sanitizer cannot see into are suppressed.
     list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/tsan_suppressions.cpp)
