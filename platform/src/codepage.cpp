@@ -140,25 +140,33 @@ using utf8::IsSurrogate;
 constexpr std::uint32_t kEscapeFirst = 0xDC80;
 constexpr std::uint32_t kEscapeLast = 0xDCFF;
 
-}  // namespace
-
-std::wstring DecodeUtf8(const char* bytes, std::size_t size) {
+// escapeBytes: every byte of a fault becomes its lone surrogate, one at a time so that the
+// bytes after it are read afresh (paths); otherwise one U+FFFD stands for the bytes a
+// replacing decoder passes over (text).
+std::wstring DecodeUtf8Bytes(const char* bytes, std::size_t size, bool escapeBytes) {
     std::wstring out;
     out.reserve(size);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
     while (i < size) {
         const utf8::Sequence s = utf8::ReadSequence(p, i, size);
-        if (s.length == 0) {
+        if (s.length != 0) {
+            out.push_back(static_cast<wchar_t>(s.codePoint));
+            i += s.length;
+        } else if (escapeBytes) {
+            out.push_back(static_cast<wchar_t>(0xDC00 + p[i]));
+            ++i;
+        } else {
             out.push_back(kReplacement);
             i += s.skip;
-            continue;
         }
-        out.push_back(static_cast<wchar_t>(s.codePoint));
-        i += s.length;
     }
     return out;
 }
+
+}  // namespace
+
+std::wstring DecodeUtf8(const char* bytes, std::size_t size) { return DecodeUtf8Bytes(bytes, size, false); }
 
 std::string EncodeUtf8(const wchar_t* text, std::size_t size) {
     std::string out;
@@ -171,24 +179,7 @@ std::string EncodeUtf8(const wchar_t* text, std::size_t size) {
     return out;
 }
 
-std::wstring DecodeUtf8WithEscapes(const char* bytes, std::size_t size) {
-    std::wstring out;
-    out.reserve(size);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    std::size_t i = 0;
-    while (i < size) {
-        const utf8::Sequence s = utf8::ReadSequence(p, i, size);
-        if (s.length == 0) {
-            // One byte at a time, so that the bytes after a fault are read afresh.
-            out.push_back(static_cast<wchar_t>(0xDC00 + p[i]));
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(s.codePoint));
-        i += s.length;
-    }
-    return out;
-}
+std::wstring DecodeUtf8WithEscapes(const char* bytes, std::size_t size) { return DecodeUtf8Bytes(bytes, size, true); }
 
 std::string EncodeUtf8WithEscapes(const wchar_t* text, std::size_t size) {
     std::string out;
