@@ -10,9 +10,9 @@
 #define FAKE_SUFFIX u"1:xlsx"
 #endif
 
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "docbridge/plugin_protocol.h"
 
-struct PackedPath;
+#define EXPORT extern "C" DOCBRIDGE_EXPORT
 
 EXPORT const char16_t* Suffix() { return FAKE_SUFFIX; }
 EXPORT bool Initialize(void** context) {
@@ -29,11 +29,11 @@ EXPORT bool Replace(void*, int, const PackedPath*, const char16_t*, const char16
     return true;
 }
 #ifdef FAKE_WITH_VAR
-EXPORT bool SearchVar(void*, int, const PackedPath*, int* count, void*, void*) {
+EXPORT bool SearchVar(void*, int, const PackedPath*, int* count, SearchVarCallback, void*) {
     *count = FAKE_MARK;
     return true;
 }
-EXPORT bool ReplaceVar(void*, int, const PackedPath*, const char16_t*, int* count, void*, void*) {
+EXPORT bool ReplaceVar(void*, int, const PackedPath*, const char16_t*, int* count, ReplaceVarCallback, void*) {
     *count = FAKE_MARK;
     return true;
 }

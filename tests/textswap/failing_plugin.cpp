@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#include "docbridge/plugin_protocol.h"
 
-struct PackedPath;
+#define PLUGIN_EXPORT extern "C" DOCBRIDGE_EXPORT
 
 PLUGIN_EXPORT const char16_t* Suffix() { return u"5:fail"; }
 
