@@ -9,6 +9,7 @@ find_package(pugixml REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 
 # liblzf ships no CMake or pkg-config file.
 find_path(LZF_INCLUDE_DIR lzf.h PATH_SUFFIXES liblzf)

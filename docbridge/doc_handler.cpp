@@ -1,30 +1,65 @@
 #include "doc_handler.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "byte_block.h"
+#include "platform/process.h"
 #include "text_convert.h"
+#include "zip_entry.h"
 
 namespace docbridge {
 
 namespace {
+
+// Leftmost exact occurrence of a non-empty pattern at or after `from`, or npos.
+size_t FindExact(std::string_view text, std::string_view pattern, size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  const void* hit = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
+             : std::string_view::npos;
+}
+
+size_t FindExact(std::u16string_view text, std::u16string_view pattern, size_t from) {
+  return text.find(pattern, from);
+}
 
 // Leftmost occurrence of pattern in text at or after `from`, or npos. The pattern is not
 // empty. Folded comparison folds both sides.
 template <class Unit>
 size_t FindUnits(std::basic_string_view<Unit> text, std::basic_string_view<Unit> pattern,
                  size_t from, bool caseSensitive) {
-  if (caseSensitive) return text.find(pattern, from);
-  if (pattern.size() > text.size()) return std::basic_string_view<Unit>::npos;
-  const Unit first = FoldAscii(pattern[0]);
+  constexpr size_t npos = std::basic_string_view<Unit>::npos;
+  if (caseSensitive) return FindExact(text, pattern, from);
+  if (pattern.size() > text.size() || from > text.size() - pattern.size()) return npos;
   const size_t last = text.size() - pattern.size();
-  for (size_t i = from; i <= last; ++i) {
-    if (FoldAscii(text[i]) != first) continue;
-    size_t k = 1;
-    while (k < pattern.size() && FoldAscii(text[i + k]) == FoldAscii(pattern[k])) ++k;
-    if (k == pattern.size()) return i;
+  // A unit that is no ASCII letter matches only itself, folded or not, so it can be looked for
+  // exactly, which the library does far faster than a folded loop; each place it is found is
+  // then checked whole.
+  auto isLetter = [](Unit u) { return FoldAscii(u) >= Unit('a') && FoldAscii(u) <= Unit('z'); };
+  size_t anchor = 0;
+  while (anchor < pattern.size() && isLetter(pattern[anchor])) ++anchor;
+  auto matchesAt = [&](size_t i) {
+    for (size_t k = 0; k < pattern.size(); ++k) {
+      if (FoldAscii(text[i + k]) != FoldAscii(pattern[k])) return false;
+    }
+    return true;
+  };
+  if (anchor < pattern.size()) {
+    const std::basic_string_view<Unit> unit = pattern.substr(anchor, 1);
+    for (size_t at = FindExact(text, unit, from + anchor); at != npos && at - anchor <= last;
+         at = FindExact(text, unit, at + 1)) {
+      if (matchesAt(at - anchor)) return at - anchor;
+    }
+    return npos;
   }
-  return std::basic_string_view<Unit>::npos;
+  const Unit first = FoldAscii(pattern[0]);
+  for (size_t i = from; i <= last; ++i) {
+    if (FoldAscii(text[i]) == first && matchesAt(i)) return i;
+  }
+  return npos;
 }
 
 template <class Unit>
@@ -47,38 +82,48 @@ bool Match(std::basic_string_view<Unit> text, std::basic_string_view<Unit> patte
   return FindUnits(text, pattern, 0, caseSensitive) != std::basic_string_view<Unit>::npos;
 }
 
+// Appends the text with every occurrence (or the whole text) replaced to *out and returns the
+// number of replacements; a text without one is appended unchanged.
+template <class Unit, class Out>
+int AppendReplaced(std::basic_string_view<Unit> text, std::basic_string_view<Unit> pattern,
+                   std::basic_string_view<Unit> replacement, bool caseSensitive, bool wholeText,
+                   Out* out) {
+  if (wholeText) {
+    if (text.size() == pattern.size() && !text.empty() &&
+        EqualUnits(text, pattern, caseSensitive)) {
+      out->append(replacement);
+      return 1;
+    }
+    out->append(text);
+    return 0;
+  }
+  if (text.empty() || pattern.empty()) {
+    out->append(text);
+    return 0;
+  }
+  int count = 0;
+  size_t pos = 0;
+  while (true) {
+    size_t hit = FindUnits(text, pattern, pos, caseSensitive);
+    if (hit == std::basic_string_view<Unit>::npos) {
+      out->append(text.substr(pos));
+      return count;
+    }
+    out->append(text.substr(pos, hit - pos));
+    out->append(replacement);
+    ++count;
+    pos = hit + pattern.size();
+  }
+}
+
 template <class Unit>
 CReplaceResult<std::basic_string<Unit>> ReplaceUnits(std::basic_string_view<Unit> text,
                                                      std::basic_string_view<Unit> pattern,
                                                      std::basic_string_view<Unit> replacement,
                                                      bool caseSensitive, bool wholeText) {
   CReplaceResult<std::basic_string<Unit>> result;
-  if (wholeText) {
-    if (text.size() == pattern.size() && !text.empty() &&
-        EqualUnits(text, pattern, caseSensitive)) {
-      result.count = 1;
-      result.text.assign(replacement);
-    } else {
-      result.text.assign(text);
-    }
-    return result;
-  }
-  if (text.empty() || pattern.empty()) {
-    result.text.assign(text);
-    return result;
-  }
-  size_t pos = 0;
-  while (true) {
-    size_t hit = FindUnits(text, pattern, pos, caseSensitive);
-    if (hit == std::basic_string_view<Unit>::npos) {
-      result.text.append(text.substr(pos));
-      break;
-    }
-    result.text.append(text.substr(pos, hit - pos));
-    result.text.append(replacement);
-    ++result.count;
-    pos = hit + pattern.size();
-  }
+  result.count =
+      AppendReplaced(text, pattern, replacement, caseSensitive, wholeText, &result.text);
   return result;
 }
 
@@ -106,6 +151,14 @@ bool CDocHandler::ReplaceVar(const DocumentPath&, const char16_t*, int* outCount
                              ReplaceVarCallback, void*) {
   *outCount = 0;
   return false;
+}
+
+uint64_t CDocHandler::PartSizeLimit() const {
+  const uint64_t available =
+      availableMemory_ != 0 ? availableMemory_ : platform::AvailablePhysicalMemory();
+  // Without a figure only the zip layer's own cap holds.
+  if (available == 0) return kZipMaxEntrySize;
+  return std::min(available / 4, kZipMaxEntrySize);
 }
 
 void CDocHandler::SetFlags(int flags) {
@@ -179,6 +232,16 @@ CReplaceResult<std::u16string> CDocHandler::ReplaceText(const char16_t* text,
 CReplaceResult<std::string> CDocHandler::ReplaceBytes(const char* text, size_t length) const {
   return ReplaceUnits(std::string_view(text, text ? length : 0), std::string_view(searchUtf8_),
                       std::string_view(replaceUtf8_), caseSensitive_, wholeText_);
+}
+
+int CDocHandler::AppendReplacedBytes(const char* text, size_t length, ByteBlock* out) const {
+  return AppendReplaced(std::string_view(text, text ? length : 0), std::string_view(searchUtf8_),
+                        std::string_view(replaceUtf8_), caseSensitive_, wholeText_, out);
+}
+
+size_t CDocHandler::FindBytes(std::string_view text, size_t from) const {
+  if (searchUtf8_.empty()) return std::string_view::npos;
+  return FindUnits(text, std::string_view(searchUtf8_), from, caseSensitive_);
 }
 
 }  // namespace docbridge

@@ -8,12 +8,15 @@
 // base's operations, which refuse (false). A handler is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "plug_api.h"
 
 namespace docbridge {
+
+class ByteBlock;
 
 // The document's path in both forms the handlers use: UTF-16 for .xls, UTF-8 for the others.
 struct DocumentPath {
@@ -64,6 +67,18 @@ class CDocHandler {
   // Every non-overlapping occurrence (or the whole text) replaced by the prepared replacement.
   CReplaceResult<std::u16string> ReplaceText(const char16_t* text, size_t length) const;
   CReplaceResult<std::string> ReplaceBytes(const char* text, size_t length) const;
+  // ReplaceBytes appending its resulting text (the text itself when nothing was replaced) to
+  // *out; returns the count.
+  // REQUIRES: *out has room for the result.
+  int AppendReplacedBytes(const char* text, size_t length, ByteBlock* out) const;
+  // Leftmost occurrence of the prepared UTF-8 search text in `text` at or after `from`, exact
+  // or folded; npos when there is none or the search text is empty.
+  size_t FindBytes(std::string_view text, size_t from) const;
+
+  // Document parts larger than a quarter of the available memory are refused before they are
+  // read. 0 (the default) asks the system at each operation; tests set a figure.
+  void SetAvailableMemory(uint64_t bytes) { availableMemory_ = bytes; }
+  uint64_t PartSizeLimit() const;
 
   int docType() const { return docType_; }
   bool caseSensitive() const { return caseSensitive_; }
@@ -89,6 +104,7 @@ class CDocHandler {
   bool wholeText_ = false;
   const int docType_;
   int count_ = 0;
+  uint64_t availableMemory_ = 0;
 
  private:
   void PrepareTexts(const char16_t* searchText, const char16_t* replaceText, bool withReplace);

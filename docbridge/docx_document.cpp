@@ -1,7 +1,9 @@
 #include "docx_document.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "archive_rewrite.h"
-#include "zip_entry.h"
 
 namespace docbridge {
 
@@ -25,25 +27,34 @@ void xml_string_writer::write(const void* data, size_t size) {
   result.append(static_cast<const char*>(data), size);
 }
 
-CDocxDocument::CDocxDocument(std::string sourcePath) : sourcePath_(std::move(sourcePath)) {}
+CDocxDocument::CDocxDocument(std::string sourcePath, uint64_t partSizeLimit)
+    : sourcePath_(std::move(sourcePath)), partSizeLimit_(partSizeLimit) {}
 
 bool CDocxDocument::Load() {
   if (sourcePath_.empty()) return false;
   ZipHandlePtr source(ZipOpenReader(sourcePath_.c_str(), 6));
   if (!source) return false;
+  ZipSetEntryLimit(source.get(), partSizeLimit_);
   if (ZipEntryOpen(source.get(), kMainPart) != 0) return false;
-  ZipBuffer buffer;
+  if (ZipEntrySize(source.get()) > partSizeLimit_) return false;
   size_t size = 0;
-  int result = ZipEntryRead(source.get(), &buffer, &size);
+  int result = ZipEntryRead(source.get(), &part_, &size);
   ZipEntryClose(source.get());
-  if (result < 0 || !buffer) return false;
-  return Parse(std::string_view(reinterpret_cast<const char*>(buffer.get()), size));
+  if (result < 0 || !part_) return false;
+  return ParsePart(size);
 }
 
 bool CDocxDocument::Parse(std::string_view bytes) {
+  part_.reset(static_cast<unsigned char*>(std::malloc(bytes.size() > 0 ? bytes.size() : 1)));
+  if (!part_) return false;
+  if (!bytes.empty()) std::memcpy(part_.get(), bytes.data(), bytes.size());
+  return ParsePart(bytes.size());
+}
+
+bool CDocxDocument::ParsePart(size_t size) {
   body_ = pugi::xml_node();
   pugi::xml_parse_result parsed =
-      document_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
+      document_.load_buffer_inplace(part_.get(), size, kParseOptions, pugi::encoding_utf8);
   if (!parsed) return false;
   body_ = document_.child("w:document").child("w:body");
   return true;
@@ -70,12 +81,15 @@ bool CDocxDocument::Save(const std::string& outputPath) {
   if (outputPath.empty()) return false;
   OutputArchive output;
   if (!output.Create(outputPath)) return false;
-  xml_string_writer printed;
-  Print(printed);
-  if (!output.AddEntry(kMainPart, printed.result.data(), printed.result.size())) return false;
+  {
+    xml_string_writer printed;
+    Print(printed);
+    if (!output.AddEntry(kMainPart, printed.result.data(), printed.result.size())) return false;
+  }
   if (sourcePath_.empty()) return false;
   ZipHandlePtr source(ZipOpenReader(sourcePath_.c_str(), 6));
   if (!source) return false;
+  ZipSetEntryLimit(source.get(), partSizeLimit_);
   return output.CopyEntriesExcept(source.get(), kMainPart) && output.Commit();
 }
 

@@ -8,8 +8,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "zip_entry.h"
 
 namespace docbridge {
 
@@ -24,10 +27,11 @@ class CDocxDocument {
  public:
   static constexpr const char* kMainPart = "word/document.xml";
 
-  explicit CDocxDocument(std::string sourcePath);
+  // Main parts larger than `partSizeLimit` bytes are refused before they are read.
+  explicit CDocxDocument(std::string sourcePath, uint64_t partSizeLimit = kZipMaxEntrySize);
 
   // Reads and parses the main part of the source document; false when the archive, the part
-  // or its XML cannot be read.
+  // or its XML cannot be read, or the part is larger than the limit.
   bool Load();
   // Parses main-part bytes (a leading UTF-8 byte-order mark is skipped); false for bad XML.
   bool Parse(std::string_view bytes);
@@ -49,7 +53,12 @@ class CDocxDocument {
   static void SetRunText(pugi::xml_node run, std::string_view text);
 
  private:
+  // Parses part_ in place: the document's texts point into it.
+  bool ParsePart(size_t size);
+
   std::string sourcePath_;
+  uint64_t partSizeLimit_;
+  ZipBuffer part_;
   pugi::xml_node body_;
   pugi::xml_node paragraph_;
   pugi::xml_node firstParagraph_;

@@ -13,7 +13,7 @@ bool CDocxHandler::Search(const DocumentPath& path, const char16_t* searchText, 
   SetFlags(flags);
   SetSearchText(searchText);
   count_ = 0;
-  CDocxDocument document(filePathUtf8_);
+  CDocxDocument document(filePathUtf8_, PartSizeLimit());
   document.Load();
   document.ForEachRun([this](pugi::xml_node run) {
     std::string_view text = CDocxDocument::RunText(run);
@@ -33,7 +33,7 @@ bool CDocxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
   SetReplaceTexts(searchText, replaceText);
   count_ = 0;
   *outCount = 0;
-  CDocxDocument document(filePathUtf8_);
+  CDocxDocument document(filePathUtf8_, PartSizeLimit());
   if (!document.Load()) return false;
   document.ForEachRun([this](pugi::xml_node run) {
     std::string_view text = CDocxDocument::RunText(run);
@@ -45,7 +45,7 @@ bool CDocxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
     return true;
   });
   *outCount = count_;
-  return count_ == 0 || document.Save(Utf16ToUtf8(outputPath));
+  return count_ == 0 || document.Save(Utf16PathToBytes(outputPath));
 }
 
 }  // namespace docbridge

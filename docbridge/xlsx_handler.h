@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_block.h"
 #include "doc_handler.h"
 #include "zip_entry.h"
 
@@ -25,9 +26,9 @@ class CXlsxHandler : public CDocHandler {
 
   // True when some text element of the part matches the prepared search text.
   bool ScanSharedStrings(std::string_view part) const;
-  // The part with every text element replaced; adds the replacements to *count. False only
-  // for an empty search text.
-  bool RebuildSharedStrings(std::string_view part, std::string* rebuilt, int* count) const;
+  // The part with every text element replaced; adds the replacements to *count. Left empty
+  // when nothing was replaced. False for an empty search text or when memory runs out.
+  bool RebuildSharedStrings(std::string_view part, ByteBlock* rebuilt, int* count) const;
 
  private:
   bool OpenSource();
@@ -38,7 +39,7 @@ class CXlsxHandler : public CDocHandler {
   ZipBuffer entryBuffer_;
   size_t entrySize_ = 0;
   const std::string entryName_ = "xl/sharedStrings.xml";
-  std::string rebuiltText_;
+  ByteBlock rebuiltText_;
 };
 
 }  // namespace docbridge

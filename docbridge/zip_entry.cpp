@@ -1,6 +1,7 @@
 // Entry points of the zip entry layer; the reader and writer halves do the work.
 #include "zip_entry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,11 @@ std::unique_ptr<char[]> NormalizeEntryName(const char* text, size_t n) {
     copy[i] = text[i] == '\\' ? '/' : text[i];
   }
   return copy;
+}
+
+ZipHandle::~ZipHandle() {
+  if (compressor) libdeflate_free_compressor(compressor);
+  if (decompressor) libdeflate_free_decompressor(decompressor);
 }
 
 int ZipClose(ZipHandle* handle) {
@@ -73,6 +79,15 @@ int ZipEntryRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
     return -1;
   }
   return ZipReaderRead(handle, buffer, size);
+}
+
+uint64_t ZipEntrySize(const ZipHandle* handle) {
+  if (!handle || !handle->reader || handle->entryIndex < 0) return 0;
+  return handle->entry.uncompressedSize;
+}
+
+void ZipSetEntryLimit(ZipHandle* handle, uint64_t bytes) {
+  if (handle) handle->entrySizeLimit = std::min(bytes, kZipMaxEntrySize);
 }
 
 int ZipEntryWrite(ZipHandle* handle, const void* data, size_t length) {

@@ -2,9 +2,10 @@
 // or write a new archive entry by entry.
 //
 // A ZipHandle is either a reader (minizip's unzip over the archive file, with the central
-// directory indexed once in stored order) or a writer (our own writer over zlib raw deflate,
-// writing local header, name and data per entry, the local header patched after the data,
-// no data descriptor, no extra field, no zip64, at most 65535 entries). A handle belongs to
+// directory indexed once in stored order; entries inflated whole by libdeflate) or a writer
+// (our own writer, writing local header, name and data per entry, the data raw-deflated whole
+// by libdeflate at close, the local header patched after the data, no data descriptor, no
+// extra field, no zip64, at most 65535 entries). A handle belongs to
 // one thread at a time; separate handles may be used on separate threads.
 // Results are 0 or a size for success and -1 for failure unless said otherwise.
 #pragma once
@@ -51,10 +52,16 @@ const char* ZipEntryName(const ZipHandle* handle);
 bool ZipEntryIsDirectory(const ZipHandle* handle);
 // Reader: extracts the whole open entry into a new buffer of exactly its size (not
 // NUL-terminated), checking its CRC-32, and returns the size; when the extraction fails (or
-// the entry is larger than kZipMaxEntrySize) *buffer is null and the result is 0. An entry of
-// 0 bytes gives a non-null buffer. -1 without an open file entry.
+// the entry is larger than the reader's entry limit) *buffer is null and the result is 0. An
+// entry of 0 bytes gives a non-null buffer. -1 without an open file entry.
 int ZipEntryRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size);
+// Reader: the uncompressed size the directory states for the open entry; 0 without one.
+uint64_t ZipEntrySize(const ZipHandle* handle);
+// Reader: entries larger than `bytes` (never more than kZipMaxEntrySize) are not extracted.
+void ZipSetEntryLimit(ZipHandle* handle, uint64_t bytes);
 // Writer: appends bytes to the open entry. Null data or a length of 0 does nothing (0).
+// REQUIRES: the bytes stay valid and unchanged until ZipEntryClose, which compresses the
+// entry's bytes in one piece.
 int ZipEntryWrite(ZipHandle* handle, const void* data, size_t length);
 // Closes the open entry; for a writer this finishes its data and records it.
 int ZipEntryClose(ZipHandle* handle);

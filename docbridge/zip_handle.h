@@ -2,13 +2,14 @@
 // layer. Not for the handlers: they use zip_entry.h only.
 #pragma once
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <minizip/unzip.h>
@@ -31,10 +32,16 @@ struct ZipDirectoryRecord {
 };
 
 struct ZipHandle {
+  ZipHandle() = default;
+  ~ZipHandle();
+  ZipHandle(const ZipHandle&) = delete;
+  ZipHandle& operator=(const ZipHandle&) = delete;
+
   // Archive state: exactly one of reader and writer is set.
   unzFile reader = nullptr;
   std::FILE* writer = nullptr;
   int level = 0;
+  uint64_t entrySizeLimit = kZipMaxEntrySize;  // reader: larger entries are never extracted
   std::vector<ZipDirectoryRecord> directory;  // reader: stored order; writer: completed entries
   uint64_t archiveSize = 0;                   // writer: bytes written so far
   bool writeFailed = false;                   // writer: some entry or write failed
@@ -43,11 +50,15 @@ struct ZipHandle {
   std::unique_ptr<char[]> entryName;
   int64_t entryIndex = -1;
   ZipDirectoryRecord entry;
-  uint64_t dataOffset = 0;  // writer: where the next data byte goes
+  uint64_t dataOffset = 0;  // writer: where the entry's data starts
   std::time_t timeStamp = 0;
-  bool deflating = false;
-  z_stream stream{};
-  std::vector<unsigned char> deflateOut;
+  // Writer: the bytes handed to ZipEntryWrite since the entry was opened, borrowed from the
+  // caller; the entry is compressed whole when it is closed.
+  std::vector<std::pair<const unsigned char*, size_t>> pieces;
+
+  // Whole-buffer codecs, made on first use and kept for the handle's later entries.
+  libdeflate_compressor* compressor = nullptr;
+  libdeflate_decompressor* decompressor = nullptr;
 };
 
 // Reader and writer halves; each REQUIRES a handle of its own kind.

@@ -1,10 +1,12 @@
 // Reader half of the zip entry layer, over minizip's unzip. The central directory is read
 // once at open, in stored order, so lookups by name and by index never depend on minizip's
 // own search.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
 
+#include "platform/large_memory.h"
 #include "zip_handle.h"
 
 namespace docbridge {
@@ -76,12 +78,14 @@ bool ReadRecord(unzFile reader, ZipDirectoryRecord* record, uint64_t* recordEnd)
   return true;
 }
 
-// Deflate cannot expand data more than about 1032 times, and stored data keeps its size, so a
-// stated size beyond that is forged and would only make us allocate for nothing.
+// Deflate cannot expand data more than about 1032 times, nor grow it by more than an eighth
+// (literals of nine bits; stored blocks add five bytes in 65535), and stored data keeps its
+// size, so sizes beyond that are forged and would only make us allocate for nothing.
 bool PlausibleSize(const ZipDirectoryRecord& entry) {
   if (entry.method == 0) return entry.uncompressedSize == entry.compressedSize;
-  if (entry.compressedSize > kZipMaxEntrySize) return true;  // the size limit decides
-  return entry.uncompressedSize <= entry.compressedSize * 1032 + 1024;
+  if (entry.compressedSize > kZipMaxEntrySize) return false;
+  return entry.uncompressedSize <= entry.compressedSize * 1032 + 1024 &&
+         entry.compressedSize <= entry.uncompressedSize + entry.uncompressedSize / 8 + 1024;
 }
 
 }  // namespace
@@ -143,28 +147,43 @@ int ZipReaderOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
 int ZipReaderRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
   buffer->reset();
   *size = 0;
-  const uint64_t expected = handle->entry.uncompressedSize;
-  if (expected > kZipMaxEntrySize || !PlausibleSize(handle->entry)) return 0;
-  if (unzGoToFilePos64(handle->reader, &handle->entry.position) != UNZ_OK) return 0;
-  if (unzOpenCurrentFile(handle->reader) != UNZ_OK) return 0;
-  ZipBuffer data(static_cast<unsigned char*>(std::malloc(expected > 0 ? expected : 1)));
+  const ZipDirectoryRecord& entry = handle->entry;
+  const uint64_t expected = entry.uncompressedSize;
+  if (expected > handle->entrySizeLimit || expected > kZipMaxEntrySize || !PlausibleSize(entry) ||
+      (entry.method != 0 && entry.method != 8)) {
+    return 0;
+  }
+  // minizip checks the local header and hands over the stored bytes; libdeflate inflates them
+  // in one call, straight into the entry's buffer.
+  if (unzGoToFilePos64(handle->reader, &entry.position) != UNZ_OK) return 0;
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(handle->reader, &method, &level, 1) != UNZ_OK) return 0;
+  ZipBuffer data(static_cast<unsigned char*>(platform::AllocateLarge(expected)));
+  ZipBuffer stored;
   bool ok = data != nullptr;
-  uint64_t done = 0;
-  while (ok && done < expected) {
-    uint64_t chunk = expected - done;
-    if (chunk > (1u << 20)) chunk = 1u << 20;
-    int n = unzReadCurrentFile(handle->reader, data.get() + done, static_cast<unsigned>(chunk));
+  if (ok && entry.method == 8) {
+    stored.reset(static_cast<unsigned char*>(platform::AllocateLarge(entry.compressedSize)));
+    ok = stored != nullptr;
+  }
+  unsigned char* target = entry.method == 8 ? stored.get() : data.get();
+  for (uint64_t done = 0; ok && done < entry.compressedSize;) {
+    const uint64_t chunk = std::min<uint64_t>(entry.compressedSize - done, 1u << 30);
+    int n = unzReadCurrentFile(handle->reader, target + done, static_cast<unsigned>(chunk));
     if (n <= 0) {
       ok = false;
     } else {
       done += static_cast<uint64_t>(n);
     }
   }
-  // The CRC-32 is checked by minizip once the whole entry has been read.
-  unsigned char extra;
-  if (ok && unzReadCurrentFile(handle->reader, &extra, 1) != 0) ok = false;
   if (unzCloseCurrentFile(handle->reader) != UNZ_OK) ok = false;
-  if (!ok) return 0;
+  if (ok && entry.method == 8) {
+    if (!handle->decompressor) handle->decompressor = libdeflate_alloc_decompressor();
+    ok = handle->decompressor &&
+         libdeflate_deflate_decompress(handle->decompressor, stored.get(), entry.compressedSize,
+                                       data.get(), expected, nullptr) == LIBDEFLATE_SUCCESS;
+  }
+  if (!ok || libdeflate_crc32(0, data.get(), expected) != entry.crc32) return 0;
   *buffer = std::move(data);
   *size = static_cast<size_t>(expected);
   return static_cast<int>(expected);

@@ -1,10 +1,13 @@
 // Writer half of the zip entry layer: each entry is a zeroed 30-byte local header, the name
-// and the data streamed through zlib's raw deflate; the header is patched with the final
-// CRC-32 and sizes once the data is complete, so no data descriptor is needed.
+// and the data, raw-deflated whole by libdeflate when the entry is closed; the header is then
+// patched with the final CRC-32 and sizes, so no data descriptor is needed.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
+#include "platform/large_memory.h"
 #include "zip_handle.h"
 
 namespace docbridge {
@@ -43,39 +46,65 @@ bool WriteAt(ZipHandle* handle, uint64_t offset, const void* data, size_t length
   return std::fwrite(data, 1, length, handle->writer) == length;
 }
 
-bool AppendData(ZipHandle* handle, const void* data, size_t length) {
-  if (!WriteAt(handle, handle->dataOffset, data, length)) return false;
-  handle->dataOffset += length;
-  handle->entry.compressedSize += length;
-  return true;
-}
-
 void ReleaseEntry(ZipHandle* handle) {
-  if (handle->deflating) deflateEnd(&handle->stream);
-  handle->deflating = false;
+  handle->pieces.clear();
   handle->entryName.reset();
   handle->entryIndex = -1;
   handle->timeStamp = 0;
 }
 
-// Runs the deflate stream with `flush` until it has taken all input (and, when finishing,
-// produced its end); every output chunk goes to the archive.
-bool Deflate(ZipHandle* handle, int flush) {
-  z_stream& stream = handle->stream;
-  while (true) {
-    stream.next_out = handle->deflateOut.data();
-    stream.avail_out = static_cast<uInt>(handle->deflateOut.size());
-    int status = deflate(&stream, flush);
-    if (status == Z_STREAM_ERROR) return false;
-    size_t produced = handle->deflateOut.size() - stream.avail_out;
-    if (produced > 0 && !AppendData(handle, handle->deflateOut.data(), produced)) return false;
-    if (flush == Z_FINISH) {
-      if (status == Z_STREAM_END) return true;
-      if (status != Z_OK && status != Z_BUF_ERROR) return false;
-    } else if (stream.avail_in == 0 && stream.avail_out != 0) {
-      return true;
-    }
+struct FreeBytes {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<unsigned char[], FreeBytes>;
+
+// The entry's data as one span: the single piece itself, or the pieces gathered into `joined`.
+bool EntryData(ZipHandle* handle, Bytes* joined, const unsigned char** data, size_t* length) {
+  *data = nullptr;
+  *length = 0;
+  if (handle->pieces.size() == 1) {
+    *data = handle->pieces[0].first;
+    *length = handle->pieces[0].second;
+    return true;
   }
+  size_t total = 0;
+  for (const auto& piece : handle->pieces) total += piece.second;
+  if (total == 0) return true;
+  joined->reset(static_cast<unsigned char*>(std::malloc(total)));
+  if (!*joined) return false;
+  for (const auto& piece : handle->pieces) {
+    std::memcpy(joined->get() + *length, piece.first, piece.second);
+    *length += piece.second;
+  }
+  *data = joined->get();
+  return true;
+}
+
+// Writes the entry's data behind its name, deflated unless the level stores; sets the CRC-32
+// and both sizes.
+bool WriteEntryData(ZipHandle* handle) {
+  ZipDirectoryRecord& entry = handle->entry;
+  Bytes joined;
+  const unsigned char* data = nullptr;
+  size_t length = 0;
+  if (!EntryData(handle, &joined, &data, &length)) return false;
+  entry.uncompressedSize = length;
+  entry.crc32 = length > 0 ? static_cast<uint32_t>(libdeflate_crc32(0, data, length)) : 0;
+  if (entry.method != 8) {
+    entry.compressedSize = length;
+    return length == 0 || WriteAt(handle, handle->dataOffset, data, length);
+  }
+  if (!handle->compressor) handle->compressor = libdeflate_alloc_compressor(handle->level & 0xF);
+  if (!handle->compressor) return false;
+  // Untouched pages of the bound are never made resident: only the output costs memory.
+  const size_t bound = libdeflate_deflate_compress_bound(handle->compressor, length);
+  Bytes packed(static_cast<unsigned char*>(platform::AllocateLarge(bound)));
+  if (!packed) return false;
+  const size_t packedLength =
+      libdeflate_deflate_compress(handle->compressor, data, length, packed.get(), bound);
+  if (packedLength == 0) return false;
+  entry.compressedSize = packedLength;
+  return WriteAt(handle, handle->dataOffset, packed.get(), packedLength);
 }
 
 }  // namespace
@@ -110,16 +139,7 @@ int ZipWriterOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
     return -1;
   }
   handle->dataOffset = entry.headerOffset + kLocalHeaderSize + nameLength;
-  if (entry.method == 8) {
-    handle->stream = z_stream{};
-    if (deflateInit2(&handle->stream, handle->level & 0xF, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-      handle->writeFailed = true;
-      return -1;
-    }
-    handle->deflating = true;
-    if (handle->deflateOut.empty()) handle->deflateOut.resize(64 * 1024);
-  }
+  handle->pieces.clear();
   handle->entryName = std::move(name);
   handle->entryIndex = static_cast<int64_t>(handle->directory.size());
   handle->timeStamp = std::time(nullptr);
@@ -127,30 +147,16 @@ int ZipWriterOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
 }
 
 int ZipWriterWrite(ZipHandle* handle, const void* data, size_t length) {
-  ZipDirectoryRecord& entry = handle->entry;
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  entry.uncompressedSize += length;
-  for (size_t done = 0; done < length;) {
-    uInt chunk = static_cast<uInt>(std::min<size_t>(length - done, 1u << 30));
-    entry.crc32 = static_cast<uint32_t>(crc32(entry.crc32, bytes + done, chunk));
-    if (handle->deflating) {
-      handle->stream.next_in = const_cast<Bytef*>(bytes + done);
-      handle->stream.avail_in = chunk;
-      if (!Deflate(handle, Z_NO_FLUSH)) return handle->writeFailed = true, -1;
-    } else if (!AppendData(handle, bytes + done, chunk)) {
-      return handle->writeFailed = true, -1;
-    }
-    done += chunk;
-  }
+  handle->pieces.emplace_back(static_cast<const unsigned char*>(data), length);
   return 0;
 }
 
 int ZipWriterCloseEntry(ZipHandle* handle) {
   if (handle->entryIndex < 0) return -1;
   ZipDirectoryRecord& entry = handle->entry;
-  bool ok = !handle->deflating || Deflate(handle, Z_FINISH);
-  ok = ok && entry.compressedSize <= kMax32 && entry.uncompressedSize <= kMax32 &&
-       handle->dataOffset <= kMax32;
+  bool ok = WriteEntryData(handle);
+  const uint64_t end = handle->dataOffset + entry.compressedSize;
+  ok = ok && entry.compressedSize <= kMax32 && entry.uncompressedSize <= kMax32 && end <= kMax32;
   entry.dosTimeDate = DosTimeDate(handle->timeStamp);
   if (ok) {
     unsigned char header[kLocalHeaderSize] = {};
@@ -168,11 +174,11 @@ int ZipWriterCloseEntry(ZipHandle* handle) {
   }
   if (ok) {
     handle->directory.push_back(entry);
-    handle->archiveSize = handle->dataOffset;
+    handle->archiveSize = end;
   } else {
     // The failed entry's bytes stay behind the last good one; the directory never names them.
     handle->writeFailed = true;
-    handle->archiveSize = handle->dataOffset;
+    handle->archiveSize = std::max(handle->archiveSize, end);
   }
   ReleaseEntry(handle);
   return ok ? 0 : -1;

@@ -2,17 +2,25 @@
 
 namespace xlsbook::biff {
 
-std::vector<Record> SplitRecords(std::span<const uint8_t> stream, uint32_t* coveredEnd) {
-  std::vector<Record> records;
+RecordList SplitRecords(std::span<const uint8_t> stream, uint32_t* coveredEnd) {
+  // Counted first, so the list is allocated once and never moved while it fills.
+  size_t count = 0;
   size_t pos = 0;
   while (stream.size() - pos >= kHeaderSize) {
-    const uint16_t id = GetU16(stream.data() + pos);
     const uint16_t size = GetU16(stream.data() + pos + 2);
     if (stream.size() - pos - kHeaderSize < size) break;
-    records.push_back({id, static_cast<uint32_t>(pos), size});
+    ++count;
     pos += kHeaderSize + size;
   }
   *coveredEnd = static_cast<uint32_t>(pos);
+  RecordList records;
+  records.reserve(count);
+  pos = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t size = GetU16(stream.data() + pos + 2);
+    records.push_back({GetU16(stream.data() + pos), static_cast<uint32_t>(pos), size});
+    pos += kHeaderSize + size;
+  }
   return records;
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace xlsbook::biff {
 
 enum RecordId : uint16_t {
@@ -54,9 +56,12 @@ struct Record {
   uint32_t end() const { return offset + kHeaderSize + size; }
 };
 
+// A workbook's records: one list as long as the stream has records, made in one allocation.
+using RecordList = std::vector<Record, platform::LargeAllocator<Record>>;
+
 // Splits `stream` into whole records from its start. Bytes after the last whole record (padding
 // or a cut-off record) are not covered; *coveredEnd receives where the last whole record ends.
-std::vector<Record> SplitRecords(std::span<const uint8_t> stream, uint32_t* coveredEnd);
+RecordList SplitRecords(std::span<const uint8_t> stream, uint32_t* coveredEnd);
 
 inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t GetU32(const uint8_t* p) {

@@ -23,6 +23,7 @@ enum class TextSource : uint8_t {
 };
 
 struct Cell {
+  uint16_t row = 0;
   uint16_t column = 0;
   CellType type = CellType::Empty;
   bool formula = false;
@@ -34,8 +35,11 @@ struct Cell {
 struct SheetData {
   std::u16string name;
   size_t boundSheetRecord = 0;
-  // Cells by row, each row's cells ordered by column.
-  std::vector<std::vector<Cell>> rows;
+  // Every cell, ordered by row and then column; row r's cells are cells[rowStart[r]] up to
+  // cells[rowStart[r + 1]] (rowStart has an entry for each row up to the last one with cells,
+  // and one more).
+  std::vector<Cell, platform::LargeAllocator<Cell>> cells;
+  std::vector<uint32_t> rowStart;
   int rowBound = 0;
   int columnBound = 0;
 
@@ -46,8 +50,8 @@ struct SheetData {
 struct BookData {
   CompoundFile file;
   std::string streamName;
-  std::vector<uint8_t> stream;
-  std::vector<biff::Record> records;
+  StreamBytes stream;
+  biff::RecordList records;
   uint32_t coveredEnd = 0;  // end of the last whole record; bytes after it are kept as they are
   size_t globalsEof = 0;    // index of the EOF record that ends the workbook globals
   static constexpr size_t kNone = static_cast<size_t>(-1);

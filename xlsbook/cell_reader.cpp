@@ -8,43 +8,66 @@ namespace {
 using biff::GetU16;
 using biff::GetU32;
 
+// Collects a sheet's cells in record order and sorts them once at the end; records come in
+// row and column order almost always, so the sort is mostly skipped.
 class SheetBuilder {
  public:
-  SheetBuilder(BookData& book, SheetData* sheet) : book_(book), sheet_(sheet) {}
+  SheetBuilder(BookData& book, SheetData* sheet, size_t records) : book_(book), sheet_(sheet) {
+    sheet_->cells.reserve(records);
+  }
 
-  Cell* put(uint16_t row, uint16_t column, CellType type, uint32_t record) {
-    if (column >= biff::kMaxColumns) return nullptr;
-    auto& rows = sheet_->rows;
-    if (row >= rows.size()) rows.resize(size_t{row} + 1);
-    auto& cells = rows[row];
+  // The new cell's index in the sheet's cells; -1 for a column beyond the sheet.
+  int64_t put(uint16_t row, uint16_t column, CellType type, uint32_t record) {
+    if (column >= biff::kMaxColumns) return -1;
+    auto& cells = sheet_->cells;
+    if (!cells.empty() && (cells.back().row > row || (cells.back().row == row && cells.back().column >= column))) {
+      ordered_ = false;
+    }
     Cell cell;
+    cell.row = row;
     cell.column = column;
     cell.type = type;
     cell.record = record;
+    cells.push_back(cell);
     sheet_->rowBound = std::max(sheet_->rowBound, row + 1);
     sheet_->columnBound = std::max(sheet_->columnBound, column + 1);
-    if (cells.empty() || cells.back().column < column) {
-      cells.push_back(cell);
-      return &cells.back();
-    }
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const Cell& c, uint16_t col) { return c.column < col; });
-    // A later record for the same cell wins, as in spreadsheet programs.
-    if (it != cells.end() && it->column == column) {
-      *it = cell;
-      return &*it;
-    }
-    return &*cells.insert(it, cell);
+    return static_cast<int64_t>(cells.size() - 1);
   }
+
+  Cell& at(int64_t index) { return sheet_->cells[static_cast<size_t>(index)]; }
 
   uint32_t addText(std::u16string text) {
     book_.cellTexts.push_back(std::move(text));
     return static_cast<uint32_t>(book_.cellTexts.size() - 1);
   }
 
+  // Orders the cells by row and column, keeping the last record of a cell, as spreadsheet
+  // programs do, and indexes the rows.
+  void finish() {
+    auto& cells = sheet_->cells;
+    auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+    if (!ordered_) {
+      std::stable_sort(cells.begin(), cells.end(), before);
+      size_t kept = 0;
+      for (size_t i = 0; i < cells.size(); ++i) {
+        if (kept > 0 && cells[kept - 1].row == cells[i].row && cells[kept - 1].column == cells[i].column) {
+          cells[kept - 1] = cells[i];
+        } else {
+          cells[kept++] = cells[i];
+        }
+      }
+      cells.resize(kept);
+    }
+    auto& rowStart = sheet_->rowStart;
+    rowStart.assign(cells.empty() ? 0 : size_t{cells.back().row} + 2, 0);
+    for (const Cell& cell : cells) ++rowStart[size_t{cell.row} + 1];
+    for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+  }
+
  private:
   BookData& book_;
   SheetData* sheet_;
+  bool ordered_ = true;
 };
 
 // Reads an XLUnicodeString (16-bit count, option byte, characters) that starts `offset` bytes into
@@ -66,13 +89,12 @@ bool ReadUnicodeString(const BookData& book, size_t record, size_t offset, std::
 }  // namespace
 
 bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetData* sheet) {
-  SheetBuilder builder(book, sheet);
+  SheetBuilder builder(book, sheet, eofRecord - bofRecord);
   int depth = 1;
   // A formula with a text result, waiting for the STRING record that holds the text.
   struct Pending {
     bool waiting = false;
-    uint16_t row = 0;
-    uint16_t column = 0;
+    int64_t cell = -1;
   } pending;
   for (size_t i = bofRecord + 1; i < eofRecord; ++i) {
     const auto& rec = book.records[i];
@@ -92,11 +114,11 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
     switch (rec.id) {
       case biff::kLabelSst: {
         if (!needs(10)) return false;
-        Cell* cell = builder.put(GetU16(d), GetU16(d + 2), CellType::String, record);
+        const int64_t cell = builder.put(GetU16(d), GetU16(d + 2), CellType::String, record);
         const uint32_t index = GetU32(d + 6);
-        if (cell && index < book.sharedStrings.size()) {
-          cell->source = TextSource::Shared;
-          cell->text = index;
+        if (cell >= 0 && index < book.sharedStrings.size()) {
+          builder.at(cell).source = TextSource::Shared;
+          builder.at(cell).text = index;
         }
         break;
       }
@@ -105,10 +127,10 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
         if (!needs(9)) return false;
         std::u16string text;
         if (!ReadUnicodeString(book, i, 6, &text)) return false;
-        Cell* cell = builder.put(GetU16(d), GetU16(d + 2), CellType::String, record);
-        if (cell) {
-          cell->source = TextSource::Inline;
-          cell->text = builder.addText(std::move(text));
+        const int64_t cell = builder.put(GetU16(d), GetU16(d + 2), CellType::String, record);
+        if (cell >= 0) {
+          builder.at(cell).source = TextSource::Inline;
+          builder.at(cell).text = builder.addText(std::move(text));
         }
         break;
       }
@@ -149,15 +171,15 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
         }
         const uint16_t row = GetU16(d);
         const uint16_t column = GetU16(d + 2);
-        Cell* cell = builder.put(row, column, type, record);
+        const int64_t cell = builder.put(row, column, type, record);
         pending.waiting = false;
-        if (!cell) break;
-        cell->formula = true;
+        if (cell < 0) break;
+        builder.at(cell).formula = true;
         if (special && d[6] == 3) {
-          cell->source = TextSource::Inline;
-          cell->text = builder.addText(u"");
+          builder.at(cell).source = TextSource::Inline;
+          builder.at(cell).text = builder.addText(u"");
         } else if (type == CellType::String) {
-          pending = Pending{true, row, column};
+          pending = Pending{true, cell};
         }
         break;
       }
@@ -165,10 +187,8 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
         if (!pending.waiting) break;
         std::u16string text;
         if (!ReadUnicodeString(book, i, 0, &text)) return false;
-        if (Cell* cell = sheet->find(pending.row, pending.column)) {
-          cell->source = TextSource::Inline;
-          cell->text = builder.addText(std::move(text));
-        }
+        builder.at(pending.cell).source = TextSource::Inline;
+        builder.at(pending.cell).text = builder.addText(std::move(text));
         pending.waiting = false;
         break;
       }
@@ -184,6 +204,7 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
         break;
     }
   }
+  builder.finish();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-utils.h>
 
+#include <filesystem>
 #include <mutex>
 #include <strings.h>
 
@@ -139,7 +140,7 @@ std::string CompoundFile::findStream(std::initializer_list<const char*> names) {
   return {};
 }
 
-bool CompoundFile::readStream(const std::string& name, std::vector<uint8_t>* out) {
+bool CompoundFile::readStream(const std::string& name, StreamBytes* out) {
   GsfInfile* root = handles_->infile.p;
   if (!root) return false;
   GObjectRef<GsfInput> stream(gsf_infile_child_by_name(root, name.c_str()));
@@ -159,11 +160,14 @@ bool CompoundFile::readStream(const std::string& name, std::vector<uint8_t>* out
   return true;
 }
 
+// Closing the compound file closes the sink too, which puts a file sink's output in place; a
+// failed copy therefore marks the sink first, and a marked file sink removes its output on close.
 static bool WriteOle(GsfOutput* sink, GsfInfile* root, const std::string& name,
                      std::span<const uint8_t> contents) {
   GObjectRef<GsfOutfile> ole(gsf_outfile_msole_new(sink));
   if (!ole.p) return false;
   bool ok = CopyClassId(GSF_INPUT(root), GSF_OUTPUT(ole.p)) && CopyTree(root, ole.p, &name, contents);
+  if (!ok && !gsf_output_is_closed(sink)) gsf_output_set_error(sink, 0, "copy failed");
   ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
   return ok;
 }
@@ -171,14 +175,17 @@ static bool WriteOle(GsfOutput* sink, GsfInfile* root, const std::string& name,
 bool CompoundFile::writeCopy(const std::string& path, const std::string& name,
                              std::span<const uint8_t> contents) {
   if (!handles_->infile.p) return false;
+  std::error_code code;
+  const bool existed = std::filesystem::exists(path, code);
   GError* error = nullptr;
   GObjectRef<GsfOutput> sink(gsf_output_stdio_new(path.c_str(), &error));
   if (error) g_error_free(error);
   if (!sink.p) return false;
   bool ok = WriteOle(sink.p, handles_->infile.p, name, contents);
-  // An output with an error set is thrown away on close instead of being put in place.
   if (!ok && !gsf_output_is_closed(sink.p)) gsf_output_set_error(sink.p, 0, "copy failed");
   ok = (gsf_output_is_closed(sink.p) || gsf_output_close(sink.p)) && ok;
+  // A failed save never leaves a file behind that a caller could take for the copy.
+  if (!ok && !existed) std::filesystem::remove(path, code);
   return ok;
 }
 

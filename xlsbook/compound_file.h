@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace xlsbook {
+
+// A whole stream's bytes, in one block taken from the large-block allocator.
+using StreamBytes = std::vector<uint8_t, platform::LargeAllocator<uint8_t>>;
 
 class CompoundFile {
  public:
@@ -29,7 +34,7 @@ class CompoundFile {
   std::string findStream(std::initializer_list<const char*> names);
   // Reads a whole top-level stream; false when it is missing, unreadable, or claims to be larger
   // than the file itself.
-  bool readStream(const std::string& name, std::vector<uint8_t>* out);
+  bool readStream(const std::string& name, StreamBytes* out);
 
   // Writes the whole file again with the top-level stream `name` holding `contents`.
   bool writeCopy(const std::string& path, const std::string& name,

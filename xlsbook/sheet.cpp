@@ -13,11 +13,11 @@ constexpr size_t kMaxCellText = 32767;
 }  // namespace
 
 const Cell* SheetData::find(int row, int column) const {
-  if (row < 0 || column < 0 || static_cast<size_t>(row) >= rows.size()) return nullptr;
-  const auto& cells = rows[static_cast<size_t>(row)];
-  auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                             [](const Cell& c, int col) { return c.column < col; });
-  return it != cells.end() && it->column == column ? &*it : nullptr;
+  if (row < 0 || column < 0 || static_cast<size_t>(row) + 1 >= rowStart.size()) return nullptr;
+  const auto first = cells.begin() + rowStart[static_cast<size_t>(row)];
+  const auto last = cells.begin() + rowStart[static_cast<size_t>(row) + 1];
+  auto it = std::lower_bound(first, last, column, [](const Cell& c, int col) { return c.column < col; });
+  return it != last && it->column == column ? &*it : nullptr;
 }
 
 Cell* SheetData::find(int row, int column) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Side-by-side run: a full variable-engine search against ripgrep's count of the lines
-that match the engine's pre-filter, over the same generated tree and thread count.
+that match the engine's pre-filter, over the same generated tree and thread count, whole
+process against whole process, in pairs run one after the other.
 
 Usage: /usr/bin/python3 bench/varsift/compare_search.py [--size 1G] [--threads N]
            [--tree DIR] [--build BUILD_DIR] [--runs 3]
@@ -59,28 +60,30 @@ def main():
     rg_cmd = ["rg", "-c", "-i", "--no-unicode", "--no-ignore", "--hidden", "-j", str(args.threads),
               "-e", pattern, envir]
     timed(rg_cmd)  # warm the page cache for both
-    engine_times, search_times, rg_times = [], [], []
-    engine_out = rg_out = ""
+    # Paired runs, each a whole process on both sides; every figure printed below comes from
+    # one and the same pair: the one with the median ratio.
+    pairs = []
     for _ in range(args.runs):
-        seconds, engine_out = timed(engine_cmd)
-        engine_times.append(seconds)
+        engine_seconds, engine_out = timed(engine_cmd)
+        rg_seconds, rg_out = timed(rg_cmd)
         # The runner's own figure: from the start of the search to its finish event, as the
         # window sees it; the process time adds loading the program and its libraries.
-        search_times.append(float(engine_out.split("seconds")[1].split()[0]))
-        seconds, rg_out = timed(rg_cmd)
-        rg_times.append(seconds)
-    engine_best, rg_best = min(engine_times), min(rg_times)
-    search_best = min(search_times)
+        search_seconds = float(engine_out.split("seconds")[1].split()[0])
+        pairs.append((engine_seconds / rg_seconds, engine_seconds, search_seconds, engine_out, rg_seconds, rg_out))
+    pairs.sort(key=lambda pair: pair[0])
+    ratio, engine_seconds, search_seconds, engine_out, rg_seconds, rg_out = pairs[len(pairs) // 2]
     rg_lines = sum(int(line.rsplit(":", 1)[1]) for line in rg_out.splitlines() if ":" in line)
     mb = total / 1e6
     print("tree      %s: %d files, %.1f MB, %d threads" % (envir, files, mb, args.threads))
-    print("engine    %.3f s search, %.3f s whole process (best of %d)  %s"
-          % (search_best, engine_best, args.runs, engine_out.strip()))
-    print("ripgrep   %.3f s whole process (best of %d)  %d matching lines" % (rg_best, args.runs, rg_lines))
-    print("ratio     engine search / ripgrep = %.2f   (engine process / ripgrep = %.2f)"
-          % (search_best / rg_best, engine_best / rg_best))
-    print("engine    %.0f MB/s in all, %.0f MB/s per thread (search time)"
-          % (mb / search_best, mb / search_best / args.threads))
+    print("run       the pair with the median ratio of %d paired runs" % args.runs)
+    print("engine    %.3f s whole process (%.3f s from start to finish event)  %s"
+          % (engine_seconds, search_seconds, engine_out.strip()))
+    print("ripgrep   %.3f s whole process  %d matching lines" % (rg_seconds, rg_lines))
+    print("ratio     engine / ripgrep, whole process against whole process = %.2f  (all pairs: %s)"
+          % (ratio, " ".join("%.2f" % pair[0] for pair in pairs)))
+    print("engine    %.0f MB/s in all, %.0f MB/s per thread (whole process)"
+          % (mb / engine_seconds, mb / engine_seconds / args.threads))
+
 
 if __name__ == "__main__":
     main()

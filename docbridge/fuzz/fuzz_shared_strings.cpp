@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   handler.SetFlags(input.flags);
   handler.SetReplaceTexts(input.search.c_str(), u"R&<>");
   bool found = handler.ScanSharedStrings(input.body);
-  std::string rebuilt;
+  docbridge::ByteBlock rebuilt;
   int count = 0;
   bool rebuiltOk = handler.RebuildSharedStrings(input.body, &rebuilt, &count);
-  // Whatever the bytes, nothing replaced means the part comes back unchanged, and a scan hit
-  // means the rebuild replaced something.
-  if (rebuiltOk && count == 0 && rebuilt != input.body) __builtin_trap();
+  // Whatever the bytes, nothing replaced means no new part, and a scan hit means the rebuild
+  // replaced something.
+  if (rebuiltOk && count == 0 && !rebuilt.empty()) __builtin_trap();
   if (found && (!rebuiltOk || count == 0)) __builtin_trap();
   return 0;
 }

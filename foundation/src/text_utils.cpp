@@ -1,6 +1,7 @@
 #include "foundation/text_utils.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <locale>
@@ -88,4 +89,11 @@ std::int64_t ParseSizeText(const std::string& text) {
     if (end == upper.c_str() || errno == ERANGE) return 0;
     // 64-bit wrapping product, done unsigned so the wrap is defined.
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(number) * multiplier);
+}
+
+std::wstring FixedText(double value, int decimals) {
+    char digits[400];  // the largest double in fixed notation, with room for the decimals
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return {};
+    return std::wstring(digits, written.ptr);
 }

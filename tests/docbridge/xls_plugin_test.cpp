@@ -285,5 +285,15 @@ TEST_F(XlsPlugin, DamagedWorkbooksFailWithoutCallbacksOrOutput) {
   }
 }
 
+TEST_F(XlsPlugin, AFailedRewriteLeavesNoOutput) {
+  // Loads, finds the text, and fails to save: its other stream's sector chain loops.
+  const auto workbook = Copy("other_stream_loop.xls");
+  ExpectSearches(host, DOC_XLS, workbook, {{"屠龙刀", 0, true}});
+  CallResult r = ReplaceDocument(host, DOC_XLS, workbook, "屠龙刀", output, "倚天剑", 0);
+  EXPECT_FALSE(r.result);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // the workbook alone
+}
+
 }  // namespace
 }  // namespace docbridge_test

@@ -159,7 +159,7 @@ TEST_F(XlsxPlugin, DamagedWorkbooks) {
       {"truncated.xlsx", false},   // central directory cut off
       {"not_a_zip.docx", false},
       {"bad_crc.xlsx", true},      // unreadable part counts as empty: nothing to replace
-      {"huge_size.xlsx", true},    // refused before allocating 3 GiB
+      {"huge_size.xlsx", false},   // refused before allocating 3 GiB
   };
   for (const DamagedCase& c : cases) {
     ExpectNothingDone(host, DOC_XLSX, CopyFixture(c.fixture, dir), output, c.replaceResult);

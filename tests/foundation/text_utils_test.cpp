@@ -47,6 +47,8 @@ TEST(TextUtils, NumbersTheSameUnderACommaLocale) {
     } times[] = {{1500, L"1.50秒"}, {90000, L"1.50分钟"}, {7200000, L"2.00小时"}, {1234, L"1.23秒"},
                  {999, L"999毫秒"}, {0, L"0.00秒"}};
     for (const auto& c : times) EXPECT_EQ(FormatElapsedTime(c.ms), c.text) << c.ms;
+    EXPECT_EQ(FixedText(1234567.125, 2), L"1234567.12");  // as printf rounds, without grouping
+    EXPECT_EQ(FixedText(-0.5, 0), L"-0");
     EXPECT_EQ(ParseInteger(L"1234567"), 1234567);
     EXPECT_EQ(ParseSizeText("1234567 KB"), 1264196608);
     const platform::LocalTime time{2026, 12, 13, 17, 5, 9, 0};

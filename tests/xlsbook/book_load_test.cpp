@@ -160,5 +160,29 @@ TEST(BookLoadTest, LoadsFromMemoryAndAgainAfterAFailure) {
   EXPECT_EQ(book->sheetCount(), 4);
 }
 
+TEST(BookLoadTest, CellsInAnyRecordOrderAndTheLastRecordOfACellWins) {
+  auto ordered = Load("items.xls");
+  // The first sheet's cell records reversed, then a second record for A1 with B2's text.
+  auto shuffled = Load("cells_out_of_order.xls");
+  Sheet* a = ordered->getSheet(0);
+  Sheet* b = shuffled->getSheet(0);
+  ASSERT_EQ(a->rowBound(), b->rowBound());
+  ASSERT_EQ(a->columnBound(), b->columnBound());
+  for (int row = 0; row < a->rowBound(); ++row) {
+    for (int column = 0; column < a->columnBound(); ++column) {
+      SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+      const bool first = row == 0 && column == 0;
+      EXPECT_EQ(b->cellType(row, column), a->cellType(row, column));
+      EXPECT_EQ(b->isFormula(row, column), a->isFormula(row, column));
+      const char16_t* expected = a->readText(first ? 1 : row, first ? 1 : column);
+      const char16_t* text = b->readText(row, column);
+      ASSERT_EQ(text == nullptr, expected == nullptr);
+      if (text) {
+        EXPECT_EQ(std::u16string(text), std::u16string(expected));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xlsbook

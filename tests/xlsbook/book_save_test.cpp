@@ -134,6 +134,17 @@ TEST(BookSaveTest, FailsWithoutLeavingAFileWhenTheFolderIsMissing) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST(BookSaveTest, FailsWithoutLeavingAFileWhenAStreamCannotBeCopied) {
+  TempFolder temp;
+  auto book = Book::Create();
+  // The workbook stream loads; the other stream's sector chain loops.
+  ASSERT_TRUE(book->load(U16(Fixture("other_stream_loop.xls"))));
+  ASSERT_TRUE(book->getSheet(0)->writeText(1, 1, u"倚天剑"));
+  const auto target = temp / "out.xls";
+  EXPECT_FALSE(book->save(U16(target)));
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
 TEST(BookSaveTest, SavesToMemoryWhatItSavesToAFile) {
   TempFolder temp;
   auto book = Book::Create();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/text_utils.h"
 #include "platform/clock.h"
 
 namespace {
@@ -24,19 +25,11 @@ std::wstring SizeText(std::uint64_t bytes) {
         {1ULL << 30, 1048576.0, L"MB"},
         {1ULL << 40, 1073741824.0, L"GB"},
     };
-    wchar_t buffer[64];
-    if (bytes < 1024) {
-        std::swprintf(buffer, 64, L"%lluB", static_cast<unsigned long long>(bytes));
-        return buffer;
-    }
+    if (bytes < 1024) return std::to_wstring(bytes) + L"B";
     for (const Unit& unit : kUnits) {
-        if (bytes < unit.limit) {
-            std::swprintf(buffer, 64, L"%.2f%ls", static_cast<double>(bytes) / unit.size, unit.name);
-            return buffer;
-        }
+        if (bytes < unit.limit) return FixedText(static_cast<double>(bytes) / unit.size, 2) + unit.name;
     }
-    std::swprintf(buffer, 64, L"%.2fTB", static_cast<double>(bytes) / 1099511627776.0);
-    return buffer;
+    return FixedText(static_cast<double>(bytes) / 1099511627776.0, 2) + L"TB";
 }
 
 std::wstring ModifiedTimeText(std::uint64_t fileTime) {

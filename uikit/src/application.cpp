@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QScreen>
 
+#include <clocale>
+
 #include "foundation/message_pump.h"
 #include "foundation/shell_hooks.h"
 #include "layout_loader.h"
@@ -16,6 +18,9 @@ namespace uikit {
 
 SApplication::SApplication(int& argc, char** argv, const std::string& hostClassName)
     : app_(std::make_unique<QApplication>(argc, argv)) {
+    // Qt has switched the process to the desktop's locale; numbers are written and read with
+    // a decimal point whatever that locale's separator is.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromStdString(hostClassName));
     QGuiApplication::setDesktopFileName(QString::fromStdString(hostClassName));
     // The main window's destruction ends the loop, not the last window closing.

@@ -17,3 +17,6 @@ bool IsIntegerText(const std::wstring& text);
 int ParseInteger(const std::wstring& text);
 // "10 MB" -> 10485760, "1.5MB" -> 1048576, "abc" -> 0 (KB, MB, GB, TB in steps of 1024).
 std::int64_t ParseSizeText(const std::string& text);
+// The value in fixed notation with `decimals` decimals ("%.2f" for 2), always with a decimal
+// point: the windows run in the desktop's locale, whose separator may be a comma.
+std::wstring FixedText(double value, int decimals);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "result_texts.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ TEST(ResultTexts, SizesTakeTheLargestUnitWithTwoDecimals) {
                           Case{5ULL << 40, L"5.00TB"}}) {
         EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
     }
+}
+
+TEST(ResultTexts, SizesKeepTheirDecimalPointUnderACommaLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    EXPECT_EQ(SizeText(1536), L"1.50KB");
+    EXPECT_EQ(SizeText(5ULL << 40), L"5.00TB");
+    EXPECT_EQ(SizeText(1023), L"1023B");
 }
 
 TEST(ResultTexts, TimesShowInLocalTimeAndBeforeNineteenSeventySortAsZero) {

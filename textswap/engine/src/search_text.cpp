@@ -7,6 +7,7 @@
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
 #include "textswap/sequence_template.h"
+#include "textswap/text_functions.h"
 
 #include "platform/files.h"
 
@@ -90,7 +91,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                             boost::regex_constants::syntax_option_type syntaxFlags,
                             boost::regex_constants::match_flag_type matchFlags, CTextFileBuffer& buffer) {
     const CSearchParam& w = work;
-    const boost::wregex expression(!w.regexMode && w.wholeWords ? L"\\b" + pattern + L"\\b" : pattern, syntaxFlags);
+    const boost::wregex expression(!w.regexMode && w.wholeWords ? WholeWordExpression(pattern) : pattern, syntaxFlags);
 
     CSequenceTemplate<wchar_t> sequence(w.rawReplacementText, replacement);
     if (w.replaceMode) sequence.SetPathPlaceholders(item.path, platform::kSeparator);
@@ -162,7 +163,11 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                         : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
     }
 
-    buffer.Encode(out.text);
+    if (!buffer.Encode(out.text)) {
+        // Writing would put "?" where the replacement has a character the file cannot hold.
+        item.errorText = kUnencodableReplacementText;
+        return -1;
+    }
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     if (!buffer.WriteTo(temp)) {
         platform::DeleteFileAt(temp);

@@ -28,7 +28,9 @@ public:
     bool BuildLineEnds(const std::atomic<std::int32_t>* running);
     // Encodes `newText` into `data` in the buffer's encoding; `text` becomes `newText` when
     // data exists, else "". UTF-8 stops at the first NUL; ANSI and UTF-16 keep every character.
-    void Encode(const std::wstring& newText);
+    // False when some character has no form in the encoding (CP936 then holds "?" for it):
+    // such data must not be written over the file.
+    bool Encode(const std::wstring& newText);
     // Writes `data` to a new file at `path` (replacing one). False without data or on failure.
     bool WriteTo(const std::wstring& path) const;
 
