@@ -94,7 +94,7 @@ void CMainFrameDriver::ShowHits(const std::wstring& name, QListView* list) {
     FileHitMap byFile;
     for (const VarHit& hit : *hits) byFile[hit.file].push_back(hit);
     auto adapter = std::make_unique<CTreeVarInfoAdapter>();
-    adapter->SetHits(byFile, this);
+    adapter->SetHits(std::move(byFile), this);
     CTreeVarInfoAdapter::SetOnTree(Tree(), std::move(adapter));
     const Remark remark = remarks->GetRemark(name);
     ShowRemark(remark.content, remark.createdAt);
