@@ -73,15 +73,12 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // bytes that do not decode (they came back as "?" or U+FFFD), a NUL in UTF-8 text, an odd
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
-    CTextFileBuffer probe;
-    probe.encoding = buffer.encoding;
-    probe.hasByteOrderMark = buffer.hasByteOrderMark;
-    probe.Encode(buffer.text);
-    if (probe.size != buffer.size) return false;
+    std::string bytes;
+    buffer.EncodeInto(buffer.text, &bytes);
+    if (bytes.size() != buffer.size) return false;
     if (buffer.encoding == ENC_UTF16BE)  // the reader keeps big-endian units swapped
-        for (std::size_t i = 0; i + 1 < probe.size; i += 2) std::swap(probe.data[i], probe.data[i + 1]);
-    return std::equal(probe.data.begin(), probe.data.begin() + static_cast<std::ptrdiff_t>(probe.size),
-                      buffer.data.begin());
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return std::equal(bytes.begin(), bytes.end(), buffer.data.begin());
 }
 
 }  // namespace
@@ -131,7 +128,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.hitCount += 1;
     };
 
-    const std::wstring* literal = content_scan::PlainLiteral(w) ? &w.rawSearchText : nullptr;
+    const std::wstring* literal = content_scan::PlainLiteralText(w) ? &w.rawSearchText : nullptr;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;
     while (content_scan::IsRunning(options)) {
@@ -162,7 +159,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                         : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
     }
 
-    buffer.Encode(out.text);
+    buffer.Encode(std::move(out.text));
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     if (!buffer.WriteTo(temp)) {
         platform::DeleteFileAt(temp);
