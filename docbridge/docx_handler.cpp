@@ -45,7 +45,7 @@ bool CDocxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
     return true;
   });
   *outCount = count_;
-  return count_ == 0 || document.Save(Utf16ToUtf8(outputPath));
+  return count_ == 0 || document.Save(Utf16PathToBytes(outputPath));
 }
 
 }  // namespace docbridge

@@ -34,7 +34,9 @@ bool CPlugContext::UnpackPath(const PackedPath* packet, DocumentPath* path) {
   std::string_view utf8(raw.data(), rawLength);
   // A NUL inside would make the system calls see a shorter, different path.
   if (utf8.find('\0') != std::string_view::npos) return false;
-  if (!Utf8ToUtf16(utf8, &scratch_)) return false;
+  // The bytes are the file's name as the system has it; those that are no UTF-8 travel as
+  // escapes in the UTF-16 form, so both forms name this file and no other.
+  scratch_ = PathBytesToUtf16(utf8);
   path->utf8.assign(utf8);
   path->utf16 = scratch_;
   return true;
@@ -57,7 +59,7 @@ CDocHandler* CPlugContext::Route(int docType, const PackedPath* packet, bool var
 }
 
 bool OutputIsDocument(const DocumentPath& document, const char16_t* outputPath) {
-  std::string output = Utf16ToUtf8(outputPath);
+  std::string output = Utf16PathToBytes(outputPath);
   if (output.empty()) return false;
   struct stat a {}, b {};
   if (stat(document.utf8.c_str(), &a) != 0 || stat(output.c_str(), &b) != 0) return false;

@@ -110,6 +110,55 @@ bool Utf8ToUtf16(std::string_view text, std::u16string* out) {
   return true;
 }
 
+std::u16string PathBytesToUtf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::u16string units;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // The longest well-formed sequence at i, one to four bytes.
+    size_t length = 0;
+    for (size_t n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+      if (Utf8ToUtf16(bytes.substr(i, n), &units)) {
+        length = n;
+        break;
+      }
+    }
+    if (length == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i])));
+      ++i;
+      continue;
+    }
+    out += units;
+    i += length;
+  }
+  return out;
+}
+
+std::string Utf16PathToBytes(std::u16string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char16_t u = path[i];
+    if (u == 0) break;
+    if (IsHighSurrogate(u) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
+      AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(path[i + 1]) - 0xDC00));
+      ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      out.push_back(static_cast<char>(u - 0xDC00));
+    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+      return std::string();
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::string Utf16PathToBytes(const char16_t* path) {
+  return path ? Utf16PathToBytes(std::u16string_view(path, Utf16Length(path))) : std::string();
+}
+
 std::u16string XmlEscape(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());

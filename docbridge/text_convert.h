@@ -16,6 +16,15 @@ std::string Utf16ToUtf8(const char16_t* text);
 // sequences, so that a path never names a different file after the round trip.
 bool Utf8ToUtf16(std::string_view text, std::u16string* out);
 
+// Paths. The bytes of a file name need not be UTF-8 (names copied from Windows archives are
+// often GBK): a byte that does not begin a well-formed sequence is carried in UTF-16 as the
+// lone surrogate U+DC00 + byte, and turned back into that byte, as the hosts do. Any byte
+// string survives the round trip, so a path never names a different file.
+std::u16string PathBytesToUtf16(std::string_view bytes);
+// Empty for a surrogate that stands for no byte (the hosts never send one).
+std::string Utf16PathToBytes(std::u16string_view path);
+std::string Utf16PathToBytes(const char16_t* path);
+
 // The five XML special characters as entities: " & ' < >.
 std::u16string XmlEscape(std::u16string_view text);
 

@@ -144,7 +144,7 @@ bool CXlsxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
       // The old part is not needed once the new one stands: a call holds at most the two.
       entryBuffer_.reset();
       entrySize_ = 0;
-      result = count_ == 0 || WriteWorkbook(Utf16ToUtf8(outputPath));
+      result = count_ == 0 || WriteWorkbook(Utf16PathToBytes(outputPath));
     }
   }
   CloseSource();

@@ -86,6 +86,15 @@ FILES = {
     ),
 }
 
+# A workbook of item settings; its cells are searched through the document plug-in.
+WORKBOOK = "Envir/QuestDiary/数据/物品表.xls"
+WORKBOOK_ROWS = [
+    ["物品", "变量", "脚本"],
+    ["金币袋", "G40", "MOV G40 1"],
+    ["签到礼包", "A41", "SET [55] 1"],
+    ["城主令", "S$城主令牌", "#SAY <$STR(G12)>"],
+]
+
 # Line ends as the editors of these trees write them.
 CRLF = {"Envir/Market_Def/Npc_Guard.txt"}
 
@@ -99,6 +108,18 @@ def main():
             text = text.replace("\n", "\r\n")
         with open(path, "wb") as out:
             out.write(text.encode("gbk"))
+    write_workbook(os.path.join(ROOT, *WORKBOOK.split("/")))
+
+
+def write_workbook(path):
+    import xlwt
+
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("物品")
+    for r, row in enumerate(WORKBOOK_ROWS):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value)
+    book.save(path)
 
 
 if __name__ == "__main__":

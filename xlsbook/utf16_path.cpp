@@ -12,6 +12,9 @@ std::optional<std::string> Utf16PathToUtf8(std::u16string_view path) {
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 >= path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return std::nullopt;
       c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      out.push_back(static_cast<char>(c - 0xDC00));  // a byte of the name that is no UTF-8
+      continue;
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       return std::nullopt;
     }

@@ -9,11 +9,10 @@
 #include "platform/files.h"
 
 std::string BuildPackedPath(const std::wstring& path) {
-    // The plug-in opens the packet's bytes as they are and takes only UTF-8: a name with
-    // bytes that are no UTF-8 cannot be sent, and an altered path would name another file.
+    // The path's own bytes: a name that is no UTF-8 goes as it is (the plug-in keeps such
+    // bytes), never altered into the name of another file.
     const std::string utf8 = platform::NativePath(path);
-    if (utf8.empty() || utf8.find('\0') != std::string::npos || !platform::IsValidUtf8(utf8.data(), utf8.size()))
-        return {};
+    if (utf8.find('\0') != std::string::npos) return {};
     // The protocol's arithmetic is 16-bit: a longer path wraps, as the plug-in expects.
     const std::uint16_t raw = static_cast<std::uint16_t>(utf8.size());
     const std::uint16_t capacity = static_cast<std::uint16_t>(raw + raw / 8 + 256);

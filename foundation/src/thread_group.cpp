@@ -124,6 +124,11 @@ void PlThreadGroup::Stop() {
     Close();
 }
 
+int PlThreadGroup::LiveThreadCount() {
+    std::lock_guard<std::mutex> lock(liveMutex_);
+    return live_;
+}
+
 void PlThreadGroup::Close() {
     bool allEnded;
     {

@@ -90,6 +90,12 @@ std::wstring DecodeAnsi(const char* bytes, std::size_t size) {
 }
 
 std::string EncodeAnsi(const wchar_t* text, std::size_t size) {
+    bool exact = true;
+    return EncodeAnsi(text, size, exact);
+}
+
+std::string EncodeAnsi(const wchar_t* text, std::size_t size, bool& exact) {
+    exact = true;
     std::string out;
     if (size == 0) return out;
     std::size_t ascii = 0;
@@ -100,8 +106,11 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size) {
 
     IconvHandle& encoder = AnsiEncoder();
     if (!encoder.valid()) {
-        for (std::size_t i = ascii; i < size; ++i)
-            out.push_back(static_cast<std::uint32_t>(text[i]) < 0x80 ? static_cast<char>(text[i]) : '?');
+        for (std::size_t i = ascii; i < size; ++i) {
+            const bool held = static_cast<std::uint32_t>(text[i]) < 0x80;
+            exact = exact && held;
+            out.push_back(held ? static_cast<char>(text[i]) : '?');
+        }
         return out;
     }
     iconv_t cd = encoder.get();
@@ -116,6 +125,7 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size) {
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // A character the code page cannot hold.
+        exact = false;
         out.push_back('?');
         in += sizeof(wchar_t);
         inLeft -= inLeft >= sizeof(wchar_t) ? sizeof(wchar_t) : inLeft;

@@ -3,6 +3,7 @@
 
 #include "plug_context.h"
 #include "plugin_host.h"
+#include "text_convert.h"
 
 namespace docbridge {
 namespace {
@@ -18,6 +19,21 @@ TEST(UnpackPath, GivesBothFormsOfAPath) {
   ASSERT_TRUE(context.UnpackPath(AsPacket(packet), &path));
   EXPECT_EQ(path.utf8, "/tmp/\xE6\xBC\xA2\xE5\xAD\x97/book.xlsx");
   EXPECT_EQ(path.utf16, u"/tmp/漢字/book.xlsx");
+}
+
+// A name that is no UTF-8 (GBK, a stray byte) keeps its bytes; in UTF-16 each such byte is
+// the lone surrogate U+DC00 + byte, which turns back into the same bytes.
+TEST(UnpackPath, KeepsTheBytesOfNamesThatAreNoUtf8) {
+  CPlugContext context;
+  DocumentPath path;
+  const std::string native = "/tmp/\xB1\xE4\xFF.docx";
+  ASSERT_TRUE(context.UnpackPath(AsPacket(PackPath(native)), &path));
+  EXPECT_EQ(path.utf8, native);
+  EXPECT_EQ(path.utf16, (std::u16string(u"/tmp/") + char16_t(0xDCB1) + char16_t(0xDCE4) + char16_t(0xDCFF) + u".docx"));
+  EXPECT_EQ(Utf16PathToBytes(path.utf16), native);
+  // U+FFFD is a name of its own.
+  ASSERT_TRUE(context.UnpackPath(AsPacket(PackPath("/tmp/\xEF\xBF\xBD.docx")), &path));
+  EXPECT_EQ(path.utf16, u"/tmp/\uFFFD.docx");
 }
 
 TEST(UnpackPath, AcceptsRawLengthsUpTo32767Bytes) {
@@ -46,7 +62,6 @@ TEST(UnpackPath, RefusesMalformedPackets) {
       {"raw length one short", RawPacket(packed, 13, body)},
       {"raw length one long", RawPacket(packed, 15, body)},
       {"LZF data cut", RawPacket(packed - 1, 14, body)},
-      {"not UTF-8", PackPath("/tmp/\xFF\xFE.docx")},
       {"NUL inside", PackPath(std::string("/tmp/a.docx\0.txt", 16))},
   };
   for (const Case& c : cases) {

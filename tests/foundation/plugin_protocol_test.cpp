@@ -24,10 +24,21 @@ TEST(PluginProtocol, PacketRoundTripsThroughLzf) {
         EXPECT_EQ(Utf8ToWide(out), path);
     }
     EXPECT_TRUE(BuildPackedPath(L"").empty());  // the compressor gives 0 for nothing
-    // A name with bytes that are no UTF-8 cannot be sent: the plug-in takes only UTF-8, and
-    // the replacement character would name another file.
-    EXPECT_TRUE(BuildPackedPath(platform::WidePath("/srv/\xb1\xe4\xc1\xbf.xls")).empty());
-    EXPECT_TRUE(BuildPackedPath(platform::WidePath("/srv/\xff.xls")).empty());
+}
+
+// A name that is no UTF-8 travels as its own bytes, never as a replacement character that
+// would name another file.
+TEST(PluginProtocol, PacketCarriesThePathsOwnBytes) {
+    for (const std::string& native : {std::string("/srv/\xb1\xe4\xc1\xbf.xls"), std::string("/srv/\xff.xls")}) {
+        const std::string packet = BuildPackedPath(platform::WidePath(native));
+        ASSERT_GE(packet.size(), 4u);
+        const auto* b = reinterpret_cast<const unsigned char*>(packet.data());
+        const unsigned packed = b[0] | (b[1] << 8), raw = b[2] | (b[3] << 8);
+        std::string out(raw, '\0');
+        ASSERT_EQ(lzf_decompress(packet.data() + 4, packed, out.data(), raw), raw);
+        EXPECT_EQ(out, native);
+    }
+    EXPECT_TRUE(BuildPackedPath(std::wstring(L"/srv/a\0b.xls", 12)).empty());
 }
 
 TEST(PluginProtocol, SuffixListKeepsOnlyUsableItems) {

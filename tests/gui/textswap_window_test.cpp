@@ -95,7 +95,7 @@ TEST_F(TextswapWindowTest, CloseAsksFirstAndStaysOpenUnlessConfirmed) {
     EXPECT_TRUE(w.IsVisible());
     EXPECT_TRUE(w.IsTimerRunning(TIMER_PROGRESS));
     EXPECT_TRUE(w.taskQueue->running());
-    EXPECT_FALSE(SettingsExist(kSettings));
+    const std::string defaults = ReadSettings(kSettings);  // a missing file is written at start
 
     AnswerExit(IDOK);
     w.SendMessage(WM_CLOSE);
@@ -104,6 +104,7 @@ TEST_F(TextswapWindowTest, CloseAsksFirstAndStaysOpenUnlessConfirmed) {
     EXPECT_TRUE(w.Timers().empty());
     EXPECT_EQ(w.RunningTimerCount(), 0);
     EXPECT_FALSE(w.taskQueue->running());
+    EXPECT_NE(ReadSettings(kSettings), defaults);  // the window state at close
 }
 
 TEST_F(TextswapWindowTest, ClosingWithoutAChangeWritesNoSettings) {

@@ -10,6 +10,7 @@
 #include "main_frame_wnd.h"
 #include "program_entry.h"
 #include "support/program_fixture.h"
+#include "support/varsift_program.h"
 #include "support/screenshot.h"
 #include "uikit/app.h"
 #include "uikit/test_hooks.h"
@@ -20,42 +21,7 @@ namespace {
 
 const char kSettings[] = "searchvar.config";
 
-class VarsiftWindowTest : public ProgramFolderTest {
-protected:
-    // Runs the program with the arguments after its name; inLoop sees the main window once
-    // the message loop runs and must close it.
-    int RunProgram(std::vector<std::string> arguments, std::function<void(CMainFrameWnd&)> inLoop) {
-        arguments.insert(arguments.begin(), "varsift");
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        testhooks::SetMessageLoopStartHook([inLoop](SHostWnd& window) {
-            auto* main = dynamic_cast<CMainFrameWnd*>(&window);
-            ASSERT_NE(main, nullptr);
-            WhenLoopRuns([main, inLoop] { inLoop(*main); });
-        });
-        return VarsiftMain(static_cast<int>(arguments.size()), argv.data(), WideFolder());
-    }
-    std::wstring WideFolder() const { return std::wstring(programFolder.begin(), programFolder.end()); }
-
-    // For tests that drive the window themselves: the application object over the folder.
-    void InitApp() {
-        static int argc = 1;
-        static char name[] = "varsift";
-        static char* argv[] = {name, nullptr};
-        CAppInitArgs args;
-        args.argc = &argc;
-        args.argv = argv;
-        args.hostClassName = "varsift";
-        args.keepCommandLine = true;
-        args.programFolder = WideFolder();
-        ASSERT_TRUE(g_app.Init(args));
-    }
-    void TearDown() override {
-        g_app.Exit();
-        ProgramFolderTest::TearDown();
-    }
-};
+class VarsiftWindowTest : public VarsiftProgramTest {};
 
 TEST_F(VarsiftWindowTest, TheProgramStartsWithItsMainWindowFromTheLayoutAndEndsOnClose) {
     bool sawWindow = false;

@@ -26,6 +26,17 @@ TEST(Codepage, AnsiRoundTripsChineseAndAscii) {
 TEST(Codepage, UnmappableAndInvalidBecomeQuestionMarks) {
     // A character outside CP936 and a cut double-byte sequence.
     EXPECT_EQ(platform::EncodeAnsi(std::wstring(L"a\U0001F600b")), "a?b");
+    // The caller that must not write a "?" in place of a character is told.
+    for (const std::wstring& text : {std::wstring(L"a\U0001F600b"), std::wstring(L"\uD55C\uAE00")}) {
+        bool exact = true;
+        EXPECT_EQ(platform::EncodeAnsi(text.data(), text.size(), exact), platform::EncodeAnsi(text));
+        EXPECT_FALSE(exact);
+    }
+    for (const std::wstring& text : {std::wstring(), std::wstring(L"G100"), std::wstring(L"\u53d8\u91cf?")}) {
+        bool exact = false;
+        platform::EncodeAnsi(text.data(), text.size(), exact);
+        EXPECT_TRUE(exact);
+    }
     EXPECT_EQ(platform::DecodeAnsi(std::string("a\xb1")), L"a?");
     // NULs are data here; callers that want C strings cut first.
     EXPECT_EQ(platform::DecodeAnsi(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));

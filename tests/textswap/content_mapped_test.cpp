@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_folder.h"
+#include "platform/files.h"
 #include "support/content_job.h"
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
@@ -103,6 +104,24 @@ TEST_F(MappedTest, FirstWindowOfExactMultipleIsEmpty) {
     EXPECT_EQ(job.Results().size(), 1u);
 }
 
+TEST_F(MappedTest, WholeWordKeywordInBytesAndUtf16) {
+    const struct {
+        const wchar_t* name;
+        std::int32_t encoding;
+        std::uint32_t extra;
+    } cases[] = {{L"bytes.txt", ENC_ANSI, 0}, {L"units.txt", ENC_UTF16LE, kTryAllEncodings}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder.path() / c.name, Encode(L"X#IFY\n #IF\n", c.encoding, c.encoding == ENC_UTF16LE));
+        Job job(kAllHits | 0x2 | c.extra);
+        ASSERT_TRUE(job.Search(folder.wide(), L"#IF"));
+        const CSearchFileItem* item = job.ResultFor(folder / c.name);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->hitCount, 1u) << c.name;
+        EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2}) << c.name;
+    }
+}
+
 TEST_F(MappedTest, TextModeFindsPunctuationInUtf16) {
     WriteFile(dir.path() / "f.txt", Encode(L"line one\nkey = a.b (c)\n", ENC_UTF16LE, true));
     Job job(kAllHits | kTryAllEncodings);
@@ -172,6 +191,24 @@ TEST_F(MappedTest, TryAllEncodingsKeepsTheFirstCandidateWithHits) {
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF8);
+}
+
+TEST_F(MappedTest, ReplacementTheEncodingCannotHoldLeavesTheBytesUnchanged) {
+    const std::string before = Encode(L"中文 needle\r\nneedle\r\n", ENC_ANSI);
+    for (const std::wstring replacement : {L"한", L"${filepath}"}) {
+        TempFolder folder;
+        const std::filesystem::path file = folder.path() / "名한.txt";
+        WriteFile(file, before);
+        Job job(kReplaceNoBackup);
+        ASSERT_TRUE(job.Replace(folder.wide(), L"needle", replacement));
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_EQ(content_test::Snapshot(folder.path()).size(), 1u);
+        const CSearchFileItem* item = job.ResultFor(platform::WidePath(file.string()));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->encoding, ENC_ANSI);
+        EXPECT_EQ(item->hitCount, 2u);
+        EXPECT_EQ(item->errorText, kUnencodableReplacementText);
+    }
 }
 
 TEST_F(MappedTest, StoppedJobLeavesFilesAndNoTemporaryFile) {

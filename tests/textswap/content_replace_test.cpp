@@ -112,6 +112,48 @@ TEST(ContentReplaceTest, WholeWordsReplaceOnlyWholeWords) {
     Job job(kReplaceNoBackup | 0x2);
     ASSERT_TRUE(job.Replace(dir.wide(), L"ab", L"X"));
     EXPECT_EQ(ReadFile(dir.path() / "f.txt"), "X abc X\n");
+
+    WriteFile(dir.path() / "f.txt", "#IF X#IFY #IF\n");
+    ASSERT_TRUE(job.Replace(dir.wide(), L"#IF", L"#ELSE"));
+    EXPECT_EQ(ReadFile(dir.path() / "f.txt"), "#ELSE X#IFY #ELSE\n");
+}
+
+TEST(ContentReplaceTest, ReplacementTheEncodingCannotHoldLeavesTheFileUnchanged) {
+    // 한 has no form in CP936: writing it would put "?" in the file. The first file is
+    // decoded in memory, the second (a byte that does not decode) is rewritten in its bytes,
+    // the third inserts a file name that CP936 cannot hold; the UTF-8 file can take all.
+    TempFolder dir;
+    const TempFolder records;
+    struct Case {
+        const char* name;  // UTF-8
+        std::string before;
+        std::wstring replacement;
+        std::string after;  // "" when the file must stay as it was
+    } cases[] = {
+        {"decoded.txt", Encode(L"中文 needle\n", ENC_ANSI), L"한", ""},
+        {"undecodable.txt", "\x80 needle\n", L"한", ""},
+        {"名한.txt", Encode(L"中文 needle\n", ENC_ANSI), L"${filename}", ""},
+        {"utf8.txt", Encode(L"中文 needle\n", ENC_UTF8), L"한", Encode(L"中文 한\n", ENC_UTF8)},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder.path() / c.name;
+        WriteFile(file, c.before);
+        Job job(content_test::kWindowReplaceOptions);
+        job.engine().recordFilePath = platform::WidePath((records.path() / c.name).string() + ".qvbak");
+        ASSERT_TRUE(job.Replace(folder.wide(), L"needle", c.replacement));
+        const CSearchFileItem* item = job.ResultFor(platform::WidePath(file.string()));
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->hitCount, 1u);
+        if (c.after.empty()) {
+            EXPECT_EQ(content_test::Snapshot(folder.path()).size(), 1u) << "no backup, no temporary file";
+            EXPECT_EQ(ReadFile(file), c.before);
+            EXPECT_EQ(item->errorText, kUnencodableReplacementText);
+        } else {
+            EXPECT_EQ(ReadFile(file), c.after);
+            EXPECT_EQ(item->errorText, L"");
+        }
+    }
 }
 
 TEST(ContentReplaceTest, BackupBesideTheFileHoldsTheOldContents) {

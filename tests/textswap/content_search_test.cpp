@@ -53,6 +53,19 @@ TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
     EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪");  // the last line, without the final line feed
 }
 
+TEST(ContentSearchTest, Cp936TextThatStartsLikeUtf8IsFound) {
+    TempFolder dir;
+    // D7 A3 is a well-formed UTF-8 pair; the B8 after it is not, so the file is CP936.
+    WriteFile(dir.path() / "a.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n");
+    Job job(kAllHits);
+    ASSERT_TRUE(job.Search(dir.wide(), L"祝福油"));
+    const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->encoding, ENC_ANSI);
+    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{5});
+    EXPECT_EQ(item->lineTexts.at(1), L"1/3\t祝福油");
+}
+
 struct LineEndCase {
     const char* name;
     std::wstring text;
@@ -126,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OptionTest,
     ::testing::Values(OptionCase{"WholeWordsRejectsPart", kAllHits | 0x2, L"ab", L"abc\n", 0},
                       OptionCase{"WholeWordsFindsWord", kAllHits | 0x2, L"ab", L"abc\nab c\n", 1},
+                      // Script keywords start with a mark: whole when no word character touches them.
+                      OptionCase{"WholeWordsFindsKeyword", kAllHits | 0x2, L"#IF", L"#IF\nX#IFY\n(#IF)\n", 2},
+                      OptionCase{"WholeWordsKeywordInsideWord", kAllHits | 0x2, L"#IF", L"X#IFY\n#IFX\n", 0},
+                      OptionCase{"WholeWordsFindsLabel", kAllHits | 0x2, L"@main", L"GOTO @main\n@mainly\n", 1},
                       OptionCase{"CaseSensitiveMisses", kAllHits, L"NEEDLE", L"needle Needle\n", 0},
                       OptionCase{"CaseFoldingFinds", kAllHits & ~0x1u, L"NEEDLE", L"needle Needle\n", 2},
                       OptionCase{"FirstMatchOnly", content_test::kWindowSearchOptions, L"x", L"x x x\nx\n", 1},

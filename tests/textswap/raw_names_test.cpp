@@ -1,6 +1,6 @@
 // Names that are no UTF-8 (GBK names copied from Windows archives, stray bytes): a replace
 // acts on the listed file and no other, its backup and record name that file, and a restore
-// gives back the same bytes.
+// gives back the same bytes. Documents with such names go through the plug-in the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "../support/temp_folder.h"
 #include "platform/files.h"
 #include "support/content_job.h"
+#include "support/plugin_folder.h"
 #include "textswap/encoding.h"
 #include "textswap/search_impl.h"
 
@@ -89,6 +90,50 @@ TEST_F(RawNamesTest, ByteNameIsNeverTakenForTheReplacementCharacter) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with(byteName + "_")) << backups[0];
     EXPECT_EQ(ReadFile(backups[0]), "old");
+
+    Restore();
+    EXPECT_EQ(Snapshot(Root()), original);
+}
+
+// Documents whose names are no UTF-8 reach the plug-in by their bytes: each is rewritten and
+// backed up once under its own name, as is the copy named U+FFFD beside them (never taken for
+// one of them), and the restore gives everything back.
+TEST_F(RawNamesTest, GbkNamedDocumentsGoThroughThePlugin) {
+    if (plugin_test::DocbridgePath().empty()) GTEST_SKIP() << "the document plug-in is not built";
+    TempFolder data;
+    plugin_test::InstallPlugins(data.path(), {plugin_test::DocbridgePath()});
+    const std::string gbk = "\xb1\xe4\xc1\xbf";  // 变量
+    plugin_test::CopyFixture("book.xls", Root() / (gbk + ".xls"));
+    plugin_test::CopyFixture("book.xlsx", Root() / (gbk + ".xlsx"));
+    plugin_test::CopyFixture("report.docx", Root() / (gbk + ".docx"));
+    plugin_test::CopyFixture("report.docx", Root() / "\xef\xbf\xbd.docx");  // U+FFFD
+    const auto original = Snapshot(Root());
+
+    {
+        content_test::Job job(content_test::kWindowReplaceOptions);
+        job.engine().LoadPlugins(data.wide());
+        job.engine().includeSuffixes = L"xls;xlsx;docx";
+        job.engine().recordFilePath = Record();
+        ASSERT_TRUE(job.Replace(Wide(Root()), L"屠龙刀", L"倚天剑"));
+        for (const std::string ext : {".xls", ".xlsx", ".docx"}) {
+            const CSearchFileItem* item = job.ResultFor(Wide(Root() / (gbk + ext)));
+            ASSERT_NE(item, nullptr) << ext;
+            EXPECT_GE(item->hitCount, 1u) << ext;
+            EXPECT_NE(ReadFile(Root() / (gbk + ext)), original.at(gbk + ext).bytes) << ext;
+        }
+    }
+    // One backup per document, holding that document as it was.
+    const auto backups = content_test::FilesWithExtension(Root(), ".qvbak");
+    EXPECT_EQ(backups.size(), 4u);
+    for (const fs::path& backup : backups) {
+        const std::string name = backup.filename().string();
+        // "<document>_yymmdd_hhmmss_<pid>.qvbak"
+        std::size_t cut = name.size();
+        for (int field = 0; field < 3; ++field) cut = name.rfind('_', cut - 1);
+        const std::string document = name.substr(0, cut);
+        ASSERT_TRUE(original.count(document)) << name;
+        EXPECT_EQ(ReadFile(backup), original.at(document).bytes) << name;
+    }
 
     Restore();
     EXPECT_EQ(Snapshot(Root()), original);

@@ -136,6 +136,27 @@ TEST_F(SettingsConfigTest, SavedValuesLoadBack) {
     EXPECT_EQ(again.cy, 700);
 }
 
+TEST_F(SettingsConfigTest, LinkedSettingsFileStaysALink) {
+    // Settings kept elsewhere (a shared folder) and linked into the data folder.
+    const fs::path shared = scratch.path() / "shared" / "search.config";
+    fs::create_directories(shared.parent_path());
+    std::ofstream(shared, std::ios::binary) << "WholeWords: true\n";
+    fs::create_directories(dataDir);
+    fs::create_symlink(shared, File());
+
+    CYamlConfig config = Loaded();
+    EXPECT_TRUE(config.wholeWords);
+    config.StoreRequest(kAllOptionBits, L"/srv/v1", L"#IF", L"", L"txt");
+
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(fs::read_symlink(File()), shared);
+    EXPECT_EQ(Loaded().searchTexts, std::vector<std::wstring>{L"#IF"});
+    std::ifstream in(shared, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), FileText());
+}
+
 TEST_F(SettingsConfigTest, RequestPutsNewTextsInFrontAndSavesOnce) {
     CYamlConfig config = Loaded();
     fs::remove(File());

@@ -41,6 +41,15 @@ TEST(TextFileBuffer, DetectEncoding) {
         {"two zero units", Bytes({'a', 'b', 0, 0, 0, 0, 'c', 'd'}), ENC_UTF16LE},
         {"UTF-16 LE without mark", Bytes({'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0}), ENC_UTF16LE},
         {"three zero bytes are not enough", Bytes({'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_ANSI},
+        {"UTF-16 BE without mark", Bytes({0, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e'}), ENC_UTF16BE},
+        {"UTF-16 BE Chinese and ASCII", Bytes({0x4E, 0x2D, 0, 'a', 0, 'b', 0, 'c', 0, 'd'}), ENC_UTF16BE},
+        // "1/3\t祝福油\n" in CP936: D7 A3 looks like a UTF-8 pair, B8 A3 cannot follow it.
+        {"CP936 starting with a UTF-8 look-alike",
+         Bytes({0x31, 0x2F, 0x33, 0x09, 0xD7, 0xA3, 0xB8, 0xA3, 0xD3, 0xCD, 0x0A}), ENC_ANSI},
+        {"continuation byte after a sequence", "\xE4\xB8\xAD\xB8" "abcdef", ENC_ANSI},
+        {"continuation byte in the last four bytes", "ab\xE4\xB8\xAD" "cd\x80", ENC_ANSI},
+        {"missing continuation in the last four bytes", "ab\xE4\xB8\xAD" "c\xE4\x41z", ENC_ANSI},
+        {"sequence cut by the end", "ab\xE4\xB8\xAD" "cd\xE4\xB8", ENC_UTF8},
     };
     CTextFileBuffer buffer;
     for (const Case& c : cases) {
@@ -53,26 +62,28 @@ std::int32_t DetectByWalk(const std::string& bytes, std::int64_t threshold) {
     const std::size_t n = bytes.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (n < 2) return ENC_ANSI;
-    std::int64_t zeroUnits = 0, zeroBytes = 0;
+    std::int64_t zeroUnits = 0, evenZeros = 0, oddZeros = 0;
     for (std::size_t i = 0; i + 2 < n; i += 2) zeroUnits += b[i] == 0 && b[i + 1] == 0;
-    for (std::size_t i = 2; i < n; ++i) zeroBytes += b[i] == 0;
+    for (std::size_t i = 2; i < n; ++i) (i % 2 == 0 ? evenZeros : oddZeros) += b[i] == 0;
     if (zeroUnits > threshold) return ENC_BINARY;
     if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
     if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
-    if (zeroBytes > 3 && n % 2 == 0) return ENC_UTF16LE;
+    if (evenZeros + oddZeros > 3 && n % 2 == 0) return evenZeros > oddZeros ? ENC_UTF16BE : ENC_UTF16LE;
     if (n < 3) return ENC_ANSI;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
     for (std::size_t i = 0; i < n; ++i)
         if (b[i] == 0xC0 || b[i] == 0xC1 || b[i] >= 0xF5) return ENC_ANSI;
     if (n <= 4) return ENC_ANSI;
     bool multiByte = false;
-    for (std::size_t i = 0; i < n - 4; ++i) {
-        const int following = (b[i] & 0xE0) == 0xC0 ? 1 : (b[i] & 0xF0) == 0xE0 ? 2 : (b[i] & 0xF8) == 0xF0 ? 3 : 0;
-        if (following == 0) continue;
-        for (int k = 1; k <= following; ++k)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (b[i] < 0x80) continue;
+        const std::size_t following =
+            (b[i] & 0xE0) == 0xC0 ? 1 : (b[i] & 0xF0) == 0xE0 ? 2 : (b[i] & 0xF8) == 0xF0 ? 3 : 0;
+        if (following == 0) return ENC_ANSI;  // a continuation byte outside a sequence
+        for (std::size_t k = 1; k <= following && i + k < n; ++k)
             if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
-        multiByte = true;
-        i += static_cast<std::size_t>(following);
+        if (i < n - 4) multiByte = true;
+        i += following;
     }
     return multiByte ? ENC_UTF8 : ENC_ANSI;
 }
@@ -122,6 +133,8 @@ TEST(TextFileBuffer, ReadDecodesEachEncoding) {
         {"u8bom.txt", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", ENC_UTF8, L"中文", true},
         {"u8.txt", "ab\xE4\xB8\xAD\xE6\x96\x87xyz", ENC_UTF8, L"ab中文xyz", false},
         {"gbk.txt", "\xD6\xD0\xCE\xC4", ENC_ANSI, L"中文", false},
+        {"gbk-lookalike.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n", ENC_ANSI, L"1/3\t祝福油\n", false},
+        {"be-nomark.txt", Bytes({0, 'h', 0, 'i', 0, '!', 0, '?', 0, '\n', 0x4E, 0x2D}), ENC_UTF16BE, L"hi!?\n中", false},
         // A first unit U+00FF is a character, not a mark.
         {"yuml.txt", Bytes({0xFF, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_UTF16LE,
          L"\u00FFabcd", false},

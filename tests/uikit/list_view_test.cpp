@@ -95,7 +95,16 @@ TEST_F(ListViewTest, AtMostOneColumnCarriesASortMark) {
     list.SetSortMark(2, SortMark::Descending);
     EXPECT_EQ(list.GetSortMark(1), SortMark::None);
     EXPECT_EQ(list.GetSortMark(2), SortMark::Descending);
+    // Clicks on the header leave the marks to the driver.
+    ASSERT_TRUE(testhooks::ClickHeader(list.View(), 2));
+    ASSERT_TRUE(testhooks::ClickHeader(list.View(), 0));
+    EXPECT_EQ(list.GetSortMark(2), SortMark::Descending);
+    EXPECT_EQ(list.GetSortMark(0), SortMark::None);
+    auto* table = qobject_cast<QTableView*>(list.View());
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     list.ClearSortMarks();
+    EXPECT_FALSE(table->horizontalHeader()->isSortIndicatorShown());
     for (int c = 0; c < 3; ++c) EXPECT_EQ(list.GetSortMark(c), SortMark::None);
 }
 

@@ -154,6 +154,31 @@ TEST_F(WorkbookPlugin, RenameThatChangesNoCellLeavesNoTemporaryFile) {
     EXPECT_EQ(entries, 1);
 }
 
+// A workbook whose name is no UTF-8 (GBK) is searched and renamed as itself: its hits carry
+// its own path, and the rename rewrites it, not the copy named U+FFFD beside it.
+TEST_F(WorkbookPlugin, GbkNamedWorkbookIsSearchedAndRenamedAsItself) {
+    const fs::path folder = fs::path(platform::NativePath(envir.Path())) / "Data";
+    const fs::path gbk = folder / "\xb5\xc0\xbe\xdf.xls";  // 道具 in GBK
+    const fs::path other = folder / "\xef\xbf\xbd.xls";    // U+FFFD
+    fs::rename(platform::NativePath(workbook), gbk);
+    fs::copy_file(gbk, other);
+    const std::wstring path = platform::WidePath(gbk.string());
+
+    matcher.SearchPluginFile(path);
+    ASSERT_EQ(matcher.Hits().size(), 5u);
+    for (const VarHit& hit : matcher.Hits()) EXPECT_EQ(hit.file, path);
+
+    CSearchVar holder;
+    holder.impl->pluginHost.LoadAll(data.Path());
+    const std::vector<RenameRule> rules{RenameRule{u"G15", u"G12", RENAME_DELIMITED}};
+    ASSERT_TRUE(holder.impl->ReplaceVar({platform::Utf16Path(path)}, rules));
+    // The reader script names the workbooks by plain copies of them.
+    fs::copy_file(gbk, folder / "renamed.xls");
+    fs::copy_file(other, folder / "other.xls");
+    EXPECT_NE(ReadCells(envir.Path() + L"/Data/renamed.xls").find("物品 1 1 G15 G15 G15"), std::string::npos);
+    EXPECT_NE(ReadCells(envir.Path() + L"/Data/other.xls").find("物品 1 1 G12 G12 G12"), std::string::npos);
+}
+
 TEST(PluginHost, RenameCallbackCountsAChangedCellOnce) {
     RecordingMatcher matcher;
     matcher.renameRules = FoldRenameRules({RenameRule{u"G15", u"G12", RENAME_SUBSTRING}});

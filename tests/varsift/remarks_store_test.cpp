@@ -113,6 +113,40 @@ TEST_F(RemarksStore, LegacyFileIsReadAndTheCurrentOneWritten) {
     EXPECT_EQ(reloaded.GetRemark(L"[@OnTimer5]").content, L"改");
 }
 
+TEST_F(RemarksStore, TwoMembersOfOneVariableKeepTheLaterRemark) {
+    // "[@ONTIMER5]" comes first in byte order; the time decides which remark stays.
+    const struct {
+        const char* upperTime;
+        const char* mixedTime;
+        const wchar_t* keptContent;
+        const char* keptName;
+        const char* droppedName;
+    } cases[] = {
+        {"2025.03.09 14:05:00", "2024.12.31 23:59:59", L"新", "[@ONTIMER5]", "[@OnTimer5]"},
+        {"2024.12.31 23:59:59", "2025.03.09 14:05:00", L"旧", "[@OnTimer5]", "[@ONTIMER5]"},
+        {"2025.03.09 14:05:00", "昨天", L"新", "[@ONTIMER5]", "[@OnTimer5]"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(CurrentFile(), std::string("{\"[@ONTIMER5]\": {\"content\": \"新\", \"createdAt\": \"") + c.upperTime +
+                                      "\"}, \"[@OnTimer5]\": {\"content\": \"旧\", \"createdAt\": \"" + c.mixedTime +
+                                      "\"}}");
+        CVarUseDriver store;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.Load(folder_.Path(), envir_));
+        const std::string trace = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store.size(), 1u);
+        EXPECT_EQ(store.GetRemark(L"[@OnTimer5]").content, c.keptContent) << c.keptName;
+        EXPECT_NE(trace.find(std::string("kept \"") + c.keptName), std::string::npos) << trace;
+        EXPECT_NE(trace.find(std::string("dropped \"") + c.droppedName), std::string::npos) << trace;
+
+        // The next save writes the kept member under its own name, and only it.
+        ASSERT_TRUE(store.SetRemark(L"G1", L"x").ok);
+        const std::string written = ReadBytes(CurrentFile());
+        EXPECT_NE(written.find(std::string("\"") + c.keptName + "\""), std::string::npos) << written;
+        EXPECT_EQ(written.find(std::string("\"") + c.droppedName + "\""), std::string::npos) << written;
+    }
+}
+
 TEST_F(RemarksStore, EscapesRoundTrip) {
     const std::wstring text = L"引号\"反斜杠\\换行\n制表\t结束";
     ASSERT_TRUE(Load());

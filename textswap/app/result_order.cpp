@@ -1,5 +1,7 @@
 #include "result_order.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -15,8 +17,14 @@ int Sign(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0)
 }  // namespace
 
 int NaturalCompare(const std::wstring& a, const std::wstring& b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Paths share long prefixes: skip the identical part at once, backing up to the start of
+    // a run of digits that it may have cut.
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (same < shorter && a[same] == b[same]) ++same;
+    while (same > 0 && IsDigit(a[same - 1])) --same;
+    std::size_t i = same;
+    std::size_t j = same;
     while (i < a.size() && j < b.size()) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             // Numbers: leading zeros skipped, the longer run is larger, else digit by digit.

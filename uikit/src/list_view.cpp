@@ -11,6 +11,34 @@
 
 namespace uikit {
 
+namespace {
+
+// The marks as the driver set them, kept on the view: the header flips its own indicator on
+// every click, before the driver has decided anything.
+const char kMarkColumn[] = "uikit_sort_mark_column";
+const char kMarkOrder[] = "uikit_sort_mark_order";
+
+SortMark StoredMark(const QAbstractItemView* view, int column) {
+    const QVariant stored = view->property(kMarkColumn);
+    if (!stored.isValid() || stored.toInt() != column) return SortMark::None;
+    return static_cast<SortMark>(view->property(kMarkOrder).toInt());
+}
+
+// Shows the stored mark on the header (none: no indicator at all).
+void ShowStoredMark(QAbstractItemView* view, QHeaderView* header) {
+    const QVariant stored = view->property(kMarkColumn);
+    const int column = stored.isValid() ? stored.toInt() : -1;
+    const SortMark mark = column >= 0 ? StoredMark(view, column) : SortMark::None;
+    const Qt::SortOrder order = mark == SortMark::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const int section = mark == SortMark::None ? -1 : column;
+    if (header->sortIndicatorSection() != section || header->sortIndicatorOrder() != order) {
+        header->setSortIndicator(section, order);
+    }
+    header->setSortIndicatorShown(mark != SortMark::None);
+}
+
+}  // namespace
+
 ListViewRef::ListViewRef(CtrlRef control) : view_(qobject_cast<QAbstractItemView*>(control.widget())) {}
 
 void ListViewRef::SetModel(QAbstractItemModel* model) {
@@ -83,30 +111,34 @@ void ListViewRef::FixColumnOrder() {
     if (!header) return;
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
+    // Only the driver sets marks: the header's own flip on a click is undone at once.
+    QAbstractItemView* view = view_;
+    QObject::connect(header, &QHeaderView::sortIndicatorChanged, view,
+                     [view, header] { ShowStoredMark(view, header); });
 }
 
 SortMark ListViewRef::GetSortMark(int column) const {
-    QHeaderView* header = ColumnHeaderOf(view_);
-    if (!header || !header->isSortIndicatorShown() || header->sortIndicatorSection() != column) return SortMark::None;
-    return header->sortIndicatorOrder() == Qt::AscendingOrder ? SortMark::Ascending : SortMark::Descending;
+    return view_ ? StoredMark(view_, column) : SortMark::None;
 }
 
 void ListViewRef::SetSortMark(int column, SortMark mark) {
     QHeaderView* header = ColumnHeaderOf(view_);
     if (!header) return;
     if (mark == SortMark::None) {
-        if (header->sortIndicatorSection() == column) ClearSortMarks();
+        if (GetSortMark(column) != SortMark::None) ClearSortMarks();
         return;
     }
-    header->setSortIndicator(column, mark == SortMark::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    header->setSortIndicatorShown(true);
+    view_->setProperty(kMarkColumn, column);
+    view_->setProperty(kMarkOrder, static_cast<int>(mark));
+    ShowStoredMark(view_, header);
 }
 
 void ListViewRef::ClearSortMarks() {
     QHeaderView* header = ColumnHeaderOf(view_);
     if (!header) return;
-    header->setSortIndicatorShown(false);
-    header->setSortIndicator(-1, Qt::DescendingOrder);
+    view_->setProperty(kMarkColumn, QVariant());
+    view_->setProperty(kMarkOrder, QVariant());
+    ShowStoredMark(view_, header);
 }
 
 }  // namespace uikit

@@ -10,7 +10,12 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "foundation/shell_hooks.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "test_hooks_internal.h"
 #include "uikit/host_wnd.h"
 #include "uikit/menu.h"
@@ -21,21 +26,30 @@ namespace {
 
 QWidget* WidgetOf(SHostWnd* owner) { return owner ? owner->Widget() : nullptr; }
 
-bool AskFileManagerToShow(const QString& absolutePath) {
+bool AskFileManagerToShow(const QString& uri) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
                            QStringLiteral("org.freedesktop.FileManager1"), bus);
     if (!manager.isValid()) return false;
-    const QStringList uris{QUrl::fromLocalFile(absolutePath).toString()};
-    const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"), uris, QString());
+    const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"), QStringList{uri}, QString());
     return reply.type() != QDBusMessage::ErrorMessage;
 }
+
+// Qt holds file names as text and would read a byte that is no UTF-8 as U+FFFD, which names
+// another file: such paths go to the desktop by their bytes.
+bool HasBytesQtCannotHold(const std::wstring& path) {
+    const std::string native = platform::NativePath(path);
+    return !platform::IsValidUtf8(native.data(), native.size());
+}
+
+bool OpenByBytes(const std::wstring& path) { return platform::StartProgram(L"/usr/bin/xdg-open", {path}); }
 
 }  // namespace
 
 bool OpenDocument(const std::wstring& path) {
     if (path.empty()) return false;
+    if (HasBytesQtCannotHold(path)) return OpenByBytes(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(path)));
 }
 
@@ -49,10 +63,18 @@ std::wstring PickFolder(SHostWnd* owner, const std::wstring& startFolder) {
 
 bool ShowFileInFolder(const std::wstring& path) {
     if (path.empty()) return false;
+    if (HasBytesQtCannotHold(path)) {
+        if (!platform::PathExists(path) || path.front() != platform::kSeparator) return false;
+        // A file URI of the bytes themselves, each one outside the plain set percent-encoded.
+        const QByteArray bytes = QByteArray::fromStdString(platform::NativePath(path));
+        if (!AskFileManagerToShow(QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"))))
+            OpenByBytes(path.substr(0, std::max<std::size_t>(path.rfind(platform::kSeparator), 1)));
+        return true;
+    }
     const QFileInfo info(QString::fromStdWString(path));
     if (!info.exists()) return false;
     const QString absolute = info.absoluteFilePath();
-    if (!AskFileManagerToShow(absolute)) {
+    if (!AskFileManagerToShow(QUrl::fromLocalFile(absolute).toString())) {
         // No file manager on the bus: open the folder that holds the item.
         QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
     }

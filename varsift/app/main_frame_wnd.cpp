@@ -1,6 +1,10 @@
 #include "main_frame_wnd.h"
 
+#include <QListView>
+#include <QTreeView>
+
 #include "foundation/search_events.h"
+#include "name_list_model.h"
 
 using namespace uikit;
 
@@ -8,12 +12,55 @@ void CMainFrameWnd::ApplySavedSize() { ApplySavedState({config->ct, config->cx, 
 
 bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
     if (HandleCaptionEvent(event)) return true;
-    if (event.kind != EventKind::Command) return false;
-    if (event.sender == "but_browse") {
-        Browse();
-        return true;
+    const std::string& name = event.sender;
+    switch (event.kind) {
+        case EventKind::Command:
+            if (name == "but_browse") Browse();
+            else if (name == "but_stop") StopSearch();
+            else if (name == "but_searchvar") StartSearch();
+            else return false;
+            return true;
+        case EventKind::TabChanged:
+            if (name != "tab_var") return false;
+            FillTab(event.index);
+            return true;
+        case EventKind::ContextMenu:
+            if (name == "tv_var_info") {
+                OnTreeRightClick(event.x, event.y);
+                return true;
+            }
+            return OnListContextMenuEvent(name, event.index);
+        case EventKind::DoubleClick:
+            if (name != "tv_var_info") return false;
+            OnTreeDoubleClick();
+            return true;
+        default:
+            return false;
     }
-    return false;
+}
+
+bool CMainFrameWnd::OnListContextMenuEvent(const std::string& listName, int row) {
+    auto* list = qobject_cast<QListView*>(FindControl(listName, ControlKind::ListControl).widget());
+    if (UsedListPage(list) < 0) return false;
+    if (row < 0) return true;
+    // The item under the pointer becomes the selected one (its hits are shown) first.
+    list->setCurrentIndex(list->model()->index(row, 0));
+    OnListContextMenu(list, row);
+    return true;
+}
+
+void CMainFrameWnd::OnTreeDoubleClick() {
+    auto* tree = qobject_cast<QTreeView*>(varTree.widget());
+    if (auto* adapter = tree ? dynamic_cast<CTreeVarInfoAdapter*>(tree->model()) : nullptr) {
+        adapter->OnItemDoubleClick(tree->currentIndex());
+    }
+}
+
+void CMainFrameWnd::OnTreeRightClick(int x, int y) {
+    auto* tree = qobject_cast<QTreeView*>(varTree.widget());
+    if (auto* adapter = tree ? dynamic_cast<CTreeVarInfoAdapter*>(tree->model()) : nullptr) {
+        adapter->OnItemRightClick(tree->indexAt(QPoint(x, y)), this, tree);
+    }
 }
 
 bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -14,4 +14,10 @@ protected:
     bool HandleEvent(const uikit::UiEvent& event) override;
     bool ProcessWindowMessage(uikit::UINT message, uikit::WPARAM wParam, uikit::LPARAM lParam,
                               uikit::LRESULT& result) override;
+
+private:
+    // The context menu of a list at row (-1: no item); false for lists other than the used ones.
+    bool OnListContextMenuEvent(const std::string& listName, int row);
+    void OnTreeDoubleClick();
+    void OnTreeRightClick(int x, int y);
 };

@@ -28,9 +28,10 @@ constexpr int PLUGIN_FLAG_CASE_SENSITIVE = 1;
 constexpr int PLUGIN_FLAG_WHOLE_TEXT = 2;
 
 // The packet of a path: u16 packed length, u16 raw length (little-endian), then the
-// LZF-compressed UTF-8 path (the path's own bytes). Lengths are 16-bit as the protocol has
-// them; an empty result means no packet could be made: the path is empty, holds a NUL or
-// bytes that are no UTF-8 (the plug-in could not open it), or the compressor gave 0.
+// LZF-compressed UTF-8 path: the path's own bytes, also those of a name that is no UTF-8.
+// Lengths are 16-bit as the protocol has them; an empty result means no packet could be made
+// (the path holds a NUL, or the compressor gave 0). Paths given to the plug-in as UTF-16
+// (output paths) go through platform::Utf16Path, and paths it hands back through WidePath.
 std::string BuildPackedPath(const std::wstring& path);
 inline const PackedPath* AsPackedPath(const std::string& packet) {
     return reinterpret_cast<const PackedPath*>(packet.data());

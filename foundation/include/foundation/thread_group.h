@@ -68,6 +68,8 @@ public:
     }
     GroupState GetState() const { return static_cast<GroupState>(state.load()); }
     std::size_t ThreadCount() const { return threads.size(); }
+    // Threads that have not left their loop yet; after Stop, those it gave up waiting for.
+    int LiveThreadCount();
 
     // Thread counts of the two tools for a processor count.
     static unsigned VarsiftThreadCount(unsigned processors);

@@ -13,6 +13,9 @@ namespace platform {
 
 std::wstring DecodeAnsi(const char* bytes, std::size_t size);
 std::string EncodeAnsi(const wchar_t* text, std::size_t size);
+// As EncodeAnsi; `exact` becomes false when some character had no form in the code page and
+// was written as "?", true otherwise.
+std::string EncodeAnsi(const wchar_t* text, std::size_t size, bool& exact);
 inline std::wstring DecodeAnsi(const std::string& s) { return DecodeAnsi(s.data(), s.size()); }
 inline std::string EncodeAnsi(const std::wstring& s) { return EncodeAnsi(s.data(), s.size()); }
 

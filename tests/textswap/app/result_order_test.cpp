@@ -16,7 +16,9 @@ TEST(ResultOrder, TextsCompareNaturally) {
     for (const Case& c : {Case{L"file2.txt", L"file10.txt", -1}, Case{L"File10", L"file2", 1}, Case{L"ABC", L"abc", 0},
                           Case{L"a", L"ab", -1}, Case{L"a007", L"a7", 0}, Case{L"a7b", L"a007c", -1},
                           Case{L"x99999999999999999999", L"x100000000000000000000", -1},
-                          Case{L"脚本2", L"脚本10", -1}, Case{L"", L"", 0}, Case{L"1", L"a", -1}}) {
+                          Case{L"脚本2", L"脚本10", -1}, Case{L"", L"", 0}, Case{L"1", L"a", -1},
+                          Case{L"/d/a100", L"/d/a1000", -1}, Case{L"x007y", L"x07z", -1},
+                          Case{L"/srv/10/a", L"/srv/9/a", 1}, Case{L"/srv/a19b", L"/srv/a2b", 1}}) {
         EXPECT_EQ(SignOf(NaturalCompare(c.a, c.b)), c.sign) << c.a << " " << c.b;
         EXPECT_EQ(SignOf(NaturalCompare(c.b, c.a)), -c.sign) << c.b << " " << c.a;
     }

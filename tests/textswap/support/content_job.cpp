@@ -98,7 +98,8 @@ std::vector<CSearchFileItem> Job::Results() { return engine().results; }
 const std::vector<EncodingCase>& AllEncodingCases() {
     static const std::vector<EncodingCase> cases = {
         {"Cp936", ENC_ANSI, false},       {"Utf8", ENC_UTF8, false},           {"Utf8Mark", ENC_UTF8, true},
-        {"Utf16Le", ENC_UTF16LE, false},  {"Utf16LeMark", ENC_UTF16LE, true},  {"Utf16BeMark", ENC_UTF16BE, true},
+        {"Utf16Le", ENC_UTF16LE, false},  {"Utf16LeMark", ENC_UTF16LE, true},  {"Utf16Be", ENC_UTF16BE, false},
+        {"Utf16BeMark", ENC_UTF16BE, true},
     };
     return cases;
 }

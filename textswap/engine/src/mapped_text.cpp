@@ -74,6 +74,13 @@ std::string ToFileEncoding(const std::wstring& text, std::int32_t code) {
     }
 }
 
+bool HasFileEncodingForm(const std::wstring& text, std::int32_t code) {
+    if (code != ENC_ANSI) return true;
+    bool exact = true;
+    platform::EncodeAnsi(text.data(), std::min(text.find(L'\0'), text.size()), exact);
+    return exact;
+}
+
 std::wstring ToUtf16Units(const std::wstring& text, bool swap) {
     const std::u16string units = platform::EncodeUtf16(text);
     std::wstring out;

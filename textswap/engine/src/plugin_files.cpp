@@ -77,7 +77,7 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
     PluginContext context(*entry);
     if (!context.Open()) return false;
     const std::u16string text = ToPluginText(searchText);
-    const std::u16string output = ToPluginText(outputPath);
+    const std::u16string output = platform::Utf16Path(outputPath);
     const std::u16string replacement = ToPluginText(replaceText);
     return entry->replace(context.handle(), entry->docType, packet, text.c_str(), output.c_str(),
                           replacement.c_str(), flags, hits);

@@ -149,7 +149,9 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
                     outcome = SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
                 } catch (const std::exception&) {
                 }
-                if (outcome >= 1) break;
+                // A refused change ends the list too: another candidate would rewrite the
+                // file in an encoding it is not in.
+                if (outcome >= 1 || !item.errorText.empty()) break;
             }
         }
         // Mapping step B (regex mode): the UTF-16 engine, both alignments for a binary file.

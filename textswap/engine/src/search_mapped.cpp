@@ -13,6 +13,7 @@
 #include "textswap/mapped_file.h"
 #include "textswap/mapped_text.h"
 #include "textswap/sequence_template.h"
+#include "textswap/text_functions.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -225,15 +226,23 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const bool textMode = w.searchType != 2 && !w.regexMode;
     std::string expressionText =
         textMode ? LiteralBytePattern(w.rawSearchText, code) : ToFileEncodingEscaped(pattern, code, false);
-    if (!w.regexMode && w.wholeWords) expressionText = "\\b" + expressionText + "\\b";
+    if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::regex expression(expressionText, syntaxFlags);
+
+    // A replacement (or a path it inserts) with a character the file's encoding cannot hold
+    // would be written as "?": such a file is only searched, and listed as left unchanged.
+    const std::wstring& newText = textMode ? w.rawReplacementText : replacement;
+    const bool unencodable = w.replaceMode && (!HasFileEncodingForm(newText, code) ||
+                                               (newText.find(L"${file") != std::wstring::npos &&
+                                                !HasFileEncodingForm(item.path, code)));
+    const bool replace = w.replaceMode && !unencodable;
 
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     CSequenceTemplate<char> sequence(ToFileEncoding(w.rawReplacementText, code),
                                      textMode ? LiteralByteFormat(w.rawReplacementText, code)
                                               : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
-    if (w.replaceMode) {
+    if (replace) {
         out = std::make_unique<StreamOut<char>>(temp);
         if (!out->IsOpen()) return -1;
         sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
@@ -243,7 +252,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const std::size_t length = mapping.size();
     const std::size_t window = CurrentContentLimits().mappedBytes;
     content_scan::Options options;
-    options.replace = w.replaceMode;
+    options.replace = replace;
     options.invert = w.invertMatch;
     options.firstOnly = w.firstMatchOnly;
     options.running = &running;
@@ -282,6 +291,10 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
+    if (unencodable && hits > 0 && !options.invert && content_scan::IsRunning(options)) {
+        item.errorText = kUnencodableReplacementText;
+        return -1;
+    }
     if (!rewrite) return hits;
     if (!written) return -1;
     out->Keep();
@@ -307,7 +320,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (units == 0) return 0;
 
     std::wstring expressionText = ToUtf16Units(pattern, swap);
-    if (!w.regexMode && w.wholeWords) expressionText = L"\\b" + expressionText + L"\\b";
+    if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::wregex expression(expressionText, syntaxFlags);
 
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;

@@ -7,6 +7,7 @@
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
 #include "textswap/sequence_template.h"
+#include "textswap/text_functions.h"
 
 #include "platform/files.h"
 
@@ -74,7 +75,8 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
     std::string bytes;
-    buffer.EncodeInto(buffer.text, &bytes);
+    bool exact = true;
+    buffer.EncodeInto(buffer.text, &bytes, exact);
     if (bytes.size() != buffer.size) return false;
     if (buffer.encoding == ENC_UTF16BE)  // the reader keeps big-endian units swapped
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
@@ -87,7 +89,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                             boost::regex_constants::syntax_option_type syntaxFlags,
                             boost::regex_constants::match_flag_type matchFlags, CTextFileBuffer& buffer) {
     const CSearchParam& w = work;
-    const boost::wregex expression(!w.regexMode && w.wholeWords ? L"\\b" + pattern + L"\\b" : pattern, syntaxFlags);
+    const boost::wregex expression(!w.regexMode && w.wholeWords ? WholeWordExpression(pattern) : pattern, syntaxFlags);
 
     CSequenceTemplate<wchar_t> sequence(w.rawReplacementText, replacement);
     if (w.replaceMode) sequence.SetPathPlaceholders(item.path, platform::kSeparator);
@@ -159,7 +161,11 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                         : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
     }
 
-    buffer.Encode(std::move(out.text));
+    if (!buffer.Encode(std::move(out.text))) {
+        // Writing would put "?" where the replacement has a character the file cannot hold.
+        item.errorText = kUnencodableReplacementText;
+        return -1;
+    }
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
     if (!buffer.WriteTo(temp)) {
         platform::DeleteFileAt(temp);

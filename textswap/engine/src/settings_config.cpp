@@ -10,6 +10,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
+#include "foundation/replace_file_content.h"
 #include "platform/files.h"
 #include "textswap/search_param.h"
 
@@ -196,8 +197,9 @@ void CYamlConfig::Save() {
     if (!out.good()) {
         return;
     }
-    // Through a temporary file, so that a crash while writing never leaves half a file.
-    platform::WriteFileAtomically(fullPath, out.c_str(), out.size());
+    // Through a temporary file, so that a crash while writing never leaves half a file; a
+    // settings file that is a symbolic link keeps being one.
+    ReplaceFileContent(fullPath, std::string(out.c_str(), out.size()));
 }
 
 StoreRequestResult CYamlConfig::StoreRequest(std::uint32_t options, const std::wstring& path,

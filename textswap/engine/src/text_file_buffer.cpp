@@ -73,6 +73,17 @@ void SwapPairs(std::string& bytes, std::size_t count) {
     for (std::size_t i = 0; i + 1 < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
 }
 
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Continuation bytes that a UTF-8 lead byte needs; 0 for a byte that leads no sequence
+// (a continuation byte itself). REQUIRES: c >= 0x80 and c is none of C0, C1, F5 to FF.
+std::size_t ContinuationBytesAfter(unsigned char c) {
+    if ((c & 0xE0) == 0xC0) return 1;
+    if ((c & 0xF0) == 0xE0) return 2;
+    if ((c & 0xF8) == 0xF0) return 3;
+    return 0;
+}
+
 }  // namespace
 
 bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, bool forceUtf8,
@@ -193,23 +204,35 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
 std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) const {
     if (n < 2) return ENC_ANSI;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    std::int64_t zeroUnits = 0;
-    std::int64_t zeroBytes = 0;
-    // Most files hold no NUL at all and need neither count.
+    std::size_t zeroUnits = 0;
+    std::size_t evenZeroBytes = 0;  // from offset 2 on
+    std::size_t oddZeroBytes = 0;
+    // Most files hold no NUL at all and need none of the counts.
     if (std::memchr(b, 0, n) != nullptr) {
-        for (std::size_t i = 0; i + 2 < n; i += 2) zeroUnits += (b[i] | b[i + 1]) == 0;
-        zeroBytes = std::count(b + 2, b + n, 0);
+        for (std::size_t i = 0; i + 2 < n; i += 2) {
+            zeroUnits += (b[i] | b[i + 1]) == 0;
+            evenZeroBytes += b[i + 2] == 0;
+            oddZeroBytes += b[i + 1] == 0;
+        }
+        // The loop leaves out the last odd offset of an even count, and takes in offset 1,
+        // which does not count (it is then either counted in the loop or just added).
+        if (n % 2 == 0) oddZeroBytes += b[n - 1] == 0;
+        oddZeroBytes -= b[1] == 0;
     }
-    if (zeroUnits > binaryThreshold) return ENC_BINARY;
+    if (static_cast<std::int64_t>(zeroUnits) > binaryThreshold) return ENC_BINARY;
     if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
     if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
-    if (zeroBytes > 3 && n % 2 == 0) return ENC_UTF16LE;
+    // Without a mark the zero high bytes of Latin text tell the byte order: they come first
+    // in big-endian units.
+    if (evenZeroBytes + oddZeroBytes > 3 && n % 2 == 0)
+        return evenZeroBytes > oddZeroBytes ? ENC_UTF16BE : ENC_UTF16LE;
     if (n < 3) return ENC_ANSI;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
     if (byte_scan::HasNonUtf8Byte(b, n)) return ENC_ANSI;
     if (n <= 4) return ENC_ANSI;
-    // Lead bytes need their continuation bytes; ASCII runs and stray continuation bytes are
-    // passed over.
+    // Lead bytes need their continuation bytes, and a continuation byte outside a sequence
+    // is no UTF-8 (CP936 text is full of them: its trail bytes are often 0x80 to 0xBF).
+    // Only sequences that start before the last four bytes make the data multi-byte text.
     bool multiByte = false;
     const std::size_t walkEnd = n - 4;
     std::size_t i = 0;
@@ -218,22 +241,27 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
             i += byte_scan::AsciiPrefix(b + i, walkEnd - i);
             continue;
         }
-        int following = 0;
-        if ((b[i] & 0xE0) == 0xC0) {
-            following = 1;
-        } else if ((b[i] & 0xF0) == 0xE0) {
-            following = 2;
-        } else if ((b[i] & 0xF8) == 0xF0) {
-            following = 3;
-        } else {
+        const std::size_t following = ContinuationBytesAfter(b[i]);
+        if (following == 0) return ENC_ANSI;
+        for (std::size_t k = 1; k <= following; ++k) {
+            if (!IsContinuationByte(b[i + k])) return ENC_ANSI;
+        }
+        multiByte = true;
+        i += following + 1;
+    }
+    // The last bytes: the same rules, but a sequence may be cut by the end of the data (a
+    // large file is judged by its first bytes only).
+    while (i < n) {
+        if (b[i] < 0x80) {
             ++i;
             continue;
         }
-        for (int k = 1; k <= following; ++k) {
-            if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
+        const std::size_t following = ContinuationBytesAfter(b[i]);
+        if (following == 0) return ENC_ANSI;
+        for (std::size_t k = 1; k <= following && i + k < n; ++k) {
+            if (!IsContinuationByte(b[i + k])) return ENC_ANSI;
         }
-        multiByte = true;
-        i += static_cast<std::size_t>(following) + 1;
+        i += following + 1;
     }
     return multiByte ? ENC_UTF8 : ENC_ANSI;
 }
@@ -263,13 +291,14 @@ bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {
     return true;
 }
 
-bool CTextFileBuffer::EncodeInto(const std::wstring& newText, std::string* bytes) const {
+bool CTextFileBuffer::EncodeInto(const std::wstring& newText, std::string* bytes, bool& exact) const {
     bytes->clear();
+    exact = true;
     try {
         switch (encoding) {
         case ENC_BINARY:
         case ENC_ANSI:
-            *bytes = platform::EncodeAnsi(newText);
+            *bytes = platform::EncodeAnsi(newText.data(), newText.size(), exact);
             return true;
         case ENC_UTF16LE:
         case ENC_UTF16BE:
@@ -292,24 +321,28 @@ bool CTextFileBuffer::EncodeInto(const std::wstring& newText, std::string* bytes
     }
 }
 
-void CTextFileBuffer::Encode(const std::wstring& newText) {
-    hasData = EncodeInto(newText, &data);
+bool CTextFileBuffer::Encode(const std::wstring& newText) {
+    bool exact = true;
+    hasData = EncodeInto(newText, &data, exact);
     size = data.size();
     if (hasData) {
         text = newText;
     } else {
         text.clear();
     }
+    return exact;
 }
 
-void CTextFileBuffer::Encode(std::wstring&& newText) {
-    hasData = EncodeInto(newText, &data);
+bool CTextFileBuffer::Encode(std::wstring&& newText) {
+    bool exact = true;
+    hasData = EncodeInto(newText, &data, exact);
     size = data.size();
     if (hasData) {
         text = std::move(newText);
     } else {
         text.clear();
     }
+    return exact;
 }
 
 bool CTextFileBuffer::WriteTo(const std::wstring& path) const {

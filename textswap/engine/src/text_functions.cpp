@@ -95,6 +95,14 @@ void EscapeRegex(std::wstring& text) {
     for (const auto& pair : kPairs) ReplaceAllText(text, pair[0], pair[1]);
 }
 
+std::wstring WholeWordExpression(const std::wstring& pattern) {
+    return L"(?<!\\w)(?:" + pattern + L")(?!\\w)";
+}
+
+std::string WholeWordExpression(const std::string& pattern) {
+    return "(?<!\\w)(?:" + pattern + ")(?!\\w)";
+}
+
 void ReplaceAllText(std::wstring& text, const std::wstring& from, const std::wstring& to) {
     if (from.empty() || text.find(from) == std::wstring::npos) return;
     text = ReplaceTextInName(text, from, to, true);

@@ -28,7 +28,7 @@ bool CPluginHost::ReplaceVar(const std::wstring& extension, const std::string& p
     if (!entry) return false;
     void* context = nullptr;
     if (!entry->initialize(&context)) return false;
-    const std::u16string output = ToPluginText(outputPath);
+    const std::u16string output = platform::Utf16Path(outputPath);
     bool result =
         entry->replaceVar(context, entry->docType, AsPackedPath(packet), output.c_str(), count, callback, userData);
     entry->display(context);

@@ -7,9 +7,10 @@
 #include <optional>
 #include <regex>
 
+#include "foundation/debug_trace.h"
+#include "foundation/replace_file_content.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "replace_file_content.h"
 
 namespace {
 
@@ -23,6 +24,28 @@ std::wstring LocalTimeText() {
     std::swprintf(text, sizeof text / sizeof text[0], L"%04d.%02d.%02d %02d:%02d:%02d", now.year,
                   now.month, now.day, now.hour, now.minute, now.second);
     return text;
+}
+
+// True when a createdAt text is in the store's format ("2025.03.09 14:05:00"), in which
+// the text order is the time order.
+bool IsRemarkTime(const std::wstring& text) {
+    static const wchar_t kShape[] = L"0000.00.00 00:00:00";
+    if (text.size() != sizeof kShape / sizeof kShape[0] - 1) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= L'0' && text[i] <= L'9';
+        if (kShape[i] == L'0' ? !digit : text[i] != kShape[i]) return false;
+    }
+    return true;
+}
+
+// Of two remarks of one variable, whether `later` (the member read after `earlier`) is the
+// one to keep: the later time wins, a time in the store's format wins over one that is not,
+// and otherwise the member read last.
+bool KeepsLaterMember(const RemarkRecord& earlier, const RemarkRecord& later) {
+    const bool earlierTimed = IsRemarkTime(earlier.createdAt);
+    const bool laterTimed = IsRemarkTime(later.createdAt);
+    if (earlierTimed != laterTimed) return laterTimed;
+    return !earlierTimed || later.createdAt >= earlier.createdAt;
 }
 
 }  // namespace
@@ -92,7 +115,17 @@ CVarUseDriver::ReadOutcome CVarUseDriver::ReadRemarks(const std::string& text) {
         if (createdAt != value.end()) {
             utf8_.ToWide(createdAt->get_ref<const std::string&>(), record.createdAt);
         }
-        entries_[NormalizeRemarkKey(record.key)] = std::move(record);
+        const std::wstring key = NormalizeRemarkKey(record.key);
+        const auto [entry, added] = entries_.try_emplace(key, record);
+        if (added) continue;
+        // Two members name one variable ("[@OnTimer5]" and "[@ONTIMER5]"): one remark is
+        // kept, and the next save writes only that one.
+        const bool replace = KeepsLaterMember(entry->second, record);
+        const RemarkRecord& kept = replace ? record : entry->second;
+        const RemarkRecord& dropped = replace ? entry->second : record;
+        DEBUG_TRACE(L"remarks of one variable: kept \"%ls\" (%ls), the later; dropped \"%ls\" (%ls)",
+                    kept.key.c_str(), kept.createdAt.c_str(), dropped.key.c_str(), dropped.createdAt.c_str());
+        if (replace) entry->second = std::move(record);
     }
     return ReadOutcome::Complete;
 }
@@ -139,7 +172,7 @@ bool CVarUseDriver::Save() {
             root[key] = {{"content", content}, {"createdAt", createdAt}};
         }
         const std::string text = root.dump(4, ' ', false);
-        return varsift_detail::ReplaceFileContent(fullPath, text);
+        return ReplaceFileContent(fullPath, text);
     } catch (const std::exception&) {
         return false;
     }

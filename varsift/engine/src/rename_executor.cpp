@@ -3,8 +3,8 @@
 #include "varsift/rename_executor.h"
 
 #include "foundation/path_utils.h"
+#include "foundation/replace_file_content.h"
 #include "platform/files.h"
-#include "replace_file_content.h"
 
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules) {
     const std::wstring file = platform::WidePath(path);
@@ -12,7 +12,7 @@ bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameR
     if (!platform::ReadWholeFile(file, content)) return false;
     const RenameResult<std::string> result = ApplyRenameRules(content, rules);
     if (!result.changed) return true;
-    return varsift_detail::ReplaceFileContent(file, result.text);
+    return ReplaceFileContent(file, result.text);
 }
 
 bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,

@@ -6,9 +6,9 @@
 
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
+#include "foundation/replace_file_content.h"
 #include "foundation/text_utils.h"
 #include "platform/files.h"
-#include "replace_file_content.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ bool CYamlConfig::Save() {
     out << YAML::Key << "Cy" << YAML::Value << cy;
     out << YAML::EndMap;
     if (!out.good()) return false;
-    return varsift_detail::ReplaceFileContent(fullPath, std::string(out.c_str(), out.size()));
+    return ReplaceFileContent(fullPath, std::string(out.c_str(), out.size()));
 }
 
 bool CYamlConfig::StoreRequest(const std::wstring& path, std::int32_t newRangeMin,

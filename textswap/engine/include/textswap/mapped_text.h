@@ -15,6 +15,10 @@
 // code, or an empty text, gives "".
 std::string ToFileEncoding(const std::wstring& text, std::int32_t code);
 
+// True when ToFileEncoding gives every character of the text (up to its first NUL) its own
+// form; false when CP936 has none for some character and would hold "?" instead.
+bool HasFileEncodingForm(const std::wstring& text, std::int32_t code);
+
 // The UTF-16 units of a wide text, one unit per wchar_t (characters past U+FFFF become a
 // surrogate pair); with swap, the two bytes of every unit exchanged.
 std::wstring ToUtf16Units(const std::wstring& text, bool swap);

@@ -8,6 +8,10 @@
 #include <map>
 #include <string>
 
+// The errorText of a file listed with its hits but left unchanged by a replace, because the
+// new text holds a character that the file's encoding cannot store.
+inline constexpr const wchar_t* kUnencodableReplacementText = L"替换后的文本含有文件编码无法保存的字符,文件未改动";
+
 class CSearchFileItem {
 public:
     CSearchFileItem() = default;

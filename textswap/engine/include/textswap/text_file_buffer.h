@@ -28,12 +28,15 @@ public:
     bool BuildLineEnds(const std::atomic<std::int32_t>* running);
     // Encodes `newText` into `data` in the buffer's encoding; `text` becomes `newText` when
     // data exists, else "". UTF-8 stops at the first NUL; ANSI and UTF-16 keep every character.
-    void Encode(const std::wstring& newText);
+    // False when some character has no form in the encoding (CP936 then holds "?" for it):
+    // such data must not be written over the file.
+    bool Encode(const std::wstring& newText);
     // Encode taking the new text over instead of copying it.
-    void Encode(std::wstring&& newText);
+    bool Encode(std::wstring&& newText);
     // The bytes Encode would store for `newText`, into *bytes, leaving the buffer as it is;
-    // false (and *bytes empty) for an encoding that cannot be written or when memory runs out.
-    bool EncodeInto(const std::wstring& newText, std::string* bytes) const;
+    // false (and *bytes empty) for an encoding that cannot be written or when memory runs
+    // out. `exact` as Encode's result.
+    bool EncodeInto(const std::wstring& newText, std::string* bytes, bool& exact) const;
     // Writes `data` to a new file at `path` (replacing one). False without data or on failure.
     bool WriteTo(const std::wstring& path) const;
 

@@ -17,6 +17,12 @@ std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring
                                     bool keepEmpty);
 // Turns `text` into a regular expression that matches exactly it.
 void EscapeRegex(std::wstring& text);
+// A content expression that matches `pattern` only where it is neither preceded nor followed
+// by a word character: "#IF" and "@main" are whole words too, which "\b" around them would
+// never find. For a pattern that starts and ends with word characters it matches what "\b"
+// around it matches. The wide form serves the wide expressions, the narrow one the byte form.
+std::wstring WholeWordExpression(const std::wstring& pattern);
+std::string WholeWordExpression(const std::string& pattern);
 // Every occurrence of `from` (exact, left to right) replaced by `to`; an empty `from` changes
 // nothing.
 void ReplaceAllText(std::wstring& text, const std::wstring& from, const std::wstring& to);

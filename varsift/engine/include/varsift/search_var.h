@@ -77,6 +77,10 @@ public:
     // Passes the hit to the callback as SEARCH_HIT; 0 without a callback.
     int ReportHit(const VarHit& hit) override;
 
+    // Drops the files still queued: the search ends once the files being searched are
+    // done, with SEARCH_FINISHED as usual. Nothing when no search runs. UI thread.
+    void StopSearch();
+
     // Rewrites the given files with the rename rules (UI thread, no search running).
     bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules);
 

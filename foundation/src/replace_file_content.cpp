@@ -1,11 +1,9 @@
-#include "replace_file_content.h"
+#include "foundation/replace_file_content.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "platform/files.h"
-
-namespace varsift_detail {
 
 bool ReplaceFileContent(const std::wstring& path, const std::string& content) {
     std::wstring target = path;
@@ -23,5 +21,3 @@ bool ReplaceFileContent(const std::wstring& path, const std::string& content) {
     }
     return platform::WriteFileAtomically(target, content.data(), content.size());
 }
-
-}  // namespace varsift_detail

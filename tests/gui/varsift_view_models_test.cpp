@@ -1,0 +1,176 @@
+// The rows behind varsift's main window, without a window: the names of each page, the
+// natural order of the display pages, the result tree's rows and texts, and the folders a
+// version path is searched in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "envir_folder.h"
+#include "platform/files.h"
+#include "result_tree_adapter.h"
+#include "temp_folder.h"
+#include "var_tabs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+VarHit Hit(const std::wstring& file, int line, const std::string& lineText, const std::string& name,
+           const std::string& match = {}) {
+    return VarHit{file, line, lineText, match.empty() ? name : match, name};
+}
+
+TEST(VarPages, RangePagesPutEachNameIntoUsedOrUnusedInThePagesOrder) {
+    HitMap hits;
+    hits["G1"].push_back(Hit(L"a.txt", 1, "MOV G1 1", "G1"));
+    hits["A0"].push_back(Hit(L"a.txt", 2, "MOV A0 1", "A0"));
+    const PageLists tab0 = BuildRangePage(0, 0, 3, hits);
+    EXPECT_EQ(tab0.used, (std::vector<std::wstring>{L"G1", L"A0", L""}));
+    ASSERT_EQ(tab0.unused.size(), 14u * 3 - 2 + 1);
+    EXPECT_EQ(std::vector<std::wstring>(tab0.unused.begin(), tab0.unused.begin() + 5),
+              (std::vector<std::wstring>{L"G0", L"G2", L"A1", L"A2", L"I0"}));
+    EXPECT_EQ(tab0.unused[tab0.unused.size() - 2], L"B2");
+    EXPECT_EQ(tab0.unused.back(), L"");
+
+    const PageLists g = BuildRangePage(1, 0, 3, hits);
+    EXPECT_EQ(g.unused, (std::vector<std::wstring>{L"G0", L"G2", L""}));
+    EXPECT_EQ(g.used, (std::vector<std::wstring>{L"G1", L""}));
+}
+
+TEST(VarPages, NamesOfEachKindOfPage) {
+    struct Case {
+        int tab;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {14, {"B5", "B6"}},
+        {16, {"[5]", "[6]"}},
+        {17, {"[@OnTimer5]", "[@OnTimer6]"}},
+        {18, {"[@StdModeFunc5]", "[@StdModeFunc6]"}},
+        {19, {"Integer5", "Integer6", "String5", "String6"}},
+        {25, {"[@UserCmd5]", "[@UserCmd6]"}},
+        {26, {"AddButton 5", "AddButton 6"}},
+        {27, {"SetIcon 5", "SetIcon 6"}},
+        {28, {"SetClientBuff 5", "SetClientBuff 6"}},
+        {20, {}},
+        {29, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RangePageNames(c.tab, 5, 7), c.names) << c.tab;
+    const std::vector<std::string> ints = RangePageNames(kIntsPage, 500, 502);
+    ASSERT_EQ(ints.size(), 30u);
+    EXPECT_EQ(ints.front(), "INTS 0");
+    EXPECT_EQ(ints.back(), "INTS 29");
+    EXPECT_EQ(RangePageNames(0, 0, 1000).size(), 14000u);
+}
+
+TEST(VarPages, DisplayPagesListDistinctMatchedTextsInNaturalOrder) {
+    std::vector<VarHit> hits = {Hit(L"a", 1, "", "N$", "N$a10"), Hit(L"a", 2, "", "N$", "N$a2"),
+                                Hit(L"b", 3, "", "N$", "N$B1"), Hit(L"b", 4, "", "N$", "N$a2")};
+    const DisplayPage page = BuildDisplayPage(&hits);
+    EXPECT_EQ(page.names, (std::vector<std::wstring>{L"N$a2", L"N$a10", L"N$B1", L""}));
+    ASSERT_EQ(page.map.at(L"N$a2").size(), 2u);
+    EXPECT_EQ(page.map.at(L"N$a2")[1].line, 4);
+    EXPECT_EQ(BuildDisplayPage(nullptr).names, std::vector<std::wstring>{L""});
+}
+
+TEST(VarPages, NaturalOrderComparesDigitRunsByValueAndLettersWithoutCase) {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {L"a2", L"a10", -1}, {L"a10", L"a2", 1},  {L"abc", L"ABD", -1}, {L"ABC", L"abc", 0},
+        {L"a02", L"a2", 0},  {L"a9b", L"a09c", -1}, {L"a", L"a1", -1},   {L"x100", L"x99", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NaturalCompare(c.a, c.b), c.expected) << platform::NativePath(c.a) << " " << platform::NativePath(c.b);
+    }
+}
+
+std::vector<std::wstring> Rows(CTreeVarInfoAdapter& tree) {
+    std::vector<std::wstring> rows;
+    for (int r = 0; r < tree.rowCount(); ++r) {
+        const QModelIndex file = tree.index(r, 0);
+        rows.push_back(tree.GetItemView(file));
+        for (int h = 0; h < tree.rowCount(file); ++h) rows.push_back(L"  " + tree.GetItemView(tree.index(h, 0, file)));
+    }
+    return rows;
+}
+
+TEST(ResultTree, OneHeaderOneRowPerFileAndOneRowPerHit) {
+    FileHitMap hits;
+    hits[L"b.txt"] = {Hit(L"b.txt", 1200, "MOV G1 3", "G1")};
+    hits[L"a.txt"] = {Hit(L"a.txt", 7, "a\t\tb", "G1"), Hit(L"a.txt", 42, "MOV G1 2\r", "G1")};
+    CTreeVarInfoAdapter tree;
+    tree.SetHits(hits, nullptr);
+    tree.BuildTree();
+    EXPECT_EQ(Rows(tree), (std::vector<std::wstring>{
+                              L"文件位置    所在行      所在行文本 (2)",
+                              L"a.txt",
+                              L"           7           a  b",
+                              L"           42          MOV G1 2",
+                              L"b.txt",
+                              L"           1200        MOV G1 3",
+                          }));
+    const TreeItemData* file = tree.ItemData(tree.index(1, 0));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->type, ITEM_FILE);
+    EXPECT_EQ(static_cast<const TreeItemData1&>(*file->data).count, 2);
+    const TreeItemData* hit = tree.ItemData(tree.index(1, 0, tree.index(1, 0)));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->type, ITEM_HIT);
+    EXPECT_EQ(static_cast<const TreeItemData2&>(*hit->data).line, 42);
+    EXPECT_EQ(tree.parent(tree.index(1, 0, tree.index(1, 0))), tree.index(1, 0));
+
+    CTreeVarInfoAdapter empty;
+    empty.SetHits({}, nullptr);
+    empty.BuildTree();
+    EXPECT_EQ(empty.rowCount(), 0);
+}
+
+TEST(ResultTree, HitRowsLineTheTextsUpUnderOneAnother) {
+    const struct {
+        int line;
+        int blanksAfter;
+    } cases[] = {{7, 11}, {42, 10}, {512, 9}, {1200, 8}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CTreeVarInfoAdapter::HitText(c.line, L"x"),
+                  std::wstring(9, L' ') + std::to_wstring(c.line) + std::wstring(c.blanksAfter, L' ') + L"x")
+            << c.line;
+    }
+}
+
+TEST(EnvirFolder, WhereAVersionPathIsSearched) {
+    TempFolder temp;
+    const std::wstring root = platform::WidePath(temp.path());
+    auto make = [&](const std::wstring& relative) { fs::create_directories(platform::NativePath(root + L"/" + relative)); };
+    make(L"plain/Mir200/Envir");
+    make(L"Environment");
+    make(L"deep/game/Mir200/Envir");
+    make(L"near/Envir");
+    make(L"near/x/Mir200/Envir");
+    make(L"viamir/x/Mir200/Envir");
+    make(L"lower/y/envir");
+    struct Case {
+        std::wstring path;
+        std::wstring envir;
+        std::wstring versionDir;
+    };
+    const Case cases[] = {
+        {root + L"/plain", root + L"/plain/Mir200/Envir", root + L"/plain"},
+        {root + L"/Environment", root + L"/Environment", root + L"/Environment"},
+        {root + L"/deep", root + L"/deep/game/Mir200/Envir", root + L"/deep/game"},
+        {root + L"/near", root + L"/near/Envir", root + L"/near"},
+        {root + L"/viamir", root + L"/viamir/x/Mir200/Envir", root + L"/viamir/x"},
+        {root + L"/lower", root + L"/lower/y/envir", root + L"/lower/y"},
+        {root + L"/none", root + L"/none/Mir200/Envir", root + L"/none"},
+    };
+    for (const Case& c : cases) {
+        const EnvirFolders folders = ResolveEnvirFolder(c.path);
+        EXPECT_EQ(folders.envir, c.envir) << platform::NativePath(c.path);
+        EXPECT_EQ(folders.versionDir, c.versionDir) << platform::NativePath(c.path);
+    }
+}
+
+}  // namespace

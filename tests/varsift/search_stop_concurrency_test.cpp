@@ -1,0 +1,71 @@
+// Stopping a running search: the queued files are dropped, the search still ends with exactly
+// one SEARCH_FINISHED, and the next search runs whole.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "platform/files.h"
+#include "support/recording_matcher.h"
+#include "support/search_recorder.h"
+#include "varsift/search_var.h"
+
+namespace {
+
+class SearchStop : public testing::Test {
+protected:
+    void SetUp() override {
+        engine().LoadConfig();
+        engine().SetRange(0, 999);
+        engine().callback = &SearchRecorder::Callback;
+        engine().userData = &recorder;
+        engine().reportEachFile = true;
+        engine().searchDir = dir.Path();
+        for (int i = 0; i < kFiles; ++i) dir.Write(L"Q" + std::to_wstring(i % 20) + L"/f" + std::to_wstring(i) + L".txt", "G1\n");
+        ASSERT_TRUE(engine().group.StartFor(holder.impl.get(), 8));
+    }
+    void TearDown() override { engine().group.Stop(); }
+
+    CSearchVarImpl& engine() { return *holder.impl; }
+    bool StartSearch() {
+        engine().group.SetState(GROUP_RUNNING);
+        return engine().Start();
+    }
+    // Waits until the group has taken every unit of the last search, stopped ones included.
+    void WaitGroupDrained() {
+        while (engine().group.pending.load() != 0 || engine().group.busy.load() != 0) std::this_thread::yield();
+    }
+
+    static constexpr int kFiles = 3000;
+    ScratchFolder dir;
+    CSearchVar holder;
+    SearchRecorder recorder;
+};
+
+TEST_F(SearchStop, AStoppedSearchEndsOnceAndTheNextRunsWhole) {
+    for (int round = 1; round <= 10; ++round) {
+        recorder.ClearSearch();
+        ASSERT_TRUE(StartSearch());
+        engine().StopSearch();
+        ASSERT_TRUE(recorder.WaitFinished(1));
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        EXPECT_EQ(recorder.started, round);
+        EXPECT_EQ(recorder.finished, 1);
+        EXPECT_EQ(recorder.eventsAfterFinish, 0);
+        for (const auto& [file, count] : recorder.filesSeen) ASSERT_EQ(count, 1) << platform::NativePath(file);
+    }
+    WaitGroupDrained();
+    recorder.ClearSearch();
+    ASSERT_TRUE(StartSearch());
+    ASSERT_TRUE(recorder.WaitFinished(1));
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(recorder.filesSeen.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(recorder.eventsAfterFinish, 0);
+}
+
+TEST_F(SearchStop, AStopWithoutASearchSendsNothing) {
+    engine().StopSearch();
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(recorder.started + recorder.finished, 0);
+}
+
+}  // namespace

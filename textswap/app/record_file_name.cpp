@@ -1,0 +1,8 @@
+#include "record_file_name.h"
+
+#include "foundation/file_timestamp.h"
+#include "uikit/app.h"
+
+std::wstring RecordFileName(const platform::LocalTime& time, unsigned long processId) {
+    return MakeFileTimestamp(time, processId, true) + L"." + kBackupSuffix;
+}

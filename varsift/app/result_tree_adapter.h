@@ -1,0 +1,95 @@
+// The result tree of varsift's main window: for one used name, a header row with the number
+// of files, one row per file with the number of its hits, and under each file one row per
+// hit with its line number and line text. CTreeVarInfoAdapter is the tree view's model; the
+// main window makes a new one for every name it shows (and an empty one at every reset) and
+// hands it to the view, which owns it until the next replaces it. A double-click opens the
+// file at the hit's line; a right-click selects the row and offers its menu.
+// UI thread only.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "var_hits.h"
+
+class QTreeView;
+namespace uikit {
+class SHostWnd;
+}
+
+enum TreeItemType { ITEM_HEADER = 0, ITEM_FILE = 1, ITEM_HIT = 2 };
+
+struct TviBase {
+    virtual ~TviBase() = default;
+    std::wstring text;
+};
+// Header row (text empty, count = files) and file rows (text = path, count = hits).
+struct TreeItemData1 : TviBase {
+    int count = 0;
+};
+// Hit rows; the inherited text stays empty.
+struct TreeItemData2 : TviBase {
+    std::wstring file;
+    int line = 0;  // from 1
+    std::wstring lineText;  // TABs shown as blanks
+};
+struct TreeItemData {
+    int type = ITEM_HEADER;
+    std::unique_ptr<TviBase> data;
+};
+
+// What the tree asks of the main-window driver.
+class CTreeVarAdapterImpl {
+public:
+    virtual ~CTreeVarAdapterImpl() = default;
+    // Makes the row the tree's selected one without a selection notice.
+    virtual void SelectTreeItem(const QModelIndex& item) = 0;
+};
+
+class CTreeVarInfoAdapter : public QAbstractItemModel {
+public:
+    CTreeVarInfoAdapter();
+    ~CTreeVarInfoAdapter() override;
+
+    // Keeps a copy of the hits by file and the owner. Call before SetOnTree.
+    void SetHits(const FileHitMap& hits, CTreeVarAdapterImpl* owner);
+    // Builds every row from the hits (file rows in path order, hits in their order).
+    void BuildTree();
+    // Builds the rows, gives the adapter to the tree (which deletes the adapter it had) and
+    // expands every file row.
+    static void SetOnTree(QTreeView* tree, std::unique_ptr<CTreeVarInfoAdapter> adapter);
+
+    // The text a row shows.
+    std::wstring GetItemView(const QModelIndex& index) const;
+    const TreeItemData* ItemData(const QModelIndex& index) const;
+
+    // Opens a file row's file, or a hit row's file at its line; the header does nothing.
+    void OnItemDoubleClick(const QModelIndex& index);
+    // File and hit rows: the row becomes the selected one and its menu opens.
+    void OnItemRightClick(const QModelIndex& index, uikit::SHostWnd* window, QTreeView* tree);
+    // The row menu: open the folder, open the file (at line), expand or collapse every file row.
+    static void ShowItemMenu(uikit::SHostWnd* window, QTreeView* tree, const std::wstring& path, int line);
+
+    // The header row's text for a number of files.
+    static std::wstring HeaderText(int fileCount);
+    // A hit row's text: nine blanks, the line, then blanks so the texts line up.
+    static std::wstring HitText(int line, const std::wstring& lineText);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    static constexpr int kRowHeight = 24;
+
+private:
+    struct Node;
+    Node* NodeOf(const QModelIndex& index) const;
+
+    CTreeVarAdapterImpl* owner_ = nullptr;
+    FileHitMap fileHits_;
+    std::vector<std::unique_ptr<Node>> roots_;
+};
