@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "plug_api.h"
+#include "docbridge/plugin_protocol.h"
 
 namespace docbridge {
 

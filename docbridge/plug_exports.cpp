@@ -2,7 +2,7 @@
 // exception (allocation, a dependency) becomes false with the count as far as it was set.
 #include <new>
 
-#include "plug_api.h"
+#include "docbridge/plugin_protocol.h"
 #include "plug_context.h"
 
 using docbridge::CDocHandler;

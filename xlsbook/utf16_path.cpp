@@ -1,5 +1,7 @@
 #include "xlsbook/utf16_path.h"
 
+#include "platform/utf8.h"
+
 namespace xlsbook {
 
 std::optional<std::string> Utf16PathToUtf8(std::u16string_view path) {
@@ -11,28 +13,14 @@ std::optional<std::string> Utf16PathToUtf8(std::u16string_view path) {
     if (c == 0) return std::nullopt;
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 >= path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return std::nullopt;
-      c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+      c = platform::utf8::JoinSurrogates(c, path[++i]);
     } else if (c >= 0xDC80 && c <= 0xDCFF) {
       out.push_back(static_cast<char>(c - 0xDC00));  // a byte of the name that is no UTF-8
       continue;
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       return std::nullopt;
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    platform::utf8::AppendUtf8(out, c);
   }
   return out;
 }

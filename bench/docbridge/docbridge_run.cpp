@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "plug_api.h"
+#include "docbridge/plugin_protocol.h"
 #include "text_convert.h"
 
 namespace {

@@ -18,9 +18,15 @@ std::wstring GetFileExtension(const std::wstring& path) {
 bool FolderExists(const std::wstring& path) { return !path.empty() && platform::IsFolder(path); }
 
 bool CreateFolderTree(const std::wstring& path) {
-    std::size_t slash = path.rfind(platform::kSeparator);
-    if (slash == std::wstring::npos) return !path.empty() && platform::MakeFolder(path);
-    if (slash > 0) CreateFolderTree(path.substr(0, slash));
+    // The folder first: the parents are looked at only when it cannot be made, so that making
+    // a folder below existing ones (every backup in a backup folder) costs one call.
+    if (platform::MakeFolder(path)) return true;
+    const std::size_t slash = path.rfind(platform::kSeparator);
+    if (slash == std::wstring::npos || slash == 0) return false;
+    const std::wstring parent = path.substr(0, slash);
+    if (platform::PathExists(parent)) return false;  // the folder exists, or cannot be made there
+    // Another thread may make the parent at the same time: what counts is that it exists.
+    CreateFolderTree(parent);
     return platform::MakeFolder(path);
 }
 

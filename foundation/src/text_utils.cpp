@@ -27,13 +27,17 @@ std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from, cons
 std::vector<std::wstring> SplitString(const std::wstring& text, const std::wstring& delimiter) {
     std::vector<std::wstring> pieces;
     if (text.empty() || delimiter.empty()) return pieces;
-    const std::wstring work = text + delimiter;
+    // n delimiters give n + 1 pieces. The text itself is searched: with a delimiter appended,
+    // a delimiter overlapping the text's end (";;" in ";;;") would be missed and the position
+    // would wrap.
     std::size_t p = 0;
-    while (p < work.size()) {
-        std::size_t d = work.find(delimiter, p);
-        pieces.push_back(work.substr(p, d - p));
+    for (;;) {
+        const std::size_t d = text.find(delimiter, p);
+        if (d == std::wstring::npos) break;
+        pieces.push_back(text.substr(p, d - p));
         p = d + delimiter.size();
     }
+    pieces.push_back(text.substr(p));
     return pieces;
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -136,75 +138,8 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size, bool& exact) {
 
 namespace {
 
-// The well-formed UTF-8 sequence at p[i]: its code point and length. When none starts there,
-// length 0 and `skip` the bytes a replacing decoder passes over (the lead and the
-// continuation bytes read before the fault).
-struct Utf8Sequence {
-    std::uint32_t codePoint = 0;
-    std::size_t length = 0;
-    std::size_t skip = 1;
-};
-
-Utf8Sequence ReadUtf8Sequence(const unsigned char* p, std::size_t i, std::size_t size) {
-    Utf8Sequence s;
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-        s.codePoint = c;
-        s.length = 1;
-        return s;
-    }
-    std::size_t extra;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return s;
-    }
-    std::size_t j = 1;
-    for (; j <= extra; ++j) {
-        if (i + j >= size || (p[i + j] & 0xC0) != 0x80) {
-            s.skip = j;
-            return s;
-        }
-        cp = (cp << 6) | (p[i + j] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-        s.skip = j;
-        return s;
-    }
-    s.codePoint = cp;
-    s.length = extra + 1;
-    return s;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-bool IsSurrogate(std::uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+using utf8::AppendUtf8;
+using utf8::IsSurrogate;
 
 // The lone surrogates that stand for one undecodable byte each.
 constexpr std::uint32_t kEscapeFirst = 0xDC80;
@@ -218,7 +153,7 @@ std::wstring DecodeUtf8(const char* bytes, std::size_t size) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
     while (i < size) {
-        const Utf8Sequence s = ReadUtf8Sequence(p, i, size);
+        const utf8::Sequence s = utf8::ReadSequence(p, i, size);
         if (s.length == 0) {
             out.push_back(kReplacement);
             i += s.skip;
@@ -247,7 +182,7 @@ std::wstring DecodeUtf8WithEscapes(const char* bytes, std::size_t size) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
     while (i < size) {
-        const Utf8Sequence s = ReadUtf8Sequence(p, i, size);
+        const utf8::Sequence s = utf8::ReadSequence(p, i, size);
         if (s.length == 0) {
             // One byte at a time, so that the bytes after a fault are read afresh.
             out.push_back(static_cast<wchar_t>(0xDC00 + p[i]));
@@ -283,10 +218,8 @@ std::wstring DecodeUnits(const char16_t* units, std::size_t count, bool keepLone
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) +
-                               (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
-            out.push_back(static_cast<wchar_t>(cp));
+        if (utf8::IsHighSurrogate(u) && i + 1 < count && utf8::IsLowSurrogate(units[i + 1])) {
+            out.push_back(static_cast<wchar_t>(utf8::JoinSurrogates(u, units[i + 1])));
             ++i;
         } else if (IsSurrogate(u) && !keepLone) {
             out.push_back(kReplacement);
@@ -303,13 +236,7 @@ std::u16string EncodeUnits(const wchar_t* text, std::size_t size, bool keepLone)
     for (std::size_t i = 0; i < size; ++i) {
         std::uint32_t cp = static_cast<std::uint32_t>(text[i]);
         if (cp > 0x10FFFF || (IsSurrogate(cp) && !keepLone)) cp = kReplacement;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+        utf8::AppendUtf16(out, cp);
     }
     return out;
 }

@@ -30,11 +30,12 @@ class DocxPlugin : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded());
-    dir = MakeTempDir();
+    dir = temp.path();
     document = CopyFixture("document.docx", dir);
     output = dir / "out.docx";
   }
   PluginHost host;
+  TempFolder temp;
   std::filesystem::path dir, document, output;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plug_api.h"
+#include "docbridge/plugin_protocol.h"
 
 namespace docbridge_test {
 

@@ -43,7 +43,7 @@ class Dispatch : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded());
-    dir = MakeTempDir();
+    dir = temp.path();
     document = CopyFixture("strings.xlsx", dir);
     packet = PackPath(document.string());
     ASSERT_TRUE(host.Initialize(&context));
@@ -52,6 +52,7 @@ class Dispatch : public testing::Test {
 
   PluginHost host;
   void* context = nullptr;
+  TempFolder temp;
   std::filesystem::path dir, document;
   std::vector<unsigned char> packet;
 };

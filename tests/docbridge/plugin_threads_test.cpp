@@ -13,7 +13,8 @@ namespace {
 TEST(PluginThreads, ContextsOnSeparateThreadsDoNotInterfere) {
   PluginHost host;
   ASSERT_TRUE(host.loaded());
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   constexpr int kThreads = 8;
   std::vector<std::filesystem::path> workbooks, documents;
   for (int i = 0; i < kThreads; ++i) {

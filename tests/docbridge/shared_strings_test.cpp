@@ -135,7 +135,8 @@ std::filesystem::path WorkbookWithPart(const std::filesystem::path& dir, size_t 
 }
 
 TEST(PartSizeLimit, PartsAboveAQuarterOfTheAvailableMemoryAreRefused) {
-  const auto dir = docbridge_test::MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   const DocumentPath path{u"", WorkbookWithPart(dir, 2 << 20).string()};
   const auto output = dir / "out.xlsx";
   std::u16string outputPath;
@@ -163,7 +164,8 @@ TEST(PartSizeLimit, PartsAboveAQuarterOfTheAvailableMemoryAreRefused) {
 }
 
 TEST(PartSizeLimit, DocumentMainPartsTooLargeAreRefused) {
-  const auto dir = docbridge_test::MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   const DocumentPath path{u"", docbridge_test::CopyFixture("document.docx", dir).string()};
   for (uint64_t available : {uint64_t(64), uint64_t(64) << 20}) {
     CDocxHandler handler;

@@ -1,9 +1,6 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,20 +24,6 @@ std::string ShellQuote(const std::string& text) {
 
 }  // namespace
 
-fs::path MakeTempDir() {
-  static std::atomic<int> serial{0};
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "docbridge_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
-  if (info) name += std::string("_") + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  fs::path dir = fs::path(testing::TempDir()) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 fs::path CopyFixture(const std::string& name, const fs::path& dir) {
   fs::path target = dir / name;
   fs::copy_file(fs::path(TOOLS_TEST_DIR) / "fixtures" / name, target,
@@ -61,8 +44,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 }
 
 nlohmann::json RunPython(const std::string& script, const std::vector<std::string>& args) {
-  fs::path dir = MakeTempDir();
-  fs::path file = dir / "check.py";
+  TempFolder dir;
+  fs::path file = dir.path() / "check.py";
   WriteBytes(file, script);
   std::string command = "/usr/bin/python3 " + ShellQuote(file.string());
   for (const std::string& arg : args) {
@@ -79,7 +62,6 @@ nlohmann::json RunPython(const std::string& script, const std::vector<std::strin
   size_t n;
   while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
   int status = pclose(pipe);
-  fs::remove_all(dir);
   if (status != 0) {
     ADD_FAILURE() << "python failed (" << status << "): " << command << "\n" << output;
     return nullptr;

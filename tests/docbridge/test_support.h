@@ -1,5 +1,6 @@
-// Helpers of the docbridge suites: unique temporary folders, fixture copies, file bytes, and
-// running small /usr/bin/python3 scripts that re-read outputs with independent readers.
+// Helpers of the docbridge suites: fixture copies into a temporary folder (TempFolder), file
+// bytes, and running small /usr/bin/python3 scripts that re-read outputs with independent
+// readers.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -8,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_folder.h"
+
 namespace docbridge_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the test temp dir, unique per call (tests run in parallel).
-fs::path MakeTempDir();
 // Copies tests/docbridge/fixtures/<name> into dir and returns the copy's path.
 fs::path CopyFixture(const std::string& name, const fs::path& dir);
 std::string ReadBytes(const fs::path& path);

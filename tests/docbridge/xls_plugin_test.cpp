@@ -26,7 +26,8 @@ std::string CheckRewrite(const std::filesystem::path& original, const std::files
                          const std::vector<Change>& changes) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& c : changes) list.push_back({c.sheet, c.row, c.column, c.text});
-  const auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   WriteBytes(dir / "changes.json", list.dump());
   nlohmann::json result = RunPython(R"(
 import json, subprocess, sys
@@ -34,7 +35,6 @@ r = subprocess.run(['/usr/bin/python3'] + sys.argv[1:], capture_output=True, tex
 print(json.dumps({'status': r.returncode, 'report': r.stdout + r.stderr}))
 )", {std::string(TOOLS_SOURCE_DIR) + "/tests/xlsbook/check_rewrite.py", original.string(), rewritten.string(),
      (dir / "changes.json").string()});
-  std::filesystem::remove_all(dir);
   if (!result.is_object()) return "checker did not run";
   return result["status"] == 0 ? "" : result["report"].get<std::string>();
 }
@@ -55,10 +55,9 @@ class XlsPlugin : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded());
-    dir = MakeTempDir();
+    dir = temp.path();
     output = dir / "out.xls";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path Copy(const std::string& name) {
     std::filesystem::copy_file(kXlsFixtures / name, dir / name);
     return dir / name;
@@ -66,6 +65,7 @@ class XlsPlugin : public testing::Test {
   void ExpectNoVarCalls(const std::filesystem::path& workbook, bool replaceResult);
 
   PluginHost host;
+  TempFolder temp;
   std::filesystem::path dir, output;
 };
 

@@ -26,11 +26,12 @@ class XlsxPlugin : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded());
-    dir = MakeTempDir();
+    dir = temp.path();
     workbook = CopyFixture("strings.xlsx", dir);
     output = dir / "out.xlsx";
   }
   PluginHost host;
+  TempFolder temp;
   std::filesystem::path dir, workbook, output;
 };
 

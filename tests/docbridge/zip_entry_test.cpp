@@ -13,7 +13,6 @@ namespace docbridge {
 namespace {
 
 using docbridge_test::CopyFixture;
-using docbridge_test::MakeTempDir;
 using docbridge_test::ReadBytes;
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -35,7 +34,8 @@ std::string ReadEntry(ZipHandle* reader, const char* name) {
 }
 
 TEST(ZipReader, FindsEntriesIgnoringAsciiCaseAndReadsThemWhole) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   ZipHandlePtr reader(ZipOpenReader(CopyFixture("strings.xlsx", dir).c_str(), 0));
   ASSERT_TRUE(reader);
   ASSERT_EQ(ZipEntryOpen(reader.get(), "XL/SharedStrings.xml"), 0);
@@ -54,7 +54,8 @@ TEST(ZipReader, FindsEntriesIgnoringAsciiCaseAndReadsThemWhole) {
 }
 
 TEST(ZipReader, IndexesDirectoryEntriesAndBounds) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   ZipHandlePtr reader(ZipOpenReader(CopyFixture("strings.xlsx", dir).c_str(), 0));
   ASSERT_TRUE(reader);
   const int count = ZipEntryCount(reader.get());
@@ -75,7 +76,8 @@ TEST(ZipReader, IndexesDirectoryEntriesAndBounds) {
 }
 
 TEST(ZipReader, RefusesDamageWithoutAllocatingForgedSizes) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   for (const char* name : {"truncated.xlsx", "not_a_zip.docx"}) {
     EXPECT_EQ(ZipOpenReader(CopyFixture(name, dir).c_str(), 0), nullptr) << name;
   }
@@ -109,7 +111,8 @@ std::string WithStatedSize(std::string bytes, const std::string& name, uint32_t 
 }
 
 TEST(ZipReader, RefusesSizesDeflateCannotReach) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   const std::string source = ReadBytes(CopyFixture("strings.xlsx", dir));
   for (uint32_t stated : {100u << 20, 2000000u}) {
     auto path = dir / "forged.xlsx";
@@ -125,7 +128,8 @@ TEST(ZipReader, RefusesSizesDeflateCannotReach) {
 }
 
 TEST(ZipWriter, WritesTheDocumentedLayout) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   auto path = dir / "out.zip";
   ZipHandle* writer = ZipOpenWriter(path.c_str());
   ASSERT_TRUE(writer);
@@ -193,7 +197,8 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 }
 
 TEST(ZipWriter, RefusesThe65536thEntryAndReadersRefuseWrites) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   auto path = dir / "many.zip";
   ZipHandle* writer = ZipOpenWriter(path.c_str());
   ASSERT_TRUE(writer);
@@ -245,7 +250,8 @@ std::string ArchiveOfEmptyEntries(int entries, uint16_t statedCount) {
 }
 
 TEST(ZipReader, RefusesListingsShorterThanTheDirectory) {
-  auto dir = MakeTempDir();
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   struct Case {
     int entries;
     uint16_t stated;

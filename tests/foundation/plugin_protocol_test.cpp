@@ -1,4 +1,4 @@
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 
 #include <gtest/gtest.h>
 #include <lzf.h>

@@ -62,6 +62,7 @@ TEST(TextUtils, SplitReplaceAndIntegers) {
     EXPECT_EQ(SplitString(L"a", L";"), (V{L"a"}));
     EXPECT_EQ(SplitString(L"", L";"), V{});
     EXPECT_EQ(SplitString(L"x::y", L"::"), (V{L"x", L"y"}));
+    EXPECT_EQ(SplitString(L";;;", L";;"), (V{L"", L";"}));  // a delimiter overlapping the end
 
     EXPECT_EQ(ReplaceAll(L"aaa", L"aa", L"b"), L"ba");
     EXPECT_EQ(ReplaceAll(L"abab", L"a", L"aa"), L"aabaab");  // inserted text not searched again

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "support/temp_tree.h"
-#include "textswap/file_attributes.h"
+#include "platform/file_attributes.h"
 #include "textswap/file_enumerator.h"
 
 namespace {

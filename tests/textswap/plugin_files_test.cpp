@@ -8,7 +8,7 @@
 #include "support/content_job.h"
 #include "support/plugin_folder.h"
 #include "support/record_lines.h"
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 #include "platform/files.h"
 #include "textswap/encoding.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/recording_matcher.h"
@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string RunPython(const std::string& script) {
-    const fs::path file = fs::temp_directory_path() / ("varsift_py_" + std::to_string(::getpid()) + "_" +
-                                                       std::to_string(std::rand()) + ".py");
+    TempFolder folder;
+    const fs::path file = folder / "script.py";
     std::ofstream(file) << script;
     std::string command = "/usr/bin/python3 '" + file.string() + "' 2>&1";
     std::string out;
@@ -32,7 +32,6 @@ std::string RunPython(const std::string& script) {
         while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
         ::pclose(p);
     }
-    fs::remove(file);
     return out;
 }
 

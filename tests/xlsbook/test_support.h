@@ -1,5 +1,5 @@
-// Helpers of the xlsbook tests: fixture paths, unique temporary folders, and the independent
-// checker that re-reads rewritten workbooks with xlrd.
+// Helpers of the xlsbook tests: fixture paths, temporary folders (TempFolder), and the
+// independent checker that re-reads rewritten workbooks with xlrd.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/temp_folder.h"
+#include "platform/utf8.h"
+
 namespace xlsbook::testing_support {
 
 inline std::filesystem::path Fixture(const std::string& name) {
@@ -22,26 +25,8 @@ inline std::filesystem::path Fixture(const std::string& name) {
 
 inline std::u16string U16(const std::filesystem::path& path) { return path.u16string(); }
 
-// A fresh folder per call, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::path(::testing::TempDir()) /
-            ("xlsbook_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+// The one temporary-folder helper of the suites; "temp / name" gives a native path.
+using ::TempFolder;
 
 struct CellChange {
   int sheet;
@@ -54,22 +39,8 @@ inline std::string Utf8(std::u16string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (platform::utf8::IsHighSurrogate(c) && i + 1 < text.size()) c = platform::utf8::JoinSurrogates(c, text[++i]);
+    platform::utf8::AppendUtf8(out, c);
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "restore_dialog.h"
 
+#include "foundation/file_names.h"
 #include "platform/files.h"
 #include "uikit/message_box.h"
 #include "uikit/shell.h"
@@ -16,7 +17,8 @@ void ShowError(SHostWnd* owner, const std::wstring& text) {
 
 std::vector<std::wstring> ShowOpenFileDialog(SHostWnd* owner, const std::wstring& title,
                                              const std::wstring& initialFolder) {
-    const std::wstring chosen = PickOpenFile(owner, initialFolder, L"*.qvbak (*.qvbak)", title);
+    const std::wstring pattern = std::wstring(L"*.") + kBackupSuffix;
+    const std::wstring chosen = PickOpenFile(owner, initialFolder, pattern + L" (" + pattern + L")", title);
     if (chosen.empty()) return {};
     return {chosen};
 }

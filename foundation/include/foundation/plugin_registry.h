@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 #include "platform/module.h"
 
 // Which exports a tool needs besides Suffix, Initialize and Display.

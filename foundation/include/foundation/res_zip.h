@@ -6,15 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_attributes.h"
 #include "platform/files.h"
-
-// Windows file attributes, as the archive's items are described.
-constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x1;
-constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN = 0x2;
-constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM = 0x4;
-constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
-constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 
 enum ResZipResult : unsigned {
     RZ_OK = 0,

@@ -1,7 +1,5 @@
 #include "program_fixture.h"
 
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QTimer>
 #include <filesystem>
@@ -13,20 +11,14 @@
 namespace fs = std::filesystem;
 
 void ProgramFolderTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    programFolder = (fs::path(::testing::TempDir()) /
-                     (std::string("gui_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid())))
-                        .string();
-    fs::remove_all(programFolder);
-    fs::create_directories(fs::path(programFolder) / "datadb");
+    programFolder = folder.path().string();
+    fs::create_directories(folder.path() / "datadb");
 }
 
 void ProgramFolderTest::TearDown() {
     uikit::testhooks::SetMessageLoopStartHook({});
     uikit::testhooks::SetMessageBoxAnswerer({});
     uikit::testhooks::SetFolderAnswerer({});
-    std::error_code ignored;
-    fs::remove_all(programFolder, ignored);
 }
 
 void ProgramFolderTest::WriteSettings(const std::string& name, const std::string& text) {

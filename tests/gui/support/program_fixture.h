@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "../../support/temp_folder.h"
 #include "uikit/host_wnd.h"
 
 class ProgramFolderTest : public ::testing::Test {
@@ -20,6 +21,7 @@ protected:
     std::string ReadSettings(const std::string& name) const;
     bool SettingsExist(const std::string& name) const;
 
+    TempFolder folder;
     std::string programFolder;
 };
 

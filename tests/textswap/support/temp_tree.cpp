@@ -1,9 +1,5 @@
 #include "temp_tree.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,34 +9,7 @@
 
 namespace fs = std::filesystem;
 
-TempTree::TempTree() {
-    static std::atomic<int> counter{0};
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::ostringstream name;
-    name << "textswap_" << (info != nullptr ? info->test_suite_name() : "x") << "_"
-         << (info != nullptr ? info->name() : "x") << "_" << ::getpid() << "_" << counter++;
-    std::string folder = name.str();
-    for (char& c : folder) {
-        if (c == '/') c = '_';
-    }
-    fs::path path = fs::path(testing::TempDir()) / folder;
-    fs::remove_all(path);
-    fs::create_directories(path);
-    nativeRoot_ = path.string();
-    root_ = platform::WidePath(nativeRoot_);
-}
-
-TempTree::~TempTree() {
-    std::error_code error;
-    // Read-only folders would stop the removal of what they hold.
-    for (auto it = fs::recursive_directory_iterator(nativeRoot_, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_symlink()) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-        }
-    }
-    fs::remove_all(nativeRoot_, error);
-}
+TempTree::TempTree() : nativeRoot_(folder_.path().string()) { root_ = platform::WidePath(nativeRoot_); }
 
 std::wstring TempTree::Path(const std::string& relative) const {
     return platform::WidePath((fs::path(nativeRoot_) / relative).string());

@@ -1,5 +1,5 @@
-// Test helpers for the textswap suites: a unique temporary folder tree that removes itself,
-// and a recorder of the engine's callback events.
+// Test helpers for the textswap suites: a temporary folder tree that removes itself, and a
+// recorder of the engine's callback events.
 #pragma once
 
 #include <chrono>
@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the test temporary directory, unique per test and process.
+#include "../../support/temp_folder.h"
+
+// A fresh folder (TempFolder) with writers of the files, folders and links a test lays out.
 class TempTree {
 public:
     TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
 
     // Root folder as a wide path, without trailing separator.
     const std::wstring& Root() const { return root_; }
@@ -30,6 +29,7 @@ public:
     std::string ReadFile(const std::string& relative) const;
 
 private:
+    TempFolder folder_;
     std::wstring root_;
     std::string nativeRoot_;
 };

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -31,24 +29,7 @@ std::vector<std::string> RecordingMatcher::Pairs() {
     return pairs;
 }
 
-ScratchFolder::ScratchFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "varsift_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    if (info) name += std::string("_") + info->name();
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    path_ = platform::WidePath(folder.string());
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(platform::NativePath(path_), ignored);
-}
+ScratchFolder::ScratchFolder() : path_(platform::WidePath(folder_.path().string())) {}
 
 std::wstring ScratchFolder::Write(const std::wstring& relative, const std::string& bytes) const {
     const std::wstring full = platform::JoinPath(path_, relative);

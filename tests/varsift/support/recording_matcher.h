@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/temp_folder.h"
 #include "varsift/search_match.h"
 
 // Loads the carried rules with the range 0..999 and records hits (any thread).
@@ -22,18 +23,16 @@ private:
     std::vector<VarHit> hits_;
 };
 
-// A fresh folder under the test temporary folder, removed at destruction.
+// A fresh folder (TempFolder) with a writer of the files a test lays out.
 class ScratchFolder {
 public:
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::wstring& Path() const { return path_; }
     // Writes bytes to a path relative to the folder, creating the parent folders.
     std::wstring Write(const std::wstring& relative, const std::string& bytes) const;
 
 private:
+    TempFolder folder_;
     std::wstring path_;
 };

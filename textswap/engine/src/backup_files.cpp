@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundation/file_names.h"
 #include "platform/files.h"
 
 std::int32_t CountLineFeeds(const std::wstring& path) {
@@ -19,7 +20,7 @@ std::int32_t CountLineFeeds(const std::wstring& path) {
 
 std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, const std::wstring& stamp,
                            bool toFolder, const std::wstring& folderName) {
-    const std::wstring suffix = std::wstring(L".") + kBackupExtension;
+    const std::wstring suffix = std::wstring(L".") + kBackupSuffix;
     if (!toFolder) return path + L"_" + stamp + suffix;
     // A root that ends in a separator (the file system's root) is cut after its own length.
     std::wstring relative;
@@ -36,7 +37,7 @@ std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, c
 
 std::wstring NumberedBackupPath(const std::wstring& first, int number) {
     if (number <= 1) return first;
-    const std::wstring suffix = std::wstring(L".") + kBackupExtension;
+    const std::wstring suffix = std::wstring(L".") + kBackupSuffix;
     const bool hasSuffix = first.size() >= suffix.size() &&
                            first.compare(first.size() - suffix.size(), suffix.size(), suffix) == 0;
     const std::wstring stem = hasSuffix ? first.substr(0, first.size() - suffix.size()) : first;
@@ -44,5 +45,5 @@ std::wstring NumberedBackupPath(const std::wstring& first, int number) {
 }
 
 std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& stamp) {
-    return platform::JoinPath(folder, stamp + L"." + kBackupExtension);
+    return platform::JoinPath(folder, stamp + L"." + kBackupSuffix);
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "textswap/file_attributes.h"
+#include "platform/file_attributes.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 // plug-in said so (true, a positive count) and its output exists.
 #include "textswap/search_impl.h"
 
-#include "foundation/plugin_protocol.h"
+#include "foundation/file_names.h"
+#include "foundation/plugin_calls.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "textswap/backup_record.h"
@@ -48,7 +49,7 @@ private:
 }  // namespace
 
 bool CSearchImpl::LoadPlugins(const std::wstring& dataFolder) {
-    plugins.LoadFolder(platform::JoinPath(dataFolder, L"plugsearch"));
+    plugins.LoadFolder(platform::JoinPath(dataFolder, kPluginFolderName));
     return true;
 }
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/file_attributes.h"
 #include "platform/files.h"
 #include "textswap/backup_files.h"
-#include "textswap/file_attributes.h"
 #include "textswap/search_impl.h"
 #include "textswap/text_functions.h"
 

@@ -14,6 +14,7 @@
 #include "textswap/backup_files.h"
 #include "textswap/text_functions.h"
 
+#include "foundation/file_names.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -104,7 +105,7 @@ bool CSearchImpl::Restore() {
         lines.push_back(std::move(line));
     }
 
-    const std::wstring tempSuffix = L"." + (work.tempExtension.empty() ? std::wstring(L"qvrepl") : work.tempExtension);
+    const std::wstring tempSuffix = L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     for (std::size_t i = lines.size(); i-- > 0;) {
         ThrottleTick();
         processed += 1;

@@ -2,7 +2,7 @@
 // workers (or, in a list-only job, listed at once without being read).
 #include "textswap/search_impl.h"
 
-#include "textswap/file_attributes.h"
+#include "platform/file_attributes.h"
 #include "textswap/text_functions.h"
 
 bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,

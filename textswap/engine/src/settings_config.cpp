@@ -9,6 +9,7 @@
 #include <array>
 
 #include "foundation/conversions.h"
+#include "foundation/file_names.h"
 #include "foundation/path_utils.h"
 #include "foundation/replace_file_content.h"
 #include "platform/files.h"
@@ -94,7 +95,7 @@ void CYamlConfig::Init(const std::wstring& dataFolder) {
     folder = dataFolder;
     SetFileName(kFileName);
     ComposePath();
-    replacedFolder = dataFolder.empty() ? std::wstring() : platform::JoinPath(dataFolder, L"replaced");
+    replacedFolder = dataFolder.empty() ? std::wstring() : platform::JoinPath(dataFolder, kReplacedFolderName);
 }
 
 void CYamlConfig::SetDefaults() {

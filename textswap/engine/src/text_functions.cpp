@@ -1,10 +1,10 @@
 // Text and path functions of the textswap engine.
 #include "textswap/text_functions.h"
 
-#include <chrono>
 #include <regex>
-#include <thread>
 
+#include "foundation/path_utils.h"
+#include "foundation/text_utils.h"
 #include "platform/files.h"
 
 namespace {
@@ -67,21 +67,9 @@ std::wstring LowerText(const std::wstring& text) {
 
 std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter,
                                     bool keepEmpty) {
-    std::vector<std::wstring> pieces;
-    if (text.empty()) return pieces;
-    if (delimiter.empty()) {
-        pieces.push_back(text);
-        return pieces;
-    }
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(delimiter, start);
-        std::wstring piece = text.substr(start, at == std::wstring::npos ? std::wstring::npos
-                                                                          : at - start);
-        if (keepEmpty || !piece.empty()) pieces.push_back(std::move(piece));
-        if (at == std::wstring::npos) break;
-        start = at + delimiter.size();
-    }
+    if (delimiter.empty()) return text.empty() ? std::vector<std::wstring>() : std::vector<std::wstring>{text};
+    std::vector<std::wstring> pieces = SplitString(text, delimiter);
+    if (!keepEmpty) std::erase_if(pieces, [](const std::wstring& piece) { return piece.empty(); });
     return pieces;
 }
 
@@ -105,7 +93,7 @@ std::string WholeWordExpression(const std::string& pattern) {
 
 void ReplaceAllText(std::wstring& text, const std::wstring& from, const std::wstring& to) {
     if (from.empty() || text.find(from) == std::wstring::npos) return;
-    text = ReplaceTextInName(text, from, to, true);
+    text = ReplaceAll(text, from, to);
 }
 
 void ExpandPathPlaceholders(std::wstring& pattern, const std::wstring& path) {
@@ -234,22 +222,7 @@ std::wstring FileNameOf(const std::wstring& path) {
     return sep == std::wstring::npos ? path : path.substr(sep + 1);
 }
 
-bool CreateFolderPath(const std::wstring& folder) {
-    if (folder.empty() || folder == std::wstring(1, platform::kSeparator)) return false;
-    if (platform::MakeFolder(folder)) return true;
-    if (platform::PathExists(folder)) return false;
-    const std::wstring parent = ParentFolderOf(folder);
-    if (parent.empty() || platform::PathExists(parent)) return false;  // not a missing parent
-    // Another thread may make the parent at the same time: what counts is that it exists.
-    CreateFolderPath(parent);
-    if (!platform::IsFolder(parent)) return false;
-    // Another process may be making the same folders; give it a moment.
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        if (platform::MakeFolder(folder)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
+bool CreateFolderPath(const std::wstring& folder) { return CreateFolderTree(folder); }
 
 bool IsExistingFile(const std::wstring& path) {
     return platform::PathExists(path) && !platform::IsFolder(path);

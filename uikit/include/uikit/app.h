@@ -8,12 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/file_names.h"
 #include "uikit/application.h"
-
-inline constexpr wchar_t kDataFolderName[] = L"datadb";
-inline constexpr wchar_t kReplacedFolderName[] = L"replaced";
-inline constexpr wchar_t kTempSuffix[] = L"qvrepl";
-inline constexpr wchar_t kBackupSuffix[] = L"qvbak";
 
 struct CAppInitArgs {
     int* argc = nullptr;  // must outlive the application

@@ -1,9 +1,10 @@
 #include "varsift/plugin_host.h"
 
+#include "foundation/file_names.h"
 #include "platform/files.h"
 
 void CPluginHost::LoadAll(const std::wstring& dataFolder) {
-    registry.LoadFolder(platform::JoinPath(dataFolder, L"plugsearch"));
+    registry.LoadFolder(platform::JoinPath(dataFolder, kPluginFolderName));
 }
 
 bool CPluginHost::Load(const std::wstring& folder, const std::wstring& fileName) {

@@ -1,7 +1,8 @@
 // Searching and renaming inside workbooks through the document plug-in.
+#include "foundation/file_names.h"
 #include "foundation/file_timestamp.h"
 #include "foundation/path_utils.h"
-#include "foundation/plugin_protocol.h"
+#include "foundation/plugin_calls.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "varsift/rename_executor.h"
@@ -21,7 +22,7 @@ bool CSearchMatch::ReplacePluginFile(const std::wstring& path, const std::vector
     renameRules = rules;
     callbackText.clear();
     // "<path>_<yymmdd_hhmmss_0>qvrepl": no dot before the suffix.
-    const std::wstring temporary = path + L"_" + MakeFileTimestamp(0, true) + L"qvrepl";
+    const std::wstring temporary = path + L"_" + MakeFileTimestamp(0, true) + kTempSuffix;
     int count = 0;
     bool result =
         pluginHost.ReplaceVar(GetFileExtension(path), packet, temporary, &count, &CSearchMatch::OnReplaceVarCell, this);

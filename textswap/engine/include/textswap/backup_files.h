@@ -1,7 +1,7 @@
 // Names and formats around backups that the content path, the name passes and the backup
-// dialog share: the record types of a backup record file, the extension of backups and record
-// files, time stamps for given times, the backup name of a file, and counting a record
-// file's lines. Pure functions except CountLineFeeds, which reads a file; any thread.
+// dialog share: the record types of a backup record file, time stamps for given times, the
+// backup name of a file (suffix kBackupSuffix, foundation/file_names.h), and counting a
+// record file's lines. Pure functions except CountLineFeeds, which reads a file; any thread.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,6 @@ enum BackupRecordType : std::int32_t {
 // The reason a result carries when its file was left unchanged because the record file
 // cannot hold its path (CanRecordPath).
 inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换行,无法写入备份记录,文件未改动";
-
-// Extension of backups and of record files, without its dot.
-inline constexpr const wchar_t* kBackupExtension = L"qvbak";
 
 // MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
 // the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000

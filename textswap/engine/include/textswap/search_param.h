@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_names.h"
 #include "foundation/search_events.h"
 
 // The 32-bit option word handed over by the main window (CSearch::SetOptions).
@@ -74,8 +75,8 @@ public:
     std::wstring searchText;
     std::wstring replacementText;
     std::wstring includeSuffixes;
-    std::wstring excludeSuffixes = L"qvbak";
-    std::wstring tempExtension = L"qvrepl";
+    std::wstring excludeSuffixes = kBackupSuffix;
+    std::wstring tempExtension = kTempSuffix;
     std::int32_t searchType = 0;
     bool regexMode = false;
     bool caseSensitive = true;

@@ -11,8 +11,8 @@
 // Extended-A, Greek, Cyrillic and full-width Latin letters); other characters unchanged.
 std::wstring LowerText(const std::wstring& text);
 
-// Pieces of `text` between occurrences of `delimiter`; "" gives none. keepEmpty false drops
-// empty pieces.
+// Pieces of `text` between occurrences of `delimiter` (SplitString, foundation/text_utils.h);
+// "" gives none, an empty delimiter the whole text. keepEmpty false drops empty pieces.
 std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter,
                                     bool keepEmpty);
 // Turns `text` into a regular expression that matches exactly it.
@@ -23,8 +23,8 @@ void EscapeRegex(std::wstring& text);
 // around it matches. The wide form serves the wide expressions, the narrow one the byte form.
 std::wstring WholeWordExpression(const std::wstring& pattern);
 std::string WholeWordExpression(const std::string& pattern);
-// Every occurrence of `from` (exact, left to right) replaced by `to`; an empty `from` changes
-// nothing.
+// Every occurrence of `from` (exact, left to right) replaced by `to` (ReplaceAll,
+// foundation/text_utils.h); an empty `from` changes nothing.
 void ReplaceAllText(std::wstring& text, const std::wstring& from, const std::wstring& to);
 // Replaces "${filepath}", "${filename}" and "${fileext}" in `pattern` by the escaped path,
 // stem and extension of `path`.
@@ -62,8 +62,8 @@ std::wstring StripLineBreaks(const std::wstring& text);
 std::wstring ParentFolderOf(const std::wstring& path);
 // The text after the last "/" of `path` (the whole path without one).
 std::wstring FileNameOf(const std::wstring& path);
-// Creates `folder` and its missing parents. False for an empty path, a root, a folder that
-// existed already, or a failure.
+// Creates `folder` and its missing parents (CreateFolderTree, foundation/path_utils.h). False
+// for an empty path, a root, a folder that existed already, or a failure.
 bool CreateFolderPath(const std::wstring& folder);
 // True when `path` names an existing entry that is not a folder.
 bool IsExistingFile(const std::wstring& path);

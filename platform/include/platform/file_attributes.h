@@ -1,6 +1,7 @@
-// Windows-style attribute bits of a directory entry, as the walkers' skip masks use them, and
-// their mapping from the platform's entry information (hidden = name starts with ".";
-// read-only = no owner write bit; system = never; reparse point = symbolic link).
+// Windows file attribute bits, as the tools still speak of them: the skip masks of the folder
+// walkers and the attributes of the carried archives' items. AttributesOf maps a directory
+// entry onto them (hidden = name starts with "."; read-only = no owner write bit; system =
+// never; reparse point = symbolic link). Constants and a pure function; any thread.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,13 @@ constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x1;
 constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN = 0x2;
 constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM = 0x4;
 constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
-inline std::uint32_t AttributesOf(const platform::EntryInfo& entry) {
+namespace platform {
+
+inline std::uint32_t AttributesOf(const EntryInfo& entry) {
     std::uint32_t bits = 0;
     if (entry.isReadOnly) bits |= FILE_ATTRIBUTE_READONLY;
     if (entry.isHidden) bits |= FILE_ATTRIBUTE_HIDDEN;
@@ -22,3 +27,5 @@ inline std::uint32_t AttributesOf(const platform::EntryInfo& entry) {
     if (entry.isReparsePoint) bits |= FILE_ATTRIBUTE_REPARSE_POINT;
     return bits;
 }
+
+}  // namespace platform
