@@ -5,7 +5,8 @@ Writes <out>/Mir200/Envir with GBK script files in nested folders: NPC scripts w
 dialogue, commands, comment lines and a realistic share of numbered variables (about one
 line in eight holds one). The default is 1 GiB in about 20,000 files.
 
-Usage: /usr/bin/python3 make_version_tree.py OUT [--size 1G] [--seed 1]
+Usage: /usr/bin/python3 make_version_tree.py OUT [--size 1G] [--files N] [--seed 1]
+(--files: how many script files share the size; 20,000 per GiB when not given)
 """
 import argparse
 import os
@@ -60,13 +61,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
     parser.add_argument("--size", default="1G")
+    parser.add_argument("--files", type=int, default=0)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     total = parse_size(args.size)
     rng = random.Random(args.seed)
     blocks = make_blocks(rng)
     envir = os.path.join(args.out, "Mir200", "Envir")
-    files = max(1, round(total / (1 << 30) * 20000))
+    files = args.files or max(1, round(total / (1 << 30) * 20000))
     mean = total / files
     written = 0
     with open(os.path.join(os.makedirs(envir, exist_ok=True) or envir, "MonGen.txt"), "wb") as out:

@@ -49,6 +49,9 @@ IconvHandle& AnsiEncoder() {
 
 }  // namespace
 
+// Characters converted per call into a buffer on the stack.
+constexpr std::size_t kConversionChunk = 4096;
+
 std::wstring DecodeAnsi(const char* bytes, std::size_t size) {
     std::wstring out;
     if (size == 0) return out;
@@ -66,15 +69,17 @@ std::wstring DecodeAnsi(const char* bytes, std::size_t size) {
         return out;
     }
     iconv_t cd = decoder.get();
-    std::vector<wchar_t> buffer(size - ascii + 1);
+    // A small buffer that stays in the cache, refilled until the input is used up: a buffer
+    // as large as the text would be zero-filled and faulted in for every file.
+    wchar_t buffer[kConversionChunk];
     char* in = const_cast<char*>(bytes + ascii);
     std::size_t inLeft = size - ascii;
     while (inLeft > 0) {
-        char* outPtr = reinterpret_cast<char*>(buffer.data());
-        std::size_t outLeft = buffer.size() * sizeof(wchar_t);
+        char* outPtr = reinterpret_cast<char*>(buffer);
+        std::size_t outLeft = sizeof buffer;
         std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        std::size_t produced = (buffer.size() * sizeof(wchar_t) - outLeft) / sizeof(wchar_t);
-        out.append(buffer.data(), produced);
+        std::size_t produced = (sizeof buffer - outLeft) / sizeof(wchar_t);
+        out.append(buffer, produced);
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // An invalid or cut sequence: one "?" for its first byte, as Windows does.
@@ -111,14 +116,14 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size, bool& exact) {
         return out;
     }
     iconv_t cd = encoder.get();
-    std::vector<char> buffer((size - ascii) * 2 + 8);
+    char buffer[kConversionChunk * 2];
     char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text + ascii));
     std::size_t inLeft = (size - ascii) * sizeof(wchar_t);
     while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        std::size_t outLeft = buffer.size();
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
         std::size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // A character the code page cannot hold.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 
 #include "support/textswap_window.h"
@@ -119,6 +121,18 @@ TEST_F(TextswapResultsTest, ADoubleClickOpensTheRowsFileAtItsFirstHitLineInTheEd
     EXPECT_EQ(seen.str(), "+3\n" + (tree / "x.txt").string() + "\n");
     EXPECT_TRUE(fs::exists(editor));  // unpacked when it was first needed
     EXPECT_TRUE(BoxTexts().empty());
+
+    // While a worker holds the results, the file opens without waiting for its line.
+    fs::remove(calls);
+    {
+        std::unique_lock<std::shared_mutex> held(window->search->Engine()->resultsLock);
+        ASSERT_TRUE(testhooks::DoubleClickRow(View(), 1));
+    }
+    EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return fs::exists(calls); }, 10000));
+    std::ifstream again(calls);
+    std::stringstream seenAgain;
+    seenAgain << again.rdbuf();
+    EXPECT_EQ(seenAgain.str(), (tree / "x.txt").string() + "\n");
 
     // A file deleted since the search.
     fs::remove(tree / "y.txt");

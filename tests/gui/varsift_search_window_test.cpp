@@ -71,6 +71,43 @@ std::vector<std::wstring> NonEmpty(std::vector<std::wstring> rows) {
     return rows;
 }
 
+TEST_F(VarsiftSearchTest, TheLastRequestIsPutBackIntoTheControls) {
+    struct Case {
+        const char* settings;
+        std::vector<std::wstring> history;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"SearchDir:\n  - /srv/a\n  - /srv/b\n  - /srv/c\nOpenDefaultDir: /srv/b\nRangeMin: 5\nRangeMax: 50\n"
+         "Notes: false\nIni: true\nCsv: false\nXls: true\n",
+         {L"/srv/a", L"/srv/b", L"/srv/c"}, L"/srv/b"},
+        {"SearchDir:\n  - /srv/a\n  - /srv/b\nOpenDefaultDir: /srv/x\nRangeMin: 5\nRangeMax: 50\n"
+         "Notes: false\nIni: true\nCsv: false\nXls: true\n",
+         {L"/srv/a", L"/srv/b"}, L"/srv/a"},
+        {"RangeMin: 5\nRangeMax: 50\nNotes: false\nIni: true\nCsv: false\nXls: true\n", {}, L""},
+    };
+    for (const Case& c : cases) {
+        WriteSettings("searchvar.config", c.settings);
+        RunProgram({}, [&](CMainFrameWnd& w) {
+            std::vector<std::wstring> history;
+            for (int i = 0; i < w.pathCombo.ItemCount(); ++i) history.push_back(w.pathCombo.ItemText(i));
+            EXPECT_EQ(history, c.history) << c.settings;
+            EXPECT_EQ(w.pathCombo.GetText(), c.shown) << c.settings;
+            EXPECT_EQ(w.rangeMinEdit.GetText(), L"5");
+            EXPECT_EQ(w.rangeMaxEdit.GetText(), L"50");
+            EXPECT_FALSE(w.notesCheck.IsChecked());
+            EXPECT_TRUE(w.iniCheck.IsChecked());
+            EXPECT_FALSE(w.csvCheck.IsChecked());
+            EXPECT_TRUE(w.xlsCheck.IsChecked());
+            // At start the overlay and the hidden page's header are not shown.
+            EXPECT_FALSE(w.loadingPanel.IsVisible());
+            EXPECT_FALSE(w.FindControl("radio_tab_nullresult").IsVisible());
+            EXPECT_TRUE(w.FindControl("radio_tab_searchresult").IsChecked());
+            ClickButton(w, "btn_close");
+        });
+    }
+}
+
 TEST_F(VarsiftSearchTest, AnEmptyPathAndAnEmptyRangeAreRefusedWithTheirMessages) {
     const std::string version = MakeVersion("v", {{"Market_Def/a.txt", "MOV G1 1\n"}});
     RunProgram({}, [&](CMainFrameWnd& w) {

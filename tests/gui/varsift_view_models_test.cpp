@@ -103,7 +103,7 @@ TEST(ResultTree, OneHeaderOneRowPerFileAndOneRowPerHit) {
     hits[L"b.txt"] = {Hit(L"b.txt", 1200, "MOV G1 3", "G1")};
     hits[L"a.txt"] = {Hit(L"a.txt", 7, "a\t\tb", "G1"), Hit(L"a.txt", 42, "MOV G1 2\r", "G1")};
     CTreeVarInfoAdapter tree;
-    tree.SetHits(hits, nullptr);
+    tree.SetHits(std::move(hits), nullptr);
     tree.BuildTree();
     EXPECT_EQ(Rows(tree), (std::vector<std::wstring>{
                               L"文件位置    所在行      所在行文本 (2)",
@@ -121,6 +121,7 @@ TEST(ResultTree, OneHeaderOneRowPerFileAndOneRowPerHit) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->type, ITEM_HIT);
     EXPECT_EQ(static_cast<const TreeItemData2&>(*hit->data).line, 42);
+    EXPECT_EQ(*static_cast<const TreeItemData2&>(*hit->data).file, L"a.txt");
     EXPECT_EQ(tree.parent(tree.index(1, 0, tree.index(1, 0))), tree.index(1, 0));
 
     CTreeVarInfoAdapter empty;

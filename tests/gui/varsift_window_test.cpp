@@ -198,6 +198,18 @@ TEST_F(VarsiftWindowTest, TheProgramEndsCleanlyWhenTheApplicationIsToldToQuit) {
     EXPECT_TRUE(queueRan);
 }
 
+TEST_F(VarsiftWindowTest, CommandOneShowsTheWindowAndCommandThreeEndsTheProgram) {
+    bool shownAgain = false;
+    const int exitCode = RunProgram({}, [&](CMainFrameWnd& w) {
+        w.ShowWindow(SW_HIDE);
+        w.SendMessage(WM_COMMAND, 1);
+        shownAgain = w.IsVisible();
+        w.SendMessage(WM_COMMAND, 3);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(shownAgain);
+}
+
 TEST_F(VarsiftWindowTest, AStartFailureIsLoggedAndEndsTheProgramWithoutAWindow) {
     g_app.imageDecoder = L"imgdecoder-none";
     bool sawWindow = false;

@@ -52,6 +52,15 @@ TEST_P(SequenceFieldTest, NumbersThreeReplacementsOfOneFile) {
     EXPECT_EQ(FormatAll(tmpl, L"x x x", L"x"), c.expected);
 }
 
+// A plain-text replace formats without a match, and must give the same texts.
+TEST_P(SequenceFieldTest, PlainFormattingGivesTheSameTexts) {
+    const SequenceCase& c = GetParam();
+    CSequenceTemplate<wchar_t> tmpl(c.replacement, EscapeForFormat(c.replacement));
+    std::vector<std::wstring> plain;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) plain.push_back(tmpl.FormatPlain());
+    EXPECT_EQ(plain, c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TextMode, SequenceFieldTest,
     ::testing::Values(SequenceCase{L"item${count03}", {L"item001", L"item002", L"item003"}},

@@ -12,6 +12,7 @@ struct ResultRow {
     std::uint64_t lastWriteTime = 0;  // 100 ns ticks since 1601: the text of column 2
     std::uint64_t size = 0;        // bytes: column 3
     std::wstring type;             // column 4: the extension, lower case
+    std::wstring failure;          // why a replace left the file unchanged; empty when it did not
 };
 
 enum ResultColumn : int {

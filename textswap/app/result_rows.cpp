@@ -15,6 +15,7 @@ ResultRow RowOf(std::int32_t index, const CSearchFileItem& item) {
     row.modified = SecondsSince1970(item.lastWriteTime);
     row.size = item.size;
     row.type = item.ext;
+    row.failure = item.errorText;
     return row;
 }
 

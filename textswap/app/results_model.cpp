@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <numeric>
 
+#include <QBrush>
+#include <QColor>
+
 #include "result_order.h"
 #include "result_texts.h"
+
+namespace {
+// Rows of files left unchanged stand out from the rewritten ones.
+const QColor kFailedRowColour(200, 30, 30);
+}  // namespace
 
 CResultsModel::CResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -16,8 +24,15 @@ QVariant CResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count()) return {};
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdWString(CellText(index.row(), index.column()));
-        case Qt::ToolTipRole:
-            if (index.column() == COLUMN_PATH) return QString::fromStdWString(Row(index.row()).path);
+        case Qt::ToolTipRole: {
+            // A file the replace had to leave alone says why wherever the pointer rests.
+            const ResultRow& row = Row(index.row());
+            if (!row.failure.empty()) return QString::fromStdWString(row.path + L"\n" + row.failure);
+            if (index.column() == COLUMN_PATH) return QString::fromStdWString(row.path);
+            return {};
+        }
+        case Qt::ForegroundRole:
+            if (!Row(index.row()).failure.empty()) return QBrush(kFailedRowColour);
             return {};
         case Qt::TextAlignmentRole:
             if (index.column() >= COLUMN_MODIFIED) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

@@ -111,6 +111,8 @@ void CMainFrameDriver::BindControls() {
     if (auto* tree = qobject_cast<QTreeView*>(varTree.widget())) {
         // A double-click opens the file; file rows are expanded and collapsed by their arrow.
         tree->setExpandsOnDoubleClick(false);
+        // Long paths keep their start and their file name.
+        tree->setTextElideMode(Qt::ElideMiddle);
         CTreeVarInfoAdapter::SetOnTree(tree, std::make_unique<CTreeVarInfoAdapter>());
     }
     loadingAnimation = std::make_unique<LoadingAnimation>(qobject_cast<QLabel*>(loadingImage.widget()));

@@ -1,5 +1,6 @@
 #include "main_frame_wnd.h"
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QTreeView>
 
@@ -71,6 +72,16 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             BindControls();
             RestoreRequest();
             result = 1;
+            return true;
+        case WM_COMMAND:
+            // The commands of the program's own menu entries (notification code 0).
+            if ((wParam >> 16) != 0) return false;
+            if ((wParam & 0xFFFF) == 1) {
+                ShowWindow(SW_SHOW);
+                if (IsMinimized()) SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+            } else if ((wParam & 0xFFFF) == 3) {
+                QCoreApplication::exit(-3);
+            }
             return true;
         case WM_TIMER:
             if (wParam == TIMER_PROGRESS) UpdateProgress(3);

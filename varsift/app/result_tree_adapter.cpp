@@ -30,8 +30,8 @@ struct CTreeVarInfoAdapter::Node {
 CTreeVarInfoAdapter::CTreeVarInfoAdapter() = default;
 CTreeVarInfoAdapter::~CTreeVarInfoAdapter() = default;
 
-void CTreeVarInfoAdapter::SetHits(const FileHitMap& hits, CTreeVarAdapterImpl* owner) {
-    fileHits_ = hits;
+void CTreeVarInfoAdapter::SetHits(FileHitMap hits, CTreeVarAdapterImpl* owner) {
+    fileHits_ = std::move(hits);
     owner_ = owner;
 }
 
@@ -45,28 +45,25 @@ void CTreeVarInfoAdapter::BuildTree() {
         header->item = {ITEM_HEADER, std::move(headerData)};
         roots_.push_back(std::move(header));
 
-        std::vector<const FileHitMap::value_type*> files;
+        std::vector<FileHitMap::value_type*> files;
         files.reserve(fileHits_.size());
-        for (const auto& entry : fileHits_) files.push_back(&entry);
+        for (auto& entry : fileHits_) files.push_back(&entry);
         std::sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->first < b->first; });
-        for (const auto* entry : files) {
+        for (auto* entry : files) {
             auto file = std::make_unique<Node>();
             auto fileData = std::make_unique<TreeItemData1>();
             fileData->text = entry->first;
             fileData->count = static_cast<int>(entry->second.size());
+            const std::wstring* path = &fileData->text;
             file->item = {ITEM_FILE, std::move(fileData)};
             file->row = static_cast<int>(roots_.size());
             file->children.reserve(entry->second.size());
-            for (const VarHit& hit : entry->second) {
+            for (VarHit& hit : entry->second) {
                 auto row = std::make_unique<Node>();
                 auto hitData = std::make_unique<TreeItemData2>();
-                hitData->file = entry->first;
+                hitData->file = path;
                 hitData->line = hit.line;
-                std::string text = hit.lineText;
-                // Lines of CRLF files keep their CR; it is no text to show.
-                if (!text.empty() && text.back() == '\r') text.pop_back();
-                std::replace(text.begin(), text.end(), '\t', ' ');
-                hitData->lineText = AnsiToWide(text);
+                hitData->lineText = std::move(hit.lineText);
                 row->item = {ITEM_HIT, std::move(hitData)};
                 row->parent = file.get();
                 row->row = static_cast<int>(file->children.size());
@@ -102,6 +99,14 @@ std::wstring CTreeVarInfoAdapter::HeaderText(int fileCount) {
     return L"文件位置    所在行      所在行文本 (" + std::to_wstring(fileCount) + L")";
 }
 
+std::wstring CTreeVarInfoAdapter::ShownLineText(const std::string& lineText) {
+    std::string text = lineText;
+    // Lines of CRLF files keep their CR; it is no text to show.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return AnsiToWide(text);
+}
+
 std::wstring CTreeVarInfoAdapter::HitText(int line, const std::wstring& lineText) {
     const int gap = line > 999 ? 8 : line > 99 ? 9 : line > 9 ? 10 : 11;
     return std::wstring(9, L' ') + std::to_wstring(line) + std::wstring(static_cast<std::size_t>(gap), L' ') + lineText;
@@ -117,7 +122,7 @@ std::wstring CTreeVarInfoAdapter::GetItemView(const QModelIndex& index) const {
             return item->data->text;
         case ITEM_HIT: {
             const auto& hit = static_cast<const TreeItemData2&>(*item->data);
-            return HitText(hit.line, hit.lineText);
+            return HitText(hit.line, ShownLineText(hit.lineText));
         }
         default:
             return {};
@@ -131,7 +136,7 @@ void CTreeVarInfoAdapter::OnItemDoubleClick(const QModelIndex& index) {
         OpenHit(item->data->text, 0);
     } else if (item->type == ITEM_HIT) {
         const auto& hit = static_cast<const TreeItemData2&>(*item->data);
-        OpenHit(hit.file, hit.line);
+        OpenHit(*hit.file, hit.line);
     }
 }
 
@@ -143,7 +148,7 @@ void CTreeVarInfoAdapter::OnItemRightClick(const QModelIndex& index, uikit::SHos
         ShowItemMenu(window, tree, item->data->text, 0);
     } else {
         const auto& hit = static_cast<const TreeItemData2&>(*item->data);
-        ShowItemMenu(window, tree, hit.file, hit.line);
+        ShowItemMenu(window, tree, *hit.file, hit.line);
     }
 }
 

@@ -29,11 +29,13 @@ struct TviBase {
 struct TreeItemData1 : TviBase {
     int count = 0;
 };
-// Hit rows; the inherited text stays empty.
+// Hit rows; the inherited text stays empty. The line text is kept as the scanner gave it
+// (CP936) and made readable only when the row is shown: a name with tens of thousands of
+// hits builds its rows at once.
 struct TreeItemData2 : TviBase {
-    std::wstring file;
-    int line = 0;  // from 1
-    std::wstring lineText;  // TABs shown as blanks
+    const std::wstring* file = nullptr;  // the path of the file row above
+    int line = 0;                        // from 1
+    std::string lineText;                // CP936, as in the file
 };
 struct TreeItemData {
     int type = ITEM_HEADER;
@@ -53,9 +55,10 @@ public:
     CTreeVarInfoAdapter();
     ~CTreeVarInfoAdapter() override;
 
-    // Keeps a copy of the hits by file and the owner. Call before SetOnTree.
-    void SetHits(const FileHitMap& hits, CTreeVarAdapterImpl* owner);
-    // Builds every row from the hits (file rows in path order, hits in their order).
+    // Keeps the hits by file and the owner. Call before SetOnTree.
+    void SetHits(FileHitMap hits, CTreeVarAdapterImpl* owner);
+    // Builds every row from the hits (file rows in path order, hits in their order); the
+    // hits' line texts move into the rows.
     void BuildTree();
     // Builds the rows, gives the adapter to the tree (which deletes the adapter it had) and
     // expands every file row.
@@ -76,6 +79,8 @@ public:
     static std::wstring HeaderText(int fileCount);
     // A hit row's text: nine blanks, the line, then blanks so the texts line up.
     static std::wstring HitText(int line, const std::wstring& lineText);
+    // A hit's line as shown: CP936 decoded, TABs as blanks, without the CR of a CRLF line.
+    static std::wstring ShownLineText(const std::string& lineText);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;

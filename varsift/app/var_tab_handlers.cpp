@@ -9,6 +9,7 @@
 #include "main_frame_driver.h"
 #include "name_list_model.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "uikit/menu.h"
 #include "uikit/message_box.h"
 #include "remark_dialog.h"
@@ -93,7 +94,7 @@ void CMainFrameDriver::ShowHits(const std::wstring& name, QListView* list) {
     FileHitMap byFile;
     for (const VarHit& hit : *hits) byFile[hit.file].push_back(hit);
     auto adapter = std::make_unique<CTreeVarInfoAdapter>();
-    adapter->SetHits(byFile, this);
+    adapter->SetHits(std::move(byFile), this);
     CTreeVarInfoAdapter::SetOnTree(Tree(), std::move(adapter));
     const Remark remark = remarks->GetRemark(name);
     ShowRemark(remark.content, remark.createdAt);
@@ -141,7 +142,7 @@ void CMainFrameDriver::ApplyRename(VarKind kind, const std::wstring& name, const
     std::vector<std::u16string> files;
     std::unordered_set<std::wstring> seen;
     for (const VarHit& hit : *hits) {
-        if (seen.insert(hit.file).second) files.push_back(platform::EncodeUtf16(hit.file));
+        if (seen.insert(hit.file).second) files.push_back(platform::Utf16Path(hit.file));
     }
     engine->impl->ReplaceVar(files, rules);
     uikit::SMessageBox(hwnd, kRenameDoneText, kMessageCaption, uikit::MB_USERICON);

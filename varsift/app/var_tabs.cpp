@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_map>
 
 #include "foundation/conversions.h"
 
@@ -99,11 +100,18 @@ PageLists BuildRangePage(int tab, int rangeMin, int rangeEnd, const HitMap& hits
 DisplayPage BuildDisplayPage(const std::vector<VarHit>* hits) {
     DisplayPage page;
     if (hits) {
+        // Each distinct matched text is decoded once; a busy page has tens of thousands of hits
+        // over a few hundred texts.
+        std::unordered_map<std::string, std::vector<VarHit>*> byMatch;
         for (const VarHit& hit : *hits) {
-            std::wstring text = AnsiToWide(hit.matchText);
-            auto [entry, added] = page.map.try_emplace(text);
-            if (added) page.names.push_back(std::move(text));
-            entry->second.push_back(hit);
+            std::vector<VarHit>*& list = byMatch[hit.matchText];
+            if (!list) {
+                std::wstring text = AnsiToWide(hit.matchText);
+                auto [entry, added] = page.map.try_emplace(text);
+                if (added) page.names.push_back(std::move(text));
+                list = &entry->second;
+            }
+            list->push_back(hit);
         }
         std::stable_sort(page.names.begin(), page.names.end(),
                          [](const std::wstring& a, const std::wstring& b) { return NaturalCompare(a, b) < 0; });

@@ -25,8 +25,8 @@ TEST(ResultOrder, TextsCompareNaturally) {
 }
 
 TEST(ResultOrder, RowsCompareByTheSortedColumnAndDirection) {
-    ResultRow a{0, L"a2.txt", L"/d/a2.txt", 100, 0, 5000, L"txt"};
-    ResultRow b{1, L"A10.ini", L"/d/A10.ini", 200, 0, 40, L"ini"};
+    ResultRow a{0, L"a2.txt", L"/d/a2.txt", 100, 0, 5000, L"txt", L""};
+    ResultRow b{1, L"A10.ini", L"/d/A10.ini", 200, 0, 40, L"ini", L""};
     struct Case {
         int column;
         bool ascending;

@@ -66,6 +66,20 @@ TEST_F(ResultsModelTest, RowsShowTheirFiveColumns) {
     EXPECT_EQ(model.CellText(0, COLUMN_TYPE), L"txt");
 }
 
+TEST_F(ResultsModelTest, AFileTheReplaceLeftUnchangedStandsOutAndSaysWhy) {
+    ResultRow refused = Row(3, L"x|y.txt", 400, 10);
+    refused.failure = L"路径含有“|”或换行,无法写入备份记录,文件未改动";
+    model.AppendRows({refused});
+    const QModelIndex name = model.index(3, COLUMN_NAME);
+    EXPECT_EQ(model.data(name, Qt::ToolTipRole).toString().toStdWString(),
+              L"/srv/Envir/x|y.txt\n路径含有“|”或换行,无法写入备份记录,文件未改动");
+    EXPECT_TRUE(model.data(name, Qt::ForegroundRole).isValid());
+    // Rewritten files look as before: no colour, the path's tip only on the path column.
+    EXPECT_FALSE(model.data(model.index(0, COLUMN_NAME), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, COLUMN_NAME), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model.data(model.index(0, COLUMN_PATH), Qt::ToolTipRole).toString().toStdWString(), L"/srv/Envir/b10.txt");
+}
+
 TEST_F(ResultsModelTest, SortingOrdersTheRowsAndKeepsTheSelectionOnItsResult) {
     QItemSelectionModel selection(&model);
     selection.setCurrentIndex(model.index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -32,14 +32,21 @@ struct State {
     bool leftEarly = false;    // the search ended inside the text on invert or first-only
 };
 
-// True when the job searches plain text that its expression matches exactly: text mode,
+// True when the job looks for plain text that its expression matches exactly: text mode,
 // case-sensitive, no whole words, no line break (which stands for any break), no preview.
+// Its occurrences can be found, and replaced, without running the expression.
 template <class Params>
-bool PlainLiteral(const Params& w) {
+bool PlainLiteralText(const Params& w) {
     if (w.regexMode || w.searchType == 2 || !w.caseSensitive || w.wholeWords || w.previewReplacement ||
-        w.replaceMode || w.rawSearchText.empty())
+        w.rawSearchText.empty())
         return false;
     return w.rawSearchText.find_first_of(L"\r\n") == std::wstring::npos;
+}
+
+// PlainLiteralText of a search job.
+template <class Params>
+bool PlainLiteral(const Params& w) {
+    return !w.replaceMode && PlainLiteralText(w);
 }
 
 inline bool IsRunning(const Options& o) {
@@ -69,8 +76,9 @@ inline const wchar_t* FindLiteral(const wchar_t* pos, const wchar_t* last, const
 // One window [first, last). `textStart` is the first unit of the whole text (no unit before
 // it may be read); units before `first` down to textStart are readable. `out` offers
 // Append(first, last) and Inserter(); `onHit(begin, end, match or null, flags)` records one
-// hit. With `literal` (a search for plain text whose expression would match exactly that
-// text, and no replace) the text is found without running the expression.
+// hit. With `literal` (plain text whose expression would match exactly that text) the text
+// is found without running the expression, and a replace puts the template's plain text in
+// place of each occurrence as it goes, as regex_replace would.
 template <class CharT, class Traits, class Out, class OnHit>
 void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
                 const boost::basic_regex<CharT, Traits>& expression, CSequenceTemplate<CharT>* tmpl,
@@ -84,7 +92,7 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
     while (pos < last) {
         const CharT* hitBegin;
         const CharT* hitEnd;
-        if (literal && !o.replace) {
+        if (literal) {
             hitBegin = FindLiteral(pos, last, *literal);
             if (hitBegin == last || static_cast<std::size_t>(last - hitBegin) < literal->size()) break;
             hitEnd = hitBegin + literal->size();
@@ -100,8 +108,13 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
             break;
         }
         s.flags |= match_prev_avail | match_not_bob;
-        onHit(hitBegin, hitEnd, literal && !o.replace ? nullptr : &m, FlagsAt(s.flags, hitBegin, textStart));
-        if (o.replace && !windowReplaced) {
+        onHit(hitBegin, hitEnd, literal ? nullptr : &m, FlagsAt(s.flags, hitBegin, textStart));
+        if (o.replace && literal) {
+            out->Append(written, hitBegin);
+            const std::basic_string<CharT>& replacement = tmpl->FormatPlain();
+            out->Append(replacement.data(), replacement.data() + replacement.size());
+            written = hitEnd;
+        } else if (o.replace && !windowReplaced) {
             boost::regex_replace(out->Inserter(), written, last, expression, boost::ref(*tmpl),
                                  FlagsAt(s.flags, written, textStart));
             written = last;
@@ -120,7 +133,7 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
         }
         if (!IsRunning(o)) break;
     }
-    if (o.replace && !windowReplaced && out) out->Append(written, last);
+    if (o.replace && (literal || !windowReplaced) && out) out->Append(written, last);
     if (!IsRunning(o)) s.stop = true;
 }
 

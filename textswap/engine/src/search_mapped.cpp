@@ -266,7 +266,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     };
 
     std::string literalBytes;
-    if (content_scan::PlainLiteral(w)) literalBytes = ToFileEncoding(w.rawSearchText, code);
+    if (content_scan::PlainLiteralText(w)) literalBytes = ToFileEncoding(w.rawSearchText, code);
     const std::string* literal = literalBytes.empty() ? nullptr : &literalBytes;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;

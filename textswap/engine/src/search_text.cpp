@@ -74,15 +74,13 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // bytes that do not decode (they came back as "?" or U+FFFD), a NUL in UTF-8 text, an odd
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
-    CTextFileBuffer probe;
-    probe.encoding = buffer.encoding;
-    probe.hasByteOrderMark = buffer.hasByteOrderMark;
-    probe.Encode(buffer.text);
-    if (probe.size != buffer.size) return false;
+    std::string bytes;
+    bool exact = true;
+    buffer.EncodeInto(buffer.text, &bytes, exact);
+    if (bytes.size() != buffer.size) return false;
     if (buffer.encoding == ENC_UTF16BE)  // the reader keeps big-endian units swapped
-        for (std::size_t i = 0; i + 1 < probe.size; i += 2) std::swap(probe.data[i], probe.data[i + 1]);
-    return std::equal(probe.data.begin(), probe.data.begin() + static_cast<std::ptrdiff_t>(probe.size),
-                      buffer.data.begin());
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return std::equal(bytes.begin(), bytes.end(), buffer.data.begin());
 }
 
 }  // namespace
@@ -132,7 +130,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.hitCount += 1;
     };
 
-    const std::wstring* literal = content_scan::PlainLiteral(w) ? &w.rawSearchText : nullptr;
+    const std::wstring* literal = content_scan::PlainLiteralText(w) ? &w.rawSearchText : nullptr;
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;
     while (content_scan::IsRunning(options)) {
@@ -163,7 +161,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
                         : SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
     }
 
-    if (!buffer.Encode(out.text)) {
+    if (!buffer.Encode(std::move(out.text))) {
         // Writing would put "?" where the replacement has a character the file cannot hold.
         item.errorText = kUnencodableReplacementText;
         return -1;

@@ -208,7 +208,31 @@ void CSequenceTemplate<CharT>::SetPathPlaceholders(const String& path, CharT sep
 
 template <class CharT>
 typename CSequenceTemplate<CharT>::String CSequenceTemplate<CharT>::Format(const Match& match) {
-    String out = match.format(formatText, boost::format_perl);
+    return Fill(match.format(formatText, boost::format_perl));
+}
+
+template <class CharT>
+const typename CSequenceTemplate<CharT>::String& CSequenceTemplate<CharT>::FormatPlain() {
+    if (!plainExpanded_) {
+        // Any match expands such a format text alike.
+        static const CharT text[] = {CharT('x'), CharT(0)};
+        const boost::basic_regex<CharT> any(text, text + 1);
+        Match match;
+        boost::regex_search(text, text + 1, match, any);
+        plainExpansion_ = match.format(formatText, boost::format_perl);
+        plainExpanded_ = true;
+    }
+    if (!fields.empty()) {
+        plainResult_ = Fill(plainExpansion_);
+    } else if (!plainReady_) {
+        plainResult_ = Fill(plainExpansion_);
+        plainReady_ = true;
+    }
+    return plainResult_;
+}
+
+template <class CharT>
+typename CSequenceTemplate<CharT>::String CSequenceTemplate<CharT>::Fill(String out) {
     KeptRanges kept;
 
     // Placeholders in ascending key order; an inserted value is never searched again.

@@ -291,43 +291,54 @@ bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {
     return true;
 }
 
-bool CTextFileBuffer::Encode(const std::wstring& newText) {
-    data.clear();
-    size = 0;
-    hasData = false;
-    bool exact = true;
+bool CTextFileBuffer::EncodeInto(const std::wstring& newText, std::string* bytes, bool& exact) const {
+    bytes->clear();
+    exact = true;
     try {
         switch (encoding) {
         case ENC_BINARY:
         case ENC_ANSI:
-            data = platform::EncodeAnsi(newText.data(), newText.size(), exact);
-            hasData = true;
-            break;
+            *bytes = platform::EncodeAnsi(newText.data(), newText.size(), exact);
+            return true;
         case ENC_UTF16LE:
         case ENC_UTF16BE:
-            if (hasByteOrderMark) data.assign("\xFF\xFE", 2);
-            AppendUnitsLittleEndian(data, platform::EncodeUtf16(newText));
-            if (encoding == ENC_UTF16BE) SwapPairs(data, data.size());
-            hasData = true;
-            break;
+            if (hasByteOrderMark) bytes->assign("\xFF\xFE", 2);
+            AppendUnitsLittleEndian(*bytes, platform::EncodeUtf16(newText));
+            if (encoding == ENC_UTF16BE) SwapPairs(*bytes, bytes->size());
+            return true;
         case ENC_UTF8: {
             const std::size_t nul = newText.find(L'\0');
-            if (hasByteOrderMark) data.assign("\xEF\xBB\xBF", 3);
-            data += platform::EncodeUtf8(newText.data(),
-                                         nul == std::wstring::npos ? newText.size() : nul);
-            hasData = true;
-            break;
+            if (hasByteOrderMark) bytes->assign("\xEF\xBB\xBF", 3);
+            *bytes += platform::EncodeUtf8(newText.data(), nul == std::wstring::npos ? newText.size() : nul);
+            return true;
         }
         default:
-            break;
+            return false;
         }
     } catch (const std::bad_alloc&) {
-        data.clear();
-        hasData = false;
+        bytes->clear();
+        return false;
     }
+}
+
+bool CTextFileBuffer::Encode(const std::wstring& newText) {
+    bool exact = true;
+    hasData = EncodeInto(newText, &data, exact);
     size = data.size();
     if (hasData) {
         text = newText;
+    } else {
+        text.clear();
+    }
+    return exact;
+}
+
+bool CTextFileBuffer::Encode(std::wstring&& newText) {
+    bool exact = true;
+    hasData = EncodeInto(newText, &data, exact);
+    size = data.size();
+    if (hasData) {
+        text = std::move(newText);
     } else {
         text.clear();
     }

@@ -41,6 +41,9 @@ public:
     // placeholders, then one number per sequence field. Advances the counters it used.
     String Format(const Match& match);
     String operator()(const Match& match) { return Format(match); }
+    // Format for a plain-text job, whose format text refers to no part of the match: the
+    // expansion is made once, and without sequence fields the whole result is.
+    const String& FormatPlain();
 
     // Sets the path placeholders as a replace job does: the full path, the file name before
     // its last "." and the text after it (those two only when the name holds a ".").
@@ -50,6 +53,15 @@ public:
     std::vector<SequenceField<CharT>> fields;
     String formatText;
     std::map<String, String> placeholders;
+
+private:
+    // The placeholders and the sequence fields filled into an expanded format text.
+    String Fill(String out);
+
+    bool plainExpanded_ = false;
+    String plainExpansion_;
+    bool plainReady_ = false;
+    String plainResult_;
 };
 
 // printf-style formatting into a string of exactly the needed length; empty when the

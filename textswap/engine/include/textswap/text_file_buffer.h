@@ -31,6 +31,12 @@ public:
     // False when some character has no form in the encoding (CP936 then holds "?" for it):
     // such data must not be written over the file.
     bool Encode(const std::wstring& newText);
+    // Encode taking the new text over instead of copying it.
+    bool Encode(std::wstring&& newText);
+    // The bytes Encode would store for `newText`, into *bytes, leaving the buffer as it is;
+    // false (and *bytes empty) for an encoding that cannot be written or when memory runs
+    // out. `exact` as Encode's result.
+    bool EncodeInto(const std::wstring& newText, std::string* bytes, bool& exact) const;
     // Writes `data` to a new file at `path` (replacing one). False without data or on failure.
     bool WriteTo(const std::wstring& path) const;
 
