@@ -44,9 +44,9 @@ TEST_F(MappedTest, ByteHitsGetLinesZeroBasedColumnsAndLineTexts) {
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_ANSI);
-    EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{3});
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{0});
-    EXPECT_EQ(item->hitLengths, std::deque<std::int32_t>{3});
+    EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{3});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{0});
+    EXPECT_EQ(item->hitLengths, std::vector<std::int32_t>{3});
     EXPECT_EQ(item->lineTexts.at(3), L"hit");
 }
 
@@ -58,7 +58,7 @@ TEST_F(MappedTest, Utf8ColumnsCountBytesWhileLineTextIsDecoded) {
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF8);
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{3});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{3});
     EXPECT_EQ(item->lineTexts.at(1), L"\u00e9=hit\n");
 }
 
@@ -68,8 +68,8 @@ TEST_F(MappedTest, LongLineKeepsNoTextAndLengthZero) {
     ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{4990});
-    EXPECT_EQ(item->hitLengths, std::deque<std::int32_t>{0});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{4990});
+    EXPECT_EQ(item->hitLengths, std::vector<std::int32_t>{0});
     EXPECT_EQ(item->lineTexts.at(1), L"");
 }
 
@@ -118,7 +118,7 @@ TEST_F(MappedTest, WholeWordKeywordInBytesAndUtf16) {
         const CSearchFileItem* item = job.ResultFor(folder / c.name);
         ASSERT_NE(item, nullptr) << c.name;
         EXPECT_EQ(item->hitCount, 1u) << c.name;
-        EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2}) << c.name;
+        EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{2}) << c.name;
     }
 }
 
@@ -140,9 +140,9 @@ TEST_F(MappedTest, RegexModeUtf16FileWithOneHit) {
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitCount, 1u);
-    EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2});
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{0});
-    EXPECT_EQ(item->hitLengths, std::deque<std::int32_t>{6});
+    EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{2});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{0});
+    EXPECT_EQ(item->hitLengths, std::vector<std::int32_t>{6});
     EXPECT_EQ(item->encoding, ENC_UTF16LE);
     EXPECT_EQ(item->lineTexts.at(2), L"val=42;\r\n");
 }

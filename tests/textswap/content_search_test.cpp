@@ -30,9 +30,9 @@ TEST_P(EncodingSearchTest, FindsHitsWithLinesColumnsAndLineTexts) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, c.encoding);
     EXPECT_EQ(item->hitCount, 2u);
-    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{2, 3}));
-    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{4, 6}));
-    EXPECT_EQ(item->hitLengths, (std::deque<std::int32_t>{6, 6}));
+    EXPECT_EQ(item->hitLines, (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(item->hitColumns, (std::vector<std::int32_t>{4, 6}));
+    EXPECT_EQ(item->hitLengths, (std::vector<std::int32_t>{6, 6}));
     EXPECT_EQ(item->lineTexts.at(2), L"中文 needle 字\r\n");
     EXPECT_EQ(item->lineTexts.at(3), L"last needle");
 }
@@ -48,8 +48,8 @@ TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
     ASSERT_TRUE(job.Search(dir.wide(), L"白野猪"));
     const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->hitLines, std::deque<std::int32_t>{2});
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{4});
+    EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{2});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{4});
     EXPECT_EQ(item->lineTexts.at(2), L"怪物=白野猪");  // the last line, without the final line feed
 }
 
@@ -62,14 +62,14 @@ TEST(ContentSearchTest, Cp936TextThatStartsLikeUtf8IsFound) {
     const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_ANSI);
-    EXPECT_EQ(item->hitColumns, std::deque<std::int32_t>{5});
+    EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{5});
     EXPECT_EQ(item->lineTexts.at(1), L"1/3\t祝福油");
 }
 
 struct LineEndCase {
     const char* name;
     std::wstring text;
-    std::deque<std::int32_t> lines;
+    std::vector<std::int32_t> lines;
     std::wstring secondLine;
 };
 
@@ -105,9 +105,9 @@ TEST(ContentSearchTest, HitAcrossCrLfGivesOneSegmentPerLine) {
     ASSERT_TRUE(job.Search(dir.wide(), L"b\r\nc"));
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{1, 2}));
-    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{2, 1}));
-    EXPECT_EQ(item->hitLengths, (std::deque<std::int32_t>{3, 1}));
+    EXPECT_EQ(item->hitLines, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(item->hitColumns, (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(item->hitLengths, (std::vector<std::int32_t>{3, 1}));
 }
 
 struct OptionCase {
@@ -194,8 +194,8 @@ TEST(ContentSearchTest, PreviewShowsTheReplacementOfTheFirstHitOnALine) {
     job.engine();
     const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->hitLines, (std::deque<std::int32_t>{1, 1}));
-    EXPECT_EQ(item->hitColumns, (std::deque<std::int32_t>{1, 4}));
+    EXPECT_EQ(item->hitLines, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(item->hitColumns, (std::vector<std::int32_t>{1, 4}));
 }
 
 TEST(ContentSearchTest, InvalidExpressionListsTheFileWithTheError) {

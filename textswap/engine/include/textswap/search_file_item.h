@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 // The errorText of a file listed with its hits but left unchanged by a replace, because the
 // new text holds a character that the file's encoding cannot store.
@@ -18,8 +18,7 @@ public:
     explicit CSearchFileItem(std::wstring filePath) : path(std::move(filePath)) {}
     CSearchFileItem(const CSearchFileItem&) = default;
     CSearchFileItem& operator=(const CSearchFileItem&) = default;
-    // Declared noexcept so that the result list moves its items when it grows instead of
-    // copying every hit list; a deque's move may allocate, and failing there ends the program.
+    // Moved, not copied, when the result list grows.
     CSearchFileItem(CSearchFileItem&&) noexcept = default;
     CSearchFileItem& operator=(CSearchFileItem&&) noexcept = default;
 
@@ -31,9 +30,10 @@ public:
     std::wstring name;
     std::wstring ext;
     std::uint64_t size = 0;
-    std::deque<std::int32_t> hitLines;
-    std::deque<std::int32_t> hitColumns;
-    std::deque<std::int32_t> hitLengths;
+    // Vectors: an empty one allocates nothing, and most items never get a hit.
+    std::vector<std::int32_t> hitLines;
+    std::vector<std::int32_t> hitColumns;
+    std::vector<std::int32_t> hitLengths;
     std::map<std::int32_t, std::wstring> lineTexts;
     std::uint64_t hitCount = 0;
     std::uint64_t lastWriteTime = 0;  // 100 ns ticks since 1601

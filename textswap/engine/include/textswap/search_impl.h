@@ -149,8 +149,7 @@ public:
     std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
     std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
-    // Items are created once by the walk and passed on as pointers: moving a CSearchFileItem
-    // allocates anew for each of its deques.
+    // Items are created once by the walk and passed on as pointers, never moved or copied.
     std::deque<std::unique_ptr<CSearchFileItem>> workQueue;
     std::mutex workQueueMutex;
     // Settled items, freed by the walk (and by the job's end) rather than by the workers, so

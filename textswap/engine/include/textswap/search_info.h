@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <shared_mutex>
 #include <string>
@@ -24,9 +23,9 @@ struct CSearchResultView {
     std::wstring name;
     std::wstring ext;
     std::uint64_t size = 0;
-    std::deque<std::int32_t> hitLines;
-    std::deque<std::int32_t> hitColumns;
-    std::deque<std::int32_t> hitLengths;
+    std::vector<std::int32_t> hitLines;
+    std::vector<std::int32_t> hitColumns;
+    std::vector<std::int32_t> hitLengths;
     std::map<std::int32_t, std::wstring> lineTexts;
     std::uint64_t hitCount = 0;
     std::uint64_t lastWriteTime = 0;
