@@ -30,24 +30,13 @@ protected:
         });
         return TextswapMain(1, argv, WideFolder());
     }
-    std::wstring WideFolder() const { return std::wstring(programFolder.begin(), programFolder.end()); }
     void AnswerExit(int answer) {
         testhooks::SetMessageBoxAnswerer([this, answer](const MessageBoxCall& call) {
             questions.push_back(call);
             return answer;
         });
     }
-    void InitApp() {
-        static int argc = 1;
-        static char name[] = "textswap";
-        static char* argv[] = {name, nullptr};
-        CAppInitArgs args;
-        args.argc = &argc;
-        args.argv = argv;
-        args.hostClassName = "SearchHost";
-        args.programFolder = WideFolder();
-        ASSERT_TRUE(g_app.Init(args));
-    }
+    void InitApp() { ASSERT_TRUE(InitApplication("textswap", "SearchHost", false)); }
     void TearDown() override {
         g_app.Exit();
         ProgramFolderTest::TearDown();

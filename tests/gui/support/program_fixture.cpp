@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
+#include "uikit/app.h"
 #include "uikit/test_hooks.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +36,24 @@ std::string ProgramFolderTest::ReadSettings(const std::string& name) const {
 
 bool ProgramFolderTest::SettingsExist(const std::string& name) const {
     return fs::exists(fs::path(programFolder) / "datadb" / name);
+}
+
+std::wstring ProgramFolderTest::WideFolder() const { return platform::WidePath(programFolder); }
+
+bool ProgramFolderTest::InitApplication(const char* programName, const char* hostClassName, bool keepCommandLine) {
+    // The application keeps argc and argv for its whole life.
+    static int argc = 1;
+    static std::string name;
+    static char* argv[] = {nullptr, nullptr};
+    name = programName;
+    argv[0] = name.data();
+    CAppInitArgs args;
+    args.argc = &argc;
+    args.argv = argv;
+    args.hostClassName = hostClassName;
+    args.keepCommandLine = keepCommandLine;
+    args.programFolder = WideFolder();
+    return g_app.Init(args);
 }
 
 void ClickButton(uikit::SHostWnd& window, const char* name) {

@@ -20,6 +20,11 @@ protected:
     // The settings file's text; empty when it does not exist.
     std::string ReadSettings(const std::string& name) const;
     bool SettingsExist(const std::string& name) const;
+    // The program folder as the programs take it.
+    std::wstring WideFolder() const;
+    // Makes the application object over the program folder, as the program's entry does, for
+    // tests that make the window themselves. False when the toolkit could not start.
+    bool InitApplication(const char* programName, const char* hostClassName, bool keepCommandLine);
 
     TempFolder folder;
     std::string programFolder;

@@ -35,15 +35,7 @@ void TextswapWindowFixture::TearDown() {
 }
 
 void TextswapWindowFixture::OpenWindow() {
-    static int argc = 1;
-    static char name[] = "textswap";
-    static char* argv[] = {name, nullptr};
-    CAppInitArgs args;
-    args.argc = &argc;
-    args.argv = argv;
-    args.hostClassName = "SearchHost";
-    args.programFolder = Wide(programFolder);
-    ASSERT_TRUE(g_app.Init(args));
+    ASSERT_TRUE(InitApplication("textswap", "SearchHost", false));
     RegisterTextswapResources();
     g_app.application->LoadUiDefaults("uidef:xml_init");
     window = std::make_unique<CMainFrameWnd>();

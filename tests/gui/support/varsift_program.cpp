@@ -18,20 +18,7 @@ int VarsiftProgramTest::RunProgram(std::vector<std::string> arguments, std::func
     return VarsiftMain(static_cast<int>(arguments.size()), argv.data(), WideFolder());
 }
 
-std::wstring VarsiftProgramTest::WideFolder() const { return platform::WidePath(programFolder); }
-
-void VarsiftProgramTest::InitApp() {
-    static int argc = 1;
-    static char name[] = "varsift";
-    static char* argv[] = {name, nullptr};
-    CAppInitArgs args;
-    args.argc = &argc;
-    args.argv = argv;
-    args.hostClassName = "varsift";
-    args.keepCommandLine = true;
-    args.programFolder = WideFolder();
-    ASSERT_TRUE(g_app.Init(args));
-}
+void VarsiftProgramTest::InitApp() { ASSERT_TRUE(InitApplication("varsift", "varsift", true)); }
 
 void VarsiftProgramTest::TearDown() {
     uikit::testhooks::SetMenuAnswerer({});

@@ -15,7 +15,6 @@ protected:
     // Runs the program with the arguments after its name; inLoop sees the main window once
     // the message loop runs and must close it. Returns the exit code.
     int RunProgram(std::vector<std::string> arguments, std::function<void(CMainFrameWnd&)> inLoop);
-    std::wstring WideFolder() const;
     void InitApp();
     void TearDown() override;
 };
