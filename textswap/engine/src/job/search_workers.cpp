@@ -1,14 +1,10 @@
 // The worker side of a job: taking queued files, settling them, and ending the job once.
 //
 // The job ends when the walk is over and `unsettled` (files queued and not yet settled) is 0,
-// decided under `jobStateMutex`. The engine counts its own files rather than relying on the
-// group's counters, so an idle call that comes late, or while a unit is being claimed, can
-// neither end a job early nor leave a file to be settled after SEARCH_FINISHED.
-#include <exception>
-
-#include "foundation/debug_trace.h"
+// decided by the job tracker under its lock. The engine counts its own files rather than
+// relying on the group's counters, so an idle call that comes late, or while a unit is being
+// claimed, can neither end a job early nor leave a file to be settled after SEARCH_FINISHED.
 #include "textswap/search_impl.h"
-#include "textswap/text_functions.h"
 
 bool CSearchImpl::GroupCanRun() const {
     // Atomics only: the UI thread may stop and close the group at any time (shutdown).
@@ -16,17 +12,14 @@ bool CSearchImpl::GroupCanRun() const {
 }
 
 void CSearchImpl::QueueFile(std::unique_ptr<CSearchFileItem> item) {
-    unsettled.fetch_add(1);
+    job.AddItem();
     if (!GroupCanRun()) {
         // No worker will come (the group did not start, or stopped): settle it here.
         ProcessQueuedFile(*item);
-        unsettled.fetch_sub(1);
+        job.Settle();
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(workQueueMutex);
-        workQueue.push_back(std::move(item));
-    }
+    workQueue.Push(std::move(item));
     workers.AddWork();
     FreeSpentItems();
 }
@@ -42,12 +35,7 @@ void CSearchImpl::FreeSpentItems() {
 bool CSearchImpl::Run(int phase, void*) {
     if (phase == 1) {
         std::unique_ptr<CSearchFileItem> item;
-        {
-            std::lock_guard<std::mutex> lock(workQueueMutex);
-            if (workQueue.empty()) return true;
-            item = std::move(workQueue.front());
-            workQueue.pop_front();
-        }
+        if (!workQueue.Pop(item)) return true;
         if (item != nullptr && !item->path.empty()) {
             ThrottleTick();
             ProcessQueuedFile(*item);
@@ -69,44 +57,17 @@ bool CSearchImpl::Run(int phase, void*) {
     return true;
 }
 
-void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
-    try {
-        if (running.load() == 0) {
-            // Stopped: begun and settled without being searched.
-            BeginFile(item);
-            item.index = fileCounter.fetch_add(1) + 1;
-            RecordOutcome(item, -1);
-        } else if (PluginFor(item.ext) != nullptr) {
-            ProcessPluginFile(item);
-        } else {
-            ProcessTextFile(item);
-        }
-    } catch (const std::exception& e) {
-        DEBUG_TRACE(L"processing %ls failed: %s", item.path.c_str(), e.what());
-    } catch (...) {
-        DEBUG_TRACE(L"processing %ls failed", item.path.c_str());
-    }
-}
-
 void CSearchImpl::FileSettled() {
-    if (unsettled.fetch_sub(1) == 1) FinishJob();
+    if (job.Settle()) FinishJob();
 }
 
 void CSearchImpl::DropQueuedFiles() {
-    std::deque<std::unique_ptr<CSearchFileItem>> dropped;
-    {
-        std::lock_guard<std::mutex> lock(workQueueMutex);
-        dropped.swap(workQueue);
-    }
-    if (!dropped.empty()) unsettled.fetch_sub(static_cast<std::int32_t>(dropped.size()));
+    const std::size_t dropped = workQueue.Clear();
+    if (dropped != 0) job.Settle(static_cast<std::int32_t>(dropped));
 }
 
 void CSearchImpl::FinishJob() {
-    {
-        std::lock_guard<std::mutex> lock(jobStateMutex);
-        if (walkerActive.load() != 0 || unsettled.load() != 0 || jobActive.load() != 1) return;
-        jobActive.store(0);
-    }
+    if (!job.TryEnd()) return;
     recordWriter.Close();
     FreeSpentItems();
     processed.store(total.load());
@@ -114,26 +75,4 @@ void CSearchImpl::FinishJob() {
     // ready.
     workers.SetIdleIfRunning();
     work.NotifyEvent(SEARCH_FINISHED);
-}
-
-void CSearchImpl::BeginFile(const CSearchFileItem& item) {
-    SetProgressText(1, item.path, item.DisplayName());
-    work.NotifyFile(1, &item.path);
-}
-
-void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
-    processed.fetch_add(1);
-    work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
-    // A file whose change was refused is listed with the reason, so that it is not taken
-    // for one that had nothing to change.
-    const bool refused = hits < 0 && !item.errorText.empty();
-    if (!refused && (hits >= 1) == work.invertMatch) return;
-    {
-        CCritSecLock lock(progressLock);
-        ++foundCount;
-        progressPath = item.path;
-        progressName = item.DisplayName();
-    }
-    const std::int32_t index = AddResult(item);
-    work.NotifyResult(true, index);
 }

@@ -12,16 +12,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
-#include "foundation/crit_sec.h"
+#include "foundation/job_tracker.h"
 #include "foundation/search_events.h"
 #include "foundation/thread_group.h"
 #include "foundation/time_counter.h"
+#include "foundation/work_queue.h"
 #include "varsift/rename_rule.h"
 #include "varsift/search_match.h"
 
@@ -85,17 +85,19 @@ public:
     bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules);
 
     PlThreadGroup group;
-    std::deque<std::wstring> queue;  // paths waiting, taken from the front
-    CCritSec queueLock;
+    WorkQueue<std::wstring> queue;  // paths waiting, taken from the front
     std::atomic<std::int32_t> running{0};  // 1 from a start with files until the finish
     std::atomic<std::int32_t> feeding{0};  // 1 while Start is still filling the queue
     // Files queued in this search whose search has not returned yet. The end also waits for
     // it to reach 0: a worker that has just claimed the last unit may not count as busy yet.
     std::atomic<std::int32_t> remaining{0};
+    // Marks the start of a search and the end of its feeding, and decides its end once.
+    JobTracker job{running, feeding, remaining};
 
 private:
-    // Sends SEARCH_FINISHED and sets the group idle when this caller wins the end.
-    void FinishOnce();
+    // Sets the group idle and sends SEARCH_FINISHED when this caller wins the end; with
+    // `anyway` the files still being searched are not waited for.
+    void FinishOnce(bool anyway = false);
     // The group will run the queued units: running, with a task and threads.
     bool GroupCanRun() const;
 };
