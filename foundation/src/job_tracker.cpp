@@ -1,5 +1,7 @@
 #include "foundation/job_tracker.h"
 
+namespace foundation {
+
 void JobTracker::Begin() {
     std::lock_guard<std::mutex> lock(mutex_);
     active_.store(1);
@@ -18,3 +20,5 @@ bool JobTracker::TryEnd(bool anyway) {
     active_.store(0);
     return true;
 }
+
+}  // namespace foundation

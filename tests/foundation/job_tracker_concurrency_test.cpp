@@ -13,6 +13,8 @@
 #include "foundation/thread_group.h"
 #include "foundation/work_queue.h"
 
+using namespace foundation;
+
 namespace {
 
 struct Flags {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace foundation {
+
 class JobTracker {
 public:
     JobTracker(std::atomic<std::int32_t>& active, std::atomic<std::int32_t>& adding,
@@ -47,3 +49,5 @@ private:
     std::atomic<std::int32_t>& unsettled_;
     std::mutex mutex_;
 };
+
+}  // namespace foundation

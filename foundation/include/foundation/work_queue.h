@@ -11,6 +11,8 @@
 #include <mutex>
 #include <utility>
 
+namespace foundation {
+
 template <class Item>
 class WorkQueue {
 public:
@@ -48,3 +50,5 @@ private:
     std::mutex mutex_;
     std::deque<Item> items_;
 };
+
+}  // namespace foundation

@@ -2,6 +2,8 @@
 // searched finish, and the search ends as usual with one SEARCH_FINISHED.
 #include "varsift/search_var.h"
 
+namespace varsift {
+
 void CSearchVarImpl::StopSearch() {
     const auto dropped = static_cast<std::int32_t>(queue.Clear());
     // The dropped files' units still reach the workers, which find the queue empty; the
@@ -9,3 +11,5 @@ void CSearchVarImpl::StopSearch() {
     // nobody would call again, so the end is taken here.
     if (job.Settle(dropped) && group.IsIdle()) FinishOnce();
 }
+
+}  // namespace varsift

@@ -8,6 +8,16 @@
 #include "platform/files.h"
 #include "varsift/search_files.h"
 
+namespace varsift {
+
+using foundation::CTimeCounter;
+using foundation::GROUP_RUNNING;
+using foundation::GetFileExtension;
+using foundation::SEARCH_FILE;
+using foundation::SEARCH_FINISHED;
+using foundation::SEARCH_HIT;
+using foundation::SEARCH_STARTED;
+
 namespace {
 constexpr wchar_t kMonsterGenFile[] = L"MonGen.txt";
 }  // namespace
@@ -114,3 +124,5 @@ ProgressSnapshot CSearchVar::GetProgress() {
     snapshot.valid = true;
     return snapshot;
 }
+
+}  // namespace varsift

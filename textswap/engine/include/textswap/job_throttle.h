@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace textswap {
+
 class JobThrottle {
 public:
     JobThrottle(const std::atomic<std::int32_t>& running, const std::uint32_t& every)
@@ -29,3 +31,5 @@ private:
     const std::uint32_t& every_;
     std::atomic<std::uint32_t> count_{0};
 };
+
+}  // namespace textswap

@@ -57,6 +57,8 @@
 #include "textswap/search_param.h"
 #include "textswap/text_file_buffer.h"
 
+namespace textswap {
+
 // One candidate of the file-name pass, taken from its directory entry.
 struct RenameFileEntry {
     std::wstring path;
@@ -68,7 +70,7 @@ struct RenameFileEntry {
 class CSearchImpl : public CSearchParam,
                     public CSearchError,
                     public CSearchInfoImpl,
-                    public PlThreadImpl {
+                    public foundation::PlThreadImpl {
 public:
     CSearchImpl() = default;
     // Stops the worker group if it still runs, so that no thread calls into a dead engine.
@@ -157,7 +159,7 @@ public:
     // the first job; always true.
     bool LoadPlugins(const std::wstring& dataFolder);
     // The plug-in serving a file's extension (compared lower-cased); null when none.
-    const PluginEntry* PluginFor(const std::wstring& extension) const;
+    const foundation::PluginEntry* PluginFor(const std::wstring& extension) const;
     // Searches or rewrites one queued document through its plug-in, commits a rewritten one
     // and returns its outcome as TextFileOutcome does; none when the file must not be
     // recorded at all (a rewritten document whose commit failed without a reason).
@@ -183,12 +185,12 @@ public:
 
     // ---- members ----
 
-    PlThreadGroup workers;                    // task and argument are the engine itself
-    std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
-    std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
+    foundation::PlThreadGroup workers;          // task and argument are the engine itself
+    std::atomic<std::int32_t> running{0};       // cleared by the stop button and at shutdown
+    std::atomic<std::int32_t> jobActive{0};     // 1 from job start until finished once
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
     // Items are created once by the walk and passed on as pointers, never moved or copied.
-    WorkQueue<std::unique_ptr<CSearchFileItem>> workQueue;
+    foundation::WorkQueue<std::unique_ptr<CSearchFileItem>> workQueue;
     // Settled items, freed by the walk (and by the job's end) rather than by the workers, so
     // that workers do not contend for the walking thread's allocator.
     std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
@@ -200,13 +202,13 @@ public:
     JobThrottle throttle{running, work.throttleEvery};
     // pluginsByName / pluginsByExt; filled before the first job, then only read until
     // ReleasePlugins.
-    CPluginRegistry plugins{PluginKind::TextSearch};
+    foundation::CPluginRegistry plugins{foundation::PluginKind::TextSearch};
     // Files queued in this job and not yet settled. The job ends only when it is 0, so a
     // file claimed by a worker is never settled after SEARCH_FINISHED.
     std::atomic<std::int32_t> unsettled{0};
     // The start of a job, the end of its walk and its end, decided under one lock, so that
     // an idle call left over from the last job never ends a job that is just starting.
-    JobTracker job{jobActive, walkerActive, unsettled};
+    foundation::JobTracker job{jobActive, walkerActive, unsettled};
 
 private:
     bool BeginJob(bool replace);
@@ -224,3 +226,5 @@ private:
     // The group is bound to this engine (all its threads started) and runs this job.
     bool GroupCanRun() const;
 };
+
+}  // namespace textswap

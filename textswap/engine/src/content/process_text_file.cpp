@@ -16,6 +16,8 @@
 #include <exception>
 #include <vector>
 
+namespace textswap {
+
 namespace {
 
 constexpr std::int32_t kByteCandidatesAll[] = {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE};
@@ -177,3 +179,5 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     ApplyNameFallback(w, item, outcome);
     return outcome;
 }
+
+}  // namespace textswap

@@ -7,6 +7,10 @@
 #include "foundation/debug_trace.h"
 #include "textswap/search_impl.h"
 
+namespace textswap {
+
+using foundation::CCritSecLock;
+
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
         if (running.load() == 0) {
@@ -60,3 +64,5 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     const std::int32_t index = AddResult(item);
     work.NotifyResult(true, index);
 }
+
+}  // namespace textswap

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+namespace textswap {
+
 void JobThrottle::Tick() {
     if (running_.load() == 0) return;
     const std::uint32_t ticks = count_.fetch_add(1) + 1;
@@ -11,3 +13,5 @@ void JobThrottle::Tick() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+}  // namespace textswap

@@ -6,6 +6,12 @@
 #include "platform/files.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::GROUP_RUNNING;
+using foundation::GROUP_STOPPED;
+using foundation::SEARCH_STARTED;
+
 CSearchImpl::~CSearchImpl() {
     // Threads still in the group would call Run on a dead engine.
     if (workers.ThreadCount() > 0) workers.Stop();
@@ -106,3 +112,5 @@ bool CSearchImpl::Start(bool replace) {
     FinishJob();
     return true;
 }
+
+}  // namespace textswap

@@ -6,6 +6,12 @@
 // claimed, can neither end a job early nor leave a file to be settled after SEARCH_FINISHED.
 #include "textswap/search_impl.h"
 
+namespace textswap {
+
+using foundation::GROUP_RUNNING;
+using foundation::GROUP_STOPPED;
+using foundation::SEARCH_FINISHED;
+
 bool CSearchImpl::GroupCanRun() const {
     // Atomics only: the UI thread may stop and close the group at any time (shutdown).
     return workers.task.load() == this && workers.GetState() == GROUP_RUNNING;
@@ -76,3 +82,5 @@ void CSearchImpl::FinishJob() {
     workers.SetIdleIfRunning();
     work.NotifyEvent(SEARCH_FINISHED);
 }
+
+}  // namespace textswap

@@ -15,6 +15,14 @@
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::AsPackedPath;
+using foundation::BuildPackedPath;
+using foundation::PluginEntry;
+using foundation::ToPluginText;
+using foundation::kPluginFolderName;
+
 namespace {
 
 // Marks a listed document whose rewrite the plug-in reported but that was left unchanged.
@@ -133,3 +141,5 @@ std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item
     }
     return hits;
 }
+
+}  // namespace textswap
