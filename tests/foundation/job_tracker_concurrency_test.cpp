@@ -89,16 +89,10 @@ public:
 
     bool Run(int phase, void*) override {
         if (phase == 1) {
-            int item = -1;
-            if (!queue_.Pop(item)) return true;
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                ++seen_[static_cast<std::size_t>(item)];
-            }
-            if (job_.Settle()) Finish();
-            return true;
+            TakeOne();
+        } else {
+            Finish();
         }
-        Finish();
         return true;
     }
 
@@ -137,6 +131,16 @@ public:
     }
 
 private:
+    void TakeOne() {
+        int item = -1;
+        if (!queue_.Pop(item)) return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ++seen_[static_cast<std::size_t>(item)];
+        }
+        if (job_.Settle()) Finish();
+    }
+
     void Finish() {
         if (!job_.TryEnd()) return;
         group_.SetIdleIfRunning();
