@@ -164,18 +164,23 @@ private:
 };
 
 TEST(JobTracker, EachJobOfAWorkerGroupEndsOnceAfterItsLastItem) {
+    // Jobs without items end on the producer's side; a single item races the producer's end
+    // against one worker's; larger jobs keep every worker busy at the end.
+    const int itemCounts[] = {0, 1, 2, 40, 1, 0, 300};
     PlThreadGroup group;
     TrackedEngine engine(group);
     ASSERT_TRUE(group.StartFor(&engine, 4));
-    constexpr int kJobs = 200;
-    for (int job = 1; job <= kJobs; ++job) {
-        engine.RunJob(job % 7 == 0 ? 0 : 40);  // some jobs queue nothing
-        engine.WaitFinished(job);
-        EXPECT_EQ(engine.Finished(), job);
-        EXPECT_TRUE(engine.EveryItemSeenOnceBeforeTheEnd()) << "job " << job;
+    int jobs = 0;
+    for (int round = 0; round < 30; ++round) {
+        for (const int items : itemCounts) {
+            engine.RunJob(items);
+            engine.WaitFinished(++jobs);
+            ASSERT_EQ(engine.Finished(), jobs) << items << " items";
+            ASSERT_TRUE(engine.EveryItemSeenOnceBeforeTheEnd()) << items << " items";
+        }
     }
     group.Stop();
-    EXPECT_EQ(engine.Finished(), kJobs);
+    EXPECT_EQ(engine.Finished(), jobs);
 }
 
 }  // namespace
