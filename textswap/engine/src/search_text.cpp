@@ -166,14 +166,15 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
-    if (!buffer.WriteTo(temp)) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
-    if (CommitFile(item, item.root, temp, 0) < 1) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
+    if (!buffer.hasData || !WriteAndCommit(item, buffer.data.data(), buffer.size)) return -1;
     return hits;
+}
+
+bool CSearchImpl::WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size) {
+    const std::wstring temp = item.path + L"_" + MakeTimestamp(work.processId, false) + work.tempExtension;
+    if (!WriteNewFile(temp, bytes, size) || CommitFile(item, item.root, temp, 0) < 1) {
+        platform::DeleteFileAt(temp);
+        return false;
+    }
+    return true;
 }

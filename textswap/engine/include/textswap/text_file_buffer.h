@@ -54,3 +54,6 @@ public:
     // available at the time of the read. Tests set it to exercise the large-file path.
     std::uint64_t memoryCap = 0;
 };
+
+// Writes `size` bytes to a new file at `path` (replacing one). False on failure.
+bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);
