@@ -111,8 +111,7 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
         if (!EncodesAlone(probe.FormatPlain())) return kByteSearchNotHandled;
     }
 
-    thread_local std::vector<std::size_t> offsets;
-    offsets.clear();
+    std::vector<std::size_t> offsets;
     const int hits = SearchLiteralInBytes(item, data, size, encoding, literal, forms, firstOnly, &offsets);
     if (hits <= 0 || running.load() == 0) return hits;
 
