@@ -9,6 +9,8 @@
 #include "textswap/encoding.h"
 #include "textswap/search_file_item.h"
 
+using namespace textswap;
+
 namespace {
 
 using content_test::Encode;

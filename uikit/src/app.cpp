@@ -5,8 +5,10 @@
 
 #include "foundation/carried_resources.h"
 #include "foundation/conversions.h"
+#include "logger.h"
 #include "platform/process.h"
-#include "uikit/logger.h"
+
+using namespace foundation;
 
 CApp g_app;
 

@@ -1,4 +1,4 @@
-#include "uikit/caption_buttons.h"
+#include "caption_buttons.h"
 
 namespace uikit {
 

@@ -28,7 +28,7 @@
 #include "event_router.h"
 #include "frame_mover.h"
 #include "layout_loader.h"
-#include "uikit/logger.h"
+#include "logger.h"
 
 namespace uikit {
 

@@ -4,7 +4,7 @@
 #include <QUiLoader>
 #include <QWidget>
 
-#include "uikit/logger.h"
+#include "logger.h"
 
 namespace uikit {
 

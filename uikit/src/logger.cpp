@@ -1,4 +1,4 @@
-#include "uikit/logger.h"
+#include "logger.h"
 
 #include <cstdio>
 #include <cstring>

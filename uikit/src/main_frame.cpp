@@ -1,6 +1,6 @@
 #include "uikit/main_frame.h"
 
-#include "uikit/caption_buttons.h"
+#include "caption_buttons.h"
 
 namespace uikit {
 

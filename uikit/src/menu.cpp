@@ -6,9 +6,9 @@
 #include <QXmlStreamReader>
 
 #include "layout_loader.h"
+#include "logger.h"
 #include "test_hooks_internal.h"
 #include "uikit/host_wnd.h"
-#include "uikit/logger.h"
 
 namespace uikit {
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace textswap {
+
 class AnsiPairs {
 public:
     static const AnsiPairs& Get();
@@ -50,3 +52,5 @@ private:
     std::bitset<256> exactSingles_;      // single bytes whose character the encoder gives back
     std::unordered_map<wchar_t, unsigned> forms_;  // character -> number of byte forms
 };
+
+}  // namespace textswap

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+namespace textswap {
+
 struct ByteBuffer {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
@@ -22,3 +24,5 @@ struct ByteBuffer {
         capacity = grown;
     }
 };
+
+}  // namespace textswap

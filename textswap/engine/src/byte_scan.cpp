@@ -2,6 +2,8 @@
 // Clang turn into vector code at -O2 and above; the byte-by-byte rest handles the tail.
 #include "byte_scan.h"
 
+namespace textswap {
+
 namespace byte_scan {
 namespace {
 
@@ -100,3 +102,5 @@ std::size_t CountLineBreaks(const unsigned char* first, const unsigned char* las
 }
 
 }  // namespace byte_scan
+
+}  // namespace textswap

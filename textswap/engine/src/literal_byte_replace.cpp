@@ -15,6 +15,8 @@
 #include "textswap/search_file_item.h"
 #include "textswap/text_file_buffer.h"
 
+namespace textswap {
+
 namespace {
 
 bool IsHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -142,3 +144,5 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
     }
     return commit(out.Data(), out.Size()) ? hits : -1;
 }
+
+}  // namespace textswap

@@ -14,6 +14,8 @@
 #include "literal_byte_search.h"
 #include "textswap/sequence_template.h"
 
+namespace textswap {
+
 // Writes the new contents over the file; false when nothing was changed.
 using CommitBytes = std::function<bool(const char* bytes, std::size_t size)>;
 
@@ -26,3 +28,5 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
                           const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly,
                           CSequenceTemplate<wchar_t>& replacement, const std::atomic<std::int32_t>& running,
                           const CommitBytes& commit);
+
+}  // namespace textswap

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace textswap {
+
 class CSearchFileItem;
 
 // The result when the file must take the full path (bytes that do not decode one character
@@ -36,3 +38,5 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, std::int32_t encoding,
                          const std::wstring& literal, const LiteralForms& forms, bool firstOnly,
                          std::vector<std::size_t>* hitOffsets);
+
+}  // namespace textswap

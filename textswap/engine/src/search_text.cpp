@@ -15,6 +15,8 @@
 #include <iterator>
 #include <limits>
 
+namespace textswap {
+
 namespace {
 
 struct WideOut {
@@ -178,3 +180,5 @@ bool CSearchImpl::WriteAndCommit(CSearchFileItem& item, const char* bytes, std::
     }
     return true;
 }
+
+}  // namespace textswap

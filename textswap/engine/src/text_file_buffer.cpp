@@ -19,6 +19,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
+namespace textswap {
+
 namespace {
 
 constexpr std::uint64_t kFourGiB = 4ull << 30;
@@ -356,3 +358,5 @@ bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size)
     const bool closed = std::fclose(f) == 0;
     return written && closed;
 }
+
+}  // namespace textswap

@@ -14,6 +14,8 @@
 
 #include "textswap/encoding.h"
 
+namespace textswap {
+
 class CTextFileBuffer {
 public:
     // Reads the file. True when its text is in memory (decoded, or binary). False when it
@@ -57,3 +59,5 @@ public:
 
 // Writes `size` bytes to a new file at `path` (replacing one). False on failure.
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);
+
+}  // namespace textswap
