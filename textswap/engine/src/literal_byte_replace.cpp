@@ -41,8 +41,9 @@ bool UnitsRoundTrip(const unsigned char* b, std::size_t size, bool bigEndian) {
     return true;
 }
 
-// True when encoding the text the reader decodes from the bytes gives the bytes back.
-bool RoundTrips(const char* data, std::size_t size, std::int32_t encoding) {
+}  // namespace
+
+bool BytesRoundTrip(const char* data, std::size_t size, std::int32_t encoding) {
     const auto* b = reinterpret_cast<const unsigned char*>(data);
     switch (encoding) {
     case ENC_ANSI:
@@ -56,6 +57,8 @@ bool RoundTrips(const char* data, std::size_t size, std::int32_t encoding) {
         return false;
     }
 }
+
+namespace {
 
 // A replacement that encodes on its own as it would inside the text: no NUL (the UTF-8
 // encoder would end the whole text there) and only characters that are code points.
@@ -106,7 +109,7 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
         item.encoding = encoding;
         return -1;
     }
-    if (!RoundTrips(data, size, encoding)) return kByteSearchNotHandled;
+    if (!BytesRoundTrip(data, size, encoding)) return kByteSearchNotHandled;
     {
         // Sequence fields change only digits from one hit to the next.
         CSequenceTemplate<wchar_t> probe = replacement;

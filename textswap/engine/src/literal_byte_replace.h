@@ -16,6 +16,10 @@
 
 namespace textswap {
 
+// True when encoding the text that the reader decodes from the bytes of an `encoding` file
+// (ANSI, UTF-8, or UTF-16 LE or BE) gives the bytes back; false also when that is unsure.
+bool BytesRoundTrip(const char* data, std::size_t size, std::int32_t encoding);
+
 // Writes the new contents over the file; false when nothing was changed.
 using CommitBytes = std::function<bool(const char* bytes, std::size_t size)>;
 

@@ -4,6 +4,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "literal_byte_replace.h"
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
 #include "textswap/sequence_template.h"
@@ -76,6 +77,11 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // bytes that do not decode (they came back as "?" or U+FFFD), a NUL in UTF-8 text, an odd
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
+    // The reader keeps big-endian units swapped; binary text is written back as ANSI.
+    const std::int32_t form = buffer.encoding == ENC_UTF16BE ? ENC_UTF16LE
+                              : buffer.encoding == ENC_BINARY ? ENC_ANSI
+                                                              : buffer.encoding;
+    if (BytesRoundTrip(buffer.data.data(), buffer.size, form)) return true;
     std::string bytes;
     bool exact = true;
     buffer.EncodeInto(buffer.text, &bytes, exact);
