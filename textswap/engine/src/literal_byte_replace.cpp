@@ -19,6 +19,9 @@ namespace textswap {
 
 namespace {
 
+// Output buffers up to this size stay with their thread for the next file.
+constexpr std::size_t kKeptOutput = 16u << 20;
+
 bool IsHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -123,6 +126,13 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
     encoder.encoding = encoding;  // no mark: the file's own stays in front of the first hit
     const std::size_t needle = NeedleFor(forms, encoding).size();
     thread_local ByteBuffer outBuffer;
+    // A replacement much longer than the text can make one file's output large: not kept.
+    struct Trim {
+        ByteBuffer& buffer;
+        ~Trim() {
+            if (buffer.capacity > kKeptOutput) buffer = ByteBuffer();
+        }
+    } trim{outBuffer};
     Output out(outBuffer, size + size / 16);
     std::string piece;
     bool pieceReady = false;
