@@ -29,7 +29,8 @@ def run_plugin(runner, plugin, args, runs):
     fields = dict(item.split('=', 1) for item in out.split()[1:])
     return {'seconds': float(fields['median_s']), 'cpu': float(fields['median_cpu_s']),
             'peak': float(fields['peak_mib']) - float(fields['baseline_mib']),
-            'result': '%s/%s' % (fields['result'], fields['count'])}
+            'result': '%s/%s' % (fields['result'], fields['count']),
+            'output': int(fields.get('output_bytes', 0))}
 
 
 def peer(workbook, mode, runs):
@@ -58,14 +59,17 @@ for _ in range(runs):
     cpus.append(time.process_time() - cpu)
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
 times.sort(); cpus.sort()
-print(times[len(times) // 2], cpus[len(cpus) // 2], (peak - base) / 1024, result)
+import os
+size = os.path.getsize(out) if os.path.exists(out) else 0
+print(times[len(times) // 2], cpus[len(cpus) // 2], (peak - base) / 1024, result, size)
 '''
     search = MISSING if mode == 'search' else REPLACED[0]
     out = subprocess.run([sys.executable, '-c', script, workbook, mode, str(runs), search, REPLACED[1]],
                          stdout=subprocess.PIPE, check=True).stdout.decode().split()
     if os.path.exists(workbook + '_peer.xlsx'):
         os.remove(workbook + '_peer.xlsx')
-    return {'seconds': float(out[0]), 'cpu': float(out[1]), 'peak': float(out[2]), 'result': out[3]}
+    return {'seconds': float(out[0]), 'cpu': float(out[1]), 'peak': float(out[2]), 'result': out[3],
+            'output': int(out[4])}
 
 
 def main():
@@ -90,6 +94,8 @@ def main():
     mb = part.file_size / 1e6
     print('workbook  %s: part of %.1f MB (%.1f MB deflated), median of %d runs each'
           % (workbook, mb, part.compress_size / 1e6, args.runs))
+    # The plug-in deflates large parts on several threads: its wall time depends on idle processors.
+    print('machine   %d processors, load average %.1f %.1f %.1f' % ((os.cpu_count(),) + os.getloadavg()))
     label = 'plug-in' if not args.plugin else 'other plug-in'
     if args.plugin:
         print('other plug-in: %s' % args.plugin)
@@ -103,14 +109,14 @@ def main():
          peer(workbook, 'replace', args.runs)),
     ]
     # Processor time says more than wall time on a shared machine; both are shown.
-    print('%-36s %-16s %10s %9s %9s %9s %11s %9s' % ('job', 'who', 'result', 'seconds', 'MB/s', 'cpu s',
-                                                    'MB/cpu s', 'peak MiB'))
+    print('%-36s %-16s %10s %9s %9s %9s %11s %9s %12s' % ('job', 'who', 'result', 'seconds', 'MB/s', 'cpu s',
+                                                         'MB/cpu s', 'peak MiB', 'output B'))
     for job, ours, theirs in rows:
         for who, r in ((label, ours), ('python zipfile', theirs)):
             if r:
-                print('%-36s %-16s %10s %9.3f %9.0f %9.3f %11.0f %9.1f'
+                print('%-36s %-16s %10s %9.3f %9.0f %9.3f %11.0f %9.1f %12s'
                       % (job, who, r['result'], r['seconds'], mb / r['seconds'], r['cpu'],
-                         mb / max(r['cpu'], 1e-6), r['peak']))
+                         mb / max(r['cpu'], 1e-6), r['peak'], r['output'] or '-'))
         if theirs:
             print('%-36s ratio plug-in / python = %.2f' % ('', ours['seconds'] / theirs['seconds']))
 

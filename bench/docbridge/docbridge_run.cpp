@@ -5,7 +5,8 @@
 //   docbridge_run search|replace DOCUMENT TEXT [REPLACEMENT] [--runs N] [--flags N]
 //                 [--plugin PATH]
 // Documents are .xlsx (DocType 1) or .docx (2) by their extension; Replace writes beside the
-// document and removes its output after each run.
+// document and removes its output after each run; the output's size in bytes is printed as
+// output_bytes.
 #include <dlfcn.h>
 #include <lzf.h>
 #include <sys/resource.h>
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   std::vector<double> seconds, cpu;
   bool result = false;
   int count = 0;
+  unsigned long long outputBytes = 0;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds();
@@ -126,13 +128,18 @@ int main(int argc, char** argv) {
     display(context);
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     cpu.push_back(CpuSeconds() - cpuStart);
-    if (replace) std::filesystem::remove(output);
+    if (replace) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(output, error);
+      outputBytes = error ? 0 : static_cast<unsigned long long>(size);
+      std::filesystem::remove(output);
+    }
   }
   std::sort(seconds.begin(), seconds.end());
   std::sort(cpu.begin(), cpu.end());
   std::printf("%s result=%d count=%d runs=%d median_s=%.4f min_s=%.4f median_cpu_s=%.4f "
-              "peak_mib=%.1f baseline_mib=%.1f\n",
+              "peak_mib=%.1f baseline_mib=%.1f output_bytes=%llu\n",
               replace ? "replace" : "search", result ? 1 : 0, count, runs, seconds[seconds.size() / 2],
-              seconds.front(), cpu[cpu.size() / 2], PeakMiB(), baseline);
+              seconds.front(), cpu[cpu.size() / 2], PeakMiB(), baseline, outputBytes);
   return 0;
 }

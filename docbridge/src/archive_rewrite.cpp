@@ -43,10 +43,7 @@ bool OutputArchive::CopyEntriesExcept(ZipHandle* source, std::string_view skipNa
     const std::string name = ZipEntryName(source);
     bool ok = true;
     if (!ZipEntryIsDirectory(source) && !EntryNamesEqual(name, skipName)) {
-      ZipBuffer buffer;
-      size_t size = 0;
-      ok = ZipEntryRead(source, &buffer, &size) >= 0 && buffer &&
-           AddEntry(name, buffer.get(), size);
+      ok = ZipEntryCopy(source, writer_) == 0;
     }
     ZipEntryClose(source);
     if (!ok) return false;

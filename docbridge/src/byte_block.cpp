@@ -1,6 +1,7 @@
 #include "docbridge/byte_block.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/large_memory.h"
 
@@ -14,9 +15,15 @@ bool ByteBlock::Reserve(size_t capacity) {
   return data_ != nullptr;
 }
 
+void ByteBlock::Adopt(ZipBuffer block, size_t capacity) {
+  data_ = std::move(block);
+  capacity_ = data_ ? capacity : 0;
+  size_ = 0;
+}
+
 void ByteBlock::append(std::string_view bytes) {
   if (bytes.empty()) return;
-  std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
+  std::memmove(data_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
 

@@ -1,5 +1,7 @@
 #include "docbridge/xlsx_handler.h"
 
+#include <utility>
+
 #include "archive_rewrite.h"
 #include "docbridge/text_convert.h"
 
@@ -140,6 +142,11 @@ bool CXlsxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
   bool result = false;
   if (OpenSource()) {
     std::string_view part(reinterpret_cast<const char*>(entryBuffer_.get()), entrySize_);
+    // A replacement no longer than the search text never overtakes the bytes still to be read,
+    // so the part is rebuilt where it lies instead of in a second block of its size.
+    if (replaceUtf8_.size() <= searchUtf8_.size()) {
+      rebuiltText_.Adopt(std::move(entryBuffer_), entrySize_);
+    }
     if (RebuildSharedStrings(part, &rebuiltText_, &count_)) {
       // The old part is not needed once the new one stands: a call holds at most the two.
       entryBuffer_.reset();

@@ -97,6 +97,37 @@ int ZipEntryWrite(ZipHandle* handle, const void* data, size_t length) {
   return ZipWriterWrite(handle, data, length);
 }
 
+int ZipEntryCopy(ZipHandle* source, ZipHandle* target) {
+  if (!source || !source->reader || source->entryIndex < 0 || ZipEntryIsDirectory(source) ||
+      !target || !target->writer || target->entryIndex >= 0) {
+    return -1;
+  }
+  const ZipDirectoryRecord entry = source->entry;
+  // Deflated entries keep their bytes: deflating them anew would cost far more than the check.
+  const bool keepDeflated = entry.method == 8 && (entry.flags & 1) == 0 && (target->level & 0xF) != 0;
+  ZipBuffer bytes;
+  size_t length = 0;
+  if (keepDeflated) {
+    if (!ZipReaderReadDeflated(source, &bytes)) return -1;
+    length = static_cast<size_t>(entry.compressedSize);
+  } else {
+    ZipReaderRead(source, &bytes, &length);
+    if (!bytes) return -1;
+  }
+  std::unique_ptr<char[]> name =
+      NormalizeEntryName(source->entryName.get(), std::strlen(source->entryName.get()));
+  if (!name || ZipWriterOpenEntry(target, std::move(name)) != 0) return -1;
+  const int written =
+      keepDeflated
+          ? ZipWriterWriteDeflated(target, bytes.get(), length, entry.crc32, entry.uncompressedSize)
+          : (length > 0 ? ZipWriterWrite(target, bytes.get(), length) : 0);
+  if (written != 0) {
+    ZipWriterAbandonEntry(target);
+    return -1;
+  }
+  return ZipWriterCloseEntry(target);
+}
+
 int ZipEntryClose(ZipHandle* handle) {
   if (!handle) return -1;
   if (handle->writer) return ZipWriterCloseEntry(handle);

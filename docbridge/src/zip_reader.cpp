@@ -73,6 +73,7 @@ bool ReadRecord(unzFile reader, ZipDirectoryRecord* record, uint64_t* recordEnd)
   record->method = static_cast<uint16_t>(info.compression_method);
   record->dosTimeDate = static_cast<uint32_t>(info.dosDate);
   record->externalAttributes = static_cast<uint32_t>(info.external_fa);
+  record->flags = static_cast<uint16_t>(info.flag);
   *recordEnd = record->position.pos_in_zip_directory + 46 + info.size_filename +
                info.size_file_extra + info.size_file_comment;
   return true;
@@ -144,29 +145,26 @@ int ZipReaderOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
   return -1;
 }
 
-int ZipReaderRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
-  buffer->reset();
-  *size = 0;
+namespace {
+
+// Whether the open entry may be extracted at all: a method we read, sizes deflate can reach,
+// within the entry limit.
+bool Extractable(const ZipHandle* handle) {
   const ZipDirectoryRecord& entry = handle->entry;
-  const uint64_t expected = entry.uncompressedSize;
-  if (expected > handle->entrySizeLimit || expected > kZipMaxEntrySize || !PlausibleSize(entry) ||
-      (entry.method != 0 && entry.method != 8)) {
-    return 0;
-  }
-  // minizip checks the local header and hands over the stored bytes; libdeflate inflates them
-  // in one call, straight into the entry's buffer.
-  if (unzGoToFilePos64(handle->reader, &entry.position) != UNZ_OK) return 0;
+  return entry.uncompressedSize <= handle->entrySizeLimit &&
+         entry.uncompressedSize <= kZipMaxEntrySize && PlausibleSize(entry) &&
+         (entry.method == 0 || entry.method == 8);
+}
+
+// The open entry's data as stored (deflated or not) into `target` of compressedSize bytes;
+// minizip checks the local header and hands the bytes over.
+bool ReadStoredBytes(ZipHandle* handle, unsigned char* target) {
+  const ZipDirectoryRecord& entry = handle->entry;
+  if (unzGoToFilePos64(handle->reader, &entry.position) != UNZ_OK) return false;
   int method = 0;
   int level = 0;
-  if (unzOpenCurrentFile2(handle->reader, &method, &level, 1) != UNZ_OK) return 0;
-  ZipBuffer data(static_cast<unsigned char*>(platform::AllocateLarge(expected)));
-  ZipBuffer stored;
-  bool ok = data != nullptr;
-  if (ok && entry.method == 8) {
-    stored.reset(static_cast<unsigned char*>(platform::AllocateLarge(entry.compressedSize)));
-    ok = stored != nullptr;
-  }
-  unsigned char* target = entry.method == 8 ? stored.get() : data.get();
+  if (unzOpenCurrentFile2(handle->reader, &method, &level, 1) != UNZ_OK) return false;
+  bool ok = true;
   for (uint64_t done = 0; ok && done < entry.compressedSize;) {
     const uint64_t chunk = std::min<uint64_t>(entry.compressedSize - done, 1u << 30);
     int n = unzReadCurrentFile(handle->reader, target + done, static_cast<unsigned>(chunk));
@@ -177,16 +175,61 @@ int ZipReaderRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
     }
   }
   if (unzCloseCurrentFile(handle->reader) != UNZ_OK) ok = false;
-  if (ok && entry.method == 8) {
-    if (!handle->decompressor) handle->decompressor = libdeflate_alloc_decompressor();
-    ok = handle->decompressor &&
-         libdeflate_deflate_decompress(handle->decompressor, stored.get(), entry.compressedSize,
-                                       data.get(), expected, nullptr) == LIBDEFLATE_SUCCESS;
+  return ok;
+}
+
+// Inflates the open entry's stored bytes in one call into `data` of uncompressedSize bytes and
+// checks them against the entry's CRC-32.
+bool InflateAndCheck(ZipHandle* handle, const unsigned char* stored, unsigned char* data) {
+  const ZipDirectoryRecord& entry = handle->entry;
+  if (!handle->decompressor) handle->decompressor = libdeflate_alloc_decompressor();
+  return handle->decompressor &&
+         libdeflate_deflate_decompress(handle->decompressor, stored, entry.compressedSize, data,
+                                       entry.uncompressedSize, nullptr) == LIBDEFLATE_SUCCESS &&
+         libdeflate_crc32(0, data, entry.uncompressedSize) == entry.crc32;
+}
+
+}  // namespace
+
+int ZipReaderRead(ZipHandle* handle, ZipBuffer* buffer, size_t* size) {
+  buffer->reset();
+  *size = 0;
+  const ZipDirectoryRecord& entry = handle->entry;
+  const uint64_t expected = entry.uncompressedSize;
+  if (!Extractable(handle)) return 0;
+  ZipBuffer data(static_cast<unsigned char*>(platform::AllocateLarge(expected)));
+  if (!data) return 0;
+  bool ok;
+  if (entry.method == 8) {
+    ZipBuffer stored(static_cast<unsigned char*>(platform::AllocateLarge(entry.compressedSize)));
+    ok = stored && ReadStoredBytes(handle, stored.get()) &&
+         InflateAndCheck(handle, stored.get(), data.get());
+  } else {
+    ok = ReadStoredBytes(handle, data.get()) &&
+         libdeflate_crc32(0, data.get(), expected) == entry.crc32;
   }
-  if (!ok || libdeflate_crc32(0, data.get(), expected) != entry.crc32) return 0;
+  if (!ok) return 0;
   *buffer = std::move(data);
   *size = static_cast<size_t>(expected);
   return static_cast<int>(expected);
+}
+
+bool ZipReaderReadDeflated(ZipHandle* handle, ZipBuffer* stored) {
+  stored->reset();
+  const ZipDirectoryRecord& entry = handle->entry;
+  if (!Extractable(handle) || entry.method != 8) return false;
+  ZipBuffer bytes(static_cast<unsigned char*>(platform::AllocateLarge(entry.compressedSize)));
+  if (!bytes || !ReadStoredBytes(handle, bytes.get())) return false;
+  // Inflated once only to check them, into a block kept for the handle's later entries.
+  if (handle->checkBlockSize < entry.uncompressedSize || !handle->checkBlock) {
+    handle->checkBlock.reset(
+        static_cast<unsigned char*>(platform::AllocateLarge(entry.uncompressedSize)));
+    handle->checkBlockSize = handle->checkBlock ? entry.uncompressedSize : 0;
+    if (!handle->checkBlock) return false;
+  }
+  if (!InflateAndCheck(handle, bytes.get(), handle->checkBlock.get())) return false;
+  *stored = std::move(bytes);
+  return true;
 }
 
 }  // namespace docbridge

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "docbridge/deflate_pieces.h"
 #include "platform/large_memory.h"
 #include "zip_handle.h"
 
@@ -48,6 +49,7 @@ bool WriteAt(ZipHandle* handle, uint64_t offset, const void* data, size_t length
 
 void ReleaseEntry(ZipHandle* handle) {
   handle->pieces.clear();
+  handle->piecesDeflated = false;
   handle->entryName.reset();
   handle->entryIndex = -1;
   handle->timeStamp = 0;
@@ -88,20 +90,35 @@ bool WriteEntryData(ZipHandle* handle) {
   const unsigned char* data = nullptr;
   size_t length = 0;
   if (!EntryData(handle, &joined, &data, &length)) return false;
+  if (handle->piecesDeflated) {  // CRC-32 and size came with the bytes
+    entry.compressedSize = length;
+    return length == 0 || WriteAt(handle, handle->dataOffset, data, length);
+  }
   entry.uncompressedSize = length;
   entry.crc32 = length > 0 ? static_cast<uint32_t>(libdeflate_crc32(0, data, length)) : 0;
   if (entry.method != 8) {
     entry.compressedSize = length;
     return length == 0 || WriteAt(handle, handle->dataOffset, data, length);
   }
-  if (!handle->compressor) handle->compressor = libdeflate_alloc_compressor(handle->level & 0xF);
+  const int level = handle->level & 0xF;
+  if (!handle->compressor) handle->compressor = libdeflate_alloc_compressor(level);
   if (!handle->compressor) return false;
-  // Untouched pages of the bound are never made resident: only the output costs memory.
-  const size_t bound = libdeflate_deflate_compress_bound(handle->compressor, length);
+  // Large entries are compressed on several threads; the one-piece bound stays enough for the
+  // fallback to one piece. Untouched pages of the bound are never made resident.
+  const int pieces = ReserveDeflatePieces(length);
+  const size_t bound = std::max(libdeflate_deflate_compress_bound(handle->compressor, length),
+                                DeflatePiecesBound(length, pieces));
   Bytes packed(static_cast<unsigned char*>(platform::AllocateLarge(bound)));
-  if (!packed) return false;
-  const size_t packedLength =
-      libdeflate_deflate_compress(handle->compressor, data, length, packed.get(), bound);
+  size_t packedLength = 0;
+  if (packed) {
+    packedLength =
+        DeflateInPieces(handle->compressor, level, data, length, pieces, packed.get(), bound);
+    if (packedLength == 0 && pieces > 1) {
+      packedLength =
+          libdeflate_deflate_compress(handle->compressor, data, length, packed.get(), bound);
+    }
+  }
+  ReleaseDeflatePieces(pieces);
   if (packedLength == 0) return false;
   entry.compressedSize = packedLength;
   return WriteAt(handle, handle->dataOffset, packed.get(), packedLength);
@@ -146,7 +163,18 @@ int ZipWriterOpenEntry(ZipHandle* handle, std::unique_ptr<char[]> name) {
   return 0;
 }
 
+int ZipWriterWriteDeflated(ZipHandle* handle, const void* data, size_t length, uint32_t crc32,
+                           uint64_t uncompressedSize) {
+  if (handle->entryIndex < 0 || handle->entry.method != 8 || !handle->pieces.empty()) return -1;
+  handle->entry.crc32 = crc32;
+  handle->entry.uncompressedSize = uncompressedSize;
+  handle->piecesDeflated = true;
+  if (length > 0) handle->pieces.emplace_back(static_cast<const unsigned char*>(data), length);
+  return 0;
+}
+
 int ZipWriterWrite(ZipHandle* handle, const void* data, size_t length) {
+  if (handle->piecesDeflated) return -1;
   handle->pieces.emplace_back(static_cast<const unsigned char*>(data), length);
   return 0;
 }

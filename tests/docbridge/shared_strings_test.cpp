@@ -3,7 +3,10 @@
 // and random parts; and parts too large for the memory at hand, refused before they are read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <utility>
 
 #include "docbridge/byte_block.h"
 #include "docbridge/docx_handler.h"
@@ -72,6 +75,20 @@ void ExpectSameAsPlainWalk(const std::u16string& search, const std::u16string& r
   EXPECT_TRUE(handler.RebuildSharedStrings(part, &rebuilt, &count)) << trace;
   EXPECT_EQ(count, plain.count) << trace;
   EXPECT_EQ(rebuilt.view(), count > 0 ? plain.rebuilt : std::string()) << trace;
+
+  // A replacement no longer than the search text is rebuilt inside the part's own block.
+  if (handler.replaceUtf8().size() > handler.searchUtf8().size() || part.empty()) return;
+  ZipBuffer block(static_cast<unsigned char*>(std::malloc(part.size())));
+  std::memcpy(block.get(), part.data(), part.size());
+  const std::string_view inPlace(reinterpret_cast<const char*>(block.get()), part.size());
+  ByteBlock sameBlock;
+  sameBlock.Adopt(std::move(block), part.size());
+  int inPlaceCount = 0;
+  EXPECT_TRUE(handler.RebuildSharedStrings(inPlace, &sameBlock, &inPlaceCount)) << trace;
+  EXPECT_EQ(inPlaceCount, plain.count) << trace;
+  if (plain.count > 0) {
+    EXPECT_EQ(sameBlock.view(), plain.rebuilt) << "in place: " << trace;
+  }
 }
 
 TEST(SharedStringsWalk, AgreesWithThePlainWalkOnAwkwardParts) {

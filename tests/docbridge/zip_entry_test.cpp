@@ -216,6 +216,70 @@ TEST(ZipWriter, RefusesThe65536thEntryAndReadersRefuseWrites) {
   EXPECT_EQ(ZipEntryWrite(reader.get(), "x", 1), -1);
 }
 
+TEST(ZipWriter, CopiesEntriesKeepingDeflatedBytesAndRefusesDamagedOnes) {
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
+  const auto source = dir / "source.zip";
+  // Deflated at level 9 by zlib, so bytes deflated anew by us would differ from them.
+  docbridge_test::RunPython(R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr(zipfile.ZipInfo('dir/'), b'')
+    z.writestr('sheet.xml', b'<row>' * 20000, zipfile.ZIP_DEFLATED, 9)
+    z.writestr('stored.bin', bytes(range(256)) * 40, zipfile.ZIP_STORED)
+    z.writestr('empty.txt', b'', zipfile.ZIP_DEFLATED)
+print(json.dumps(0))
+)", {source.string()});
+
+  const auto copy = dir / "copy.zip";
+  ZipHandlePtr reader(ZipOpenReader(source.c_str(), 0));
+  ASSERT_TRUE(reader);
+  ZipHandle* writer = ZipOpenWriter(copy.c_str());
+  ASSERT_TRUE(writer);
+  ASSERT_EQ(ZipEntryOpenByIndex(reader.get(), 0), 0);
+  EXPECT_EQ(ZipEntryCopy(reader.get(), writer), -1);  // a directory
+  for (int index = 1; index < ZipEntryCount(reader.get()); ++index) {
+    ASSERT_EQ(ZipEntryOpenByIndex(reader.get(), index), 0);
+    EXPECT_EQ(ZipEntryCopy(reader.get(), writer), 0) << ZipEntryName(reader.get());
+    ZipEntryClose(reader.get());
+  }
+  EXPECT_EQ(ZipEntryCopy(reader.get(), writer), -1);  // no entry open
+  ASSERT_EQ(ZipClose(writer), 0);
+
+  nlohmann::json read = docbridge_test::RunPython(R"(
+import json, struct, sys, zipfile
+def raw(path, info):
+    with open(path, 'rb') as f:
+        f.seek(info.header_offset)
+        n, e = struct.unpack('<HH', f.read(30)[26:30])
+        f.seek(n + e, 1)
+        return f.read(info.compress_size)
+with zipfile.ZipFile(sys.argv[1]) as a, zipfile.ZipFile(sys.argv[2]) as b:
+    assert b.testzip() is None
+    rows = []
+    for info in b.infolist():
+        old = a.getinfo(info.filename)
+        rows.append([info.filename, info.compress_type, b.read(info) == a.read(old),
+                     raw(sys.argv[2], info) == raw(sys.argv[1], old)])
+    print(json.dumps(rows))
+)", {source.string(), copy.string()});
+  // The deflated entries keep their bytes; the stored one is deflated.
+  EXPECT_EQ(read, nlohmann::json::parse(R"([["sheet.xml",8,true,true],["stored.bin",8,true,false],
+                                            ["empty.txt",8,true,true]])"));
+
+  // A damaged deflated entry is not passed on.
+  std::string bytes = ReadBytes(source);
+  const size_t data = bytes.find("sheet.xml") + 9 + 40;
+  bytes[data] = static_cast<char>(bytes[data] ^ 0x55);
+  const auto damaged = dir / "damaged.zip";
+  docbridge_test::WriteBytes(damaged, bytes);
+  ZipHandlePtr damagedReader(ZipOpenReader(damaged.c_str(), 0));
+  ASSERT_TRUE(damagedReader);
+  ZipHandlePtr output(ZipOpenWriter((dir / "out.zip").c_str()));
+  ASSERT_EQ(ZipEntryOpen(damagedReader.get(), "sheet.xml"), 0);
+  EXPECT_EQ(ZipEntryCopy(damagedReader.get(), output.get()), -1);
+}
+
 void Put16(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);

@@ -45,6 +45,9 @@ struct SheetData {
 
   const Cell* find(int row, int column) const;
   Cell* find(int row, int column);
+
+  // The index of the cell find returned last; only a hint for the next call.
+  mutable size_t lastFound = 0;
 };
 
 struct BookData {
@@ -58,7 +61,7 @@ struct BookData {
   size_t sstRecord = kNone;
   size_t sstEnd = kNone;  // index after the SST's last CONTINUE
 
-  std::vector<SharedString> sharedStrings;
+  SharedStringTable sharedStrings;
   std::deque<std::u16string> cellTexts;
   std::deque<SheetData> sheetData;
   std::deque<Sheet> sheets;

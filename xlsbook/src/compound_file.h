@@ -7,14 +7,36 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/large_memory.h"
 
 namespace xlsbook {
 
+// The large-block allocator, leaving the bytes a resize adds as they are: a stream's bytes are
+// read over them at once, so filling them with zeros first would only cost time.
+template <class T>
+struct UnfilledLargeAllocator : platform::LargeAllocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnfilledLargeAllocator<U>;
+  };
+  UnfilledLargeAllocator() = default;
+  template <class U>
+  UnfilledLargeAllocator(const UnfilledLargeAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A whole stream's bytes, in one block taken from the large-block allocator.
-using StreamBytes = std::vector<uint8_t, platform::LargeAllocator<uint8_t>>;
+using StreamBytes = std::vector<uint8_t, UnfilledLargeAllocator<uint8_t>>;
 
 class CompoundFile {
  public:

@@ -64,31 +64,38 @@ bool ContinuedReader::readBytes(size_t count, std::vector<uint8_t>* out) {
 bool ContinuedReader::readChars(size_t count, bool highByte, std::u16string* out) {
   // Each character needs at least one byte, so a count beyond the data fails before allocating.
   if (count > remaining_) return false;
-  out->reserve(out->size() + count);
+  size_t filled = out->size();
+  out->resize(filled + count);
   while (count > 0) {
     if (segment_ < segments_.size() && pos_ == segments_[segment_].size()) {
       ++segment_;
       pos_ = 0;
-      if (segment_ >= segments_.size() || segments_[segment_].empty()) return false;
+      if (segment_ >= segments_.size() || segments_[segment_].empty()) break;
       highByte = (segments_[segment_][0] & 0x01) != 0;
       pos_ = 1;
       --remaining_;
     }
-    if (segment_ >= segments_.size()) return false;
+    if (segment_ >= segments_.size()) break;
     const auto& seg = segments_[segment_];
     const size_t width = highByte ? 2 : 1;
     const size_t n = std::min(count, (seg.size() - pos_) / width);
     // A character cut in half by a record boundary is damage.
-    if (n == 0) return false;
+    if (n == 0) break;
     const uint8_t* p = seg.data() + pos_;
-    for (size_t i = 0; i < n; ++i) {
-      out->push_back(highByte ? static_cast<char16_t>(biff::GetU16(p + 2 * i)) : static_cast<char16_t>(p[i]));
+    char16_t* target = out->data() + filled;
+    if (highByte) {
+      for (size_t i = 0; i < n; ++i) target[i] = static_cast<char16_t>(biff::GetU16(p + 2 * i));
+    } else {
+      for (size_t i = 0; i < n; ++i) target[i] = static_cast<char16_t>(p[i]);
     }
+    filled += n;
     pos_ += n * width;
     remaining_ -= n * width;
     count -= n;
   }
-  return true;
+  // Data that ends early leaves the characters read so far.
+  out->resize(filled);
+  return count == 0;
 }
 
 ContinuedWriter::ContinuedWriter() { payloads_.emplace_back(); }

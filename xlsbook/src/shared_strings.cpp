@@ -50,10 +50,13 @@ std::string SharedString::key() const {
   return k;
 }
 
-bool ReadSharedStrings(ContinuedReader& reader, std::vector<SharedString>* strings) {
+bool ReadSharedStrings(ContinuedReader& reader, SharedStringTable* strings) {
   uint32_t total = 0;
   uint32_t unique = 0;
   if (!reader.readU32(&total) || !reader.readU32(&unique)) return false;
+  // Every string takes at least three bytes, so a forged count cannot reserve beyond the data;
+  // reserved once, the table is never moved while it fills.
+  strings->reserve(strings->size() + std::min<uint64_t>(unique, reader.remaining() / 3));
   while (strings->size() < unique && !reader.atEnd()) {
     SharedString s;
     if (!ReadOne(reader, &s)) return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "xlsbook/continued_data.h"
 
 namespace xlsbook {
@@ -23,9 +24,13 @@ struct SharedString {
   std::string key() const;
 };
 
+// A loaded table, in one block of huge pages: filling it costs a few page faults, not one per
+// 4 KiB.
+using SharedStringTable = std::vector<SharedString, platform::LargeAllocator<SharedString>>;
+
 // Reads the table. Stops after the declared number of unique strings or at the end of the data,
 // whichever comes first (the counts of damaged files lie); false when a string is cut off.
-bool ReadSharedStrings(ContinuedReader& reader, std::vector<SharedString>* strings);
+bool ReadSharedStrings(ContinuedReader& reader, SharedStringTable* strings);
 
 struct SharedStringRecords {
   // Data of the SST record followed by the data of each CONTINUE record.

@@ -14,10 +14,23 @@ constexpr size_t kMaxCellText = 32767;
 
 const Cell* SheetData::find(int row, int column) const {
   if (row < 0 || column < 0 || static_cast<size_t>(row) + 1 >= rowStart.size()) return nullptr;
-  const auto first = cells.begin() + rowStart[static_cast<size_t>(row)];
-  const auto last = cells.begin() + rowStart[static_cast<size_t>(row) + 1];
-  auto it = std::lower_bound(first, last, column, [](const Cell& c, int col) { return c.column < col; });
-  return it != last && it->column == column ? &*it : nullptr;
+  const size_t first = rowStart[static_cast<size_t>(row)];
+  const size_t last = rowStart[static_cast<size_t>(row) + 1];
+  // Walks go row by row and column by column, asking for one cell several times: the cell
+  // last found, or the one after it, is tried before searching the row.
+  for (size_t at = lastFound; at < last && at <= lastFound + 1; ++at) {
+    if (at < first) continue;
+    if (cells[at].column == column) {
+      lastFound = at;
+      return &cells[at];
+    }
+  }
+  const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = cells.begin() + static_cast<std::ptrdiff_t>(last);
+  auto it = std::lower_bound(begin, end, column, [](const Cell& c, int col) { return c.column < col; });
+  if (it == end || it->column != column) return nullptr;
+  lastFound = static_cast<size_t>(it - cells.begin());
+  return &*it;
 }
 
 Cell* SheetData::find(int row, int column) {

@@ -14,7 +14,11 @@ class ByteBlock {
  public:
   // Empties the block and makes room for `capacity` bytes; false when memory runs out.
   bool Reserve(size_t capacity);
-  // REQUIRES: the bytes fit in the capacity reserved.
+  // Takes over `block` (`capacity` bytes) as the block to build in, emptied but with its bytes
+  // in place: a text can be rebuilt where it lies, reading ahead of what is appended.
+  void Adopt(ZipBuffer block, size_t capacity);
+  // REQUIRES: the bytes fit in the capacity reserved. They may lie in the block itself at or
+  // after the end of what it holds.
   void append(std::string_view bytes);
   void clear() { size_ = 0; }
   // Frees the block.

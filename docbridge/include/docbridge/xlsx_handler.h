@@ -28,6 +28,8 @@ class CXlsxHandler : public CDocHandler {
   bool ScanSharedStrings(std::string_view part) const;
   // The part with every text element replaced; adds the replacements to *count. Left empty
   // when nothing was replaced. False for an empty search text or when memory runs out.
+  // `rebuilt` may have adopted the part's own block when the replacement is no longer than
+  // the search text: the part is then rebuilt where it lies.
   bool RebuildSharedStrings(std::string_view part, ByteBlock* rebuilt, int* count) const;
 
  private:

@@ -4,7 +4,8 @@
 // A ZipHandle is either a reader (minizip's unzip over the archive file, with the central
 // directory indexed once in stored order; entries inflated whole by libdeflate) or a writer
 // (our own writer, writing local header, name and data per entry, the data raw-deflated whole
-// by libdeflate at close, the local header patched after the data, no data descriptor, no
+// by libdeflate at close, on several threads when large, or copied still deflated from a
+// reader, the local header patched after the data, no data descriptor, no
 // extra field, no zip64, at most 65535 entries). A handle belongs to
 // one thread at a time; separate handles may be used on separate threads.
 // Results are 0 or a size for success and -1 for failure unless said otherwise.
@@ -63,6 +64,11 @@ void ZipSetEntryLimit(ZipHandle* handle, uint64_t bytes);
 // REQUIRES: the bytes stay valid and unchanged until ZipEntryClose, which compresses the
 // entry's bytes in one piece.
 int ZipEntryWrite(ZipHandle* handle, const void* data, size_t length);
+// Copies the open entry of the reader `source` as a new entry of the same name in the writer
+// `target`: deflated entries keep their deflated bytes (inflated once to check their CRC-32),
+// others are read and deflated anew. 0, or -1 when the entry cannot be read (damaged, too
+// large, a directory) or written. REQUIRES: no entry open in `target`.
+int ZipEntryCopy(ZipHandle* source, ZipHandle* target);
 // Closes the open entry; for a writer this finishes its data and records it.
 int ZipEntryClose(ZipHandle* handle);
 
