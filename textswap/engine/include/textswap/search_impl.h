@@ -128,6 +128,9 @@ public:
                    boost::regex_constants::syntax_option_type syntaxFlags,
                    boost::regex_constants::match_flag_type matchFlags,
                    CTextFileBuffer& buffer);
+    // Writes new contents of the item's file to a temporary file beside it and commits that
+    // over the file. False on failure: the file is unchanged and no temporary file is left.
+    bool WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size);
     // Byte form over a file mapping, in the item's `encoding`.
     int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                      boost::regex_constants::syntax_option_type syntaxFlags,

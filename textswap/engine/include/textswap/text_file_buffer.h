@@ -57,4 +57,7 @@ public:
     std::uint64_t memoryCap = 0;
 };
 
+// Writes `size` bytes to a new file at `path` (replacing one). False on failure.
+bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);
+
 }  // namespace textswap

@@ -6,6 +6,11 @@
 #include "ansi_pairs.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "byte_scan.h"
 
 #include "platform/codepage.h"
 
@@ -32,6 +37,8 @@ AnsiPairs::AnsiPairs() {
     const std::wstring decoded = platform::DecodeAnsi(all);
     // Each line must stand for one pair, or no pair is trusted.
     if (static_cast<std::size_t>(std::count(decoded.begin(), decoded.end(), L'\n')) != all.size() / 3) return;
+    // Every step that decodes to a character: a single byte (below 0x100) or a pair.
+    std::vector<std::pair<unsigned, wchar_t>> steps;
     std::size_t at = 0;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0; trail <= 0xFF; ++trail) {
@@ -40,16 +47,23 @@ AnsiPairs::AnsiPairs() {
             if (feed == at + 1 && decoded[at] != L'?') {
                 pairs_.set(lead << 8 | trail);
                 ++forms_[decoded[at]];
+                steps.emplace_back(lead << 8 | trail, decoded[at]);
             }
             at = feed + 1;
         }
     }
+    for (unsigned c = 0; c < 0x80; ++c)
+        if (c != '\n') steps.emplace_back(c, static_cast<wchar_t>(c));
     // Single bytes above ASCII that decode alone are further forms of their characters.
     for (unsigned c = 0x80; c <= 0xFF; ++c) {
         const char single = static_cast<char>(c);
         const std::wstring alone = platform::DecodeAnsi(&single, 1);
-        if (alone.size() == 1 && alone[0] != L'?') ++forms_[alone[0]];
+        if (alone.size() == 1 && alone[0] != L'?') {
+            ++forms_[alone[0]];
+            steps.emplace_back(c, alone[0]);
+        }
     }
+    LearnRoundTrips(steps);
     // Behind a pair the decoder, not the ASCII shortcut, reads the ASCII bytes.
     std::string probe = "\xB0\xA1";
     for (unsigned c = 0; c < 0x80; ++c) probe += static_cast<char>(c);
@@ -63,6 +77,57 @@ AnsiPairs::AnsiPairs() {
         exact = pair.size() == 2 && pair[1] == L'\n' && !pairs_.test(lead << 8 | '\r');
     }
     exact_ = exact;
+}
+
+void AnsiPairs::LearnRoundTrips(const std::vector<std::pair<unsigned, wchar_t>>& steps) {
+    // The encoder, too, is asked once: each character followed by a line feed.
+    std::wstring joined;
+    joined.reserve(steps.size() * 2);
+    for (const auto& step : steps) {
+        joined += step.second;
+        joined += L'\n';
+    }
+    bool exact = true;
+    const std::string encoded = platform::EncodeAnsi(joined.data(), joined.size(), exact);
+    std::size_t at = 0;
+    for (const auto& [code, character] : steps) {
+        const std::size_t feed = encoded.find('\n', at);
+        if (feed == std::string::npos) {  // out of step with the characters: trust none
+            exactPairs_.reset();
+            exactSingles_.reset();
+            return;
+        }
+        const std::string_view form(encoded.data() + at, feed - at);
+        if (code < 0x100) {
+            if (form.size() == 1 && static_cast<unsigned char>(form[0]) == code) exactSingles_.set(code);
+        } else if (form.size() == 2 && static_cast<unsigned char>(form[0]) == code >> 8 &&
+                   static_cast<unsigned char>(form[1]) == (code & 0xFF)) {
+            exactPairs_.set(code);
+        }
+        at = feed + 1;
+    }
+    exactSingles_.set('\n');
+    asciiExact_ = true;
+    for (unsigned c = 0; c < 0x80; ++c) asciiExact_ = asciiExact_ && exactSingles_.test(c);
+}
+
+bool AnsiPairs::RoundTrips(const unsigned char* first, const unsigned char* last) const {
+    if (!asciiExact_) return false;
+    const unsigned char* p = first;
+    while (p < last) {
+        if (*p < 0x80) {
+            p += byte_scan::AsciiPrefix(p, static_cast<std::size_t>(last - p));
+            continue;
+        }
+        if (p + 1 < last && pairs_.test(p[0] << 8 | p[1])) {
+            if (!exactPairs_.test(p[0] << 8 | p[1])) return false;
+            p += 2;
+        } else {
+            if (!exactSingles_.test(*p)) return false;
+            ++p;
+        }
+    }
+    return true;
 }
 
 std::int64_t AnsiPairs::CharactersBefore(const unsigned char* first, const unsigned char* last,

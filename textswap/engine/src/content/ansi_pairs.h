@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace textswap {
 
@@ -34,11 +36,20 @@ public:
     // True when some character of `text` comes from no byte form: no ANSI text holds it.
     bool NeverDecoded(const std::wstring& text) const;
 
+    // True when encoding the decoded [first, last) gives those bytes back: no byte decodes
+    // to "?" and no character comes from a form other than its own. REQUIRES: IsExact().
+    bool RoundTrips(const unsigned char* first, const unsigned char* last) const;
+
 private:
     AnsiPairs();
+    // Fills exactPairs_ and exactSingles_ from the decoder's steps (byte or pair, character).
+    void LearnRoundTrips(const std::vector<std::pair<unsigned, wchar_t>>& steps);
 
     bool exact_ = false;
+    bool asciiExact_ = false;            // every ASCII byte comes back from the encoder
     std::bitset<65536> pairs_;           // lead << 8 | trail for pairs that give one character
+    std::bitset<65536> exactPairs_;      // pairs whose character the encoder gives back as the pair
+    std::bitset<256> exactSingles_;      // single bytes whose character the encoder gives back
     std::unordered_map<wchar_t, unsigned> forms_;  // character -> number of byte forms
 };
 

@@ -45,12 +45,6 @@ bool PlainLiteralText(const Params& w) {
     return w.rawSearchText.find_first_of(L"\r\n") == std::wstring::npos;
 }
 
-// PlainLiteralText of a search job.
-template <class Params>
-bool PlainLiteral(const Params& w) {
-    return !w.replaceMode && PlainLiteralText(w);
-}
-
 inline bool IsRunning(const Options& o) {
     return o.running == nullptr || o.running->load() != 0;
 }

@@ -84,7 +84,8 @@ bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // decoder never joins a unit of it with a unit outside. CR and LF are single units: lines
 // start with a fresh decoder state.
 int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::wstring& literal,
-                         const std::string& needle, std::int32_t encoding, bool firstOnly) {
+                         const std::string& needle, std::int32_t encoding, bool firstOnly,
+                         std::vector<std::size_t>* hitOffsets) {
     const char* data = reinterpret_cast<const char*>(units.bytes);
     const std::size_t textStart = units.count > 0 && units.At(0) == 0xFEFF ? 1 : 0;
     const char* end = data + 2 * units.count;
@@ -123,6 +124,7 @@ int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::w
             item.lineTexts.emplace(line, DecodeBytes(data + 2 * lineStart, 2 * (lineEnd - lineStart), encoding));
         }
         RecordHit(item, line, before, literal.size());
+        if (hitOffsets) hitOffsets->push_back(static_cast<std::size_t>(found - data));
         ++hits;
         if (firstOnly) break;
         pos = found + needle.size();
@@ -142,12 +144,18 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         item.encoding = encoding;
         return -1;
     }
+    return SearchLiteralInBytes(item, data, size, encoding, literal, forms, firstOnly, nullptr);
+}
+
+int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, std::int32_t encoding,
+                         const std::wstring& literal, const LiteralForms& forms, bool firstOnly,
+                         std::vector<std::size_t>* hitOffsets) {
     if (encoding == ENC_UTF16LE || encoding == ENC_UTF16BE) {
         const bool bigEndian = encoding == ENC_UTF16BE;
         const std::string& needle = bigEndian ? forms.utf16be : forms.utf16le;
         if (needle.empty()) return kByteSearchNotHandled;
         const Units units{reinterpret_cast<const unsigned char*>(data), size / 2, bigEndian};
-        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly);
+        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly, hitOffsets);
     }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
@@ -190,6 +198,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
                                                 : platform::DecodeAnsi(lineStart, length));
         }
         RecordHit(item, line, before, literal.size());
+        if (hitOffsets) hitOffsets->push_back(static_cast<std::size_t>(hit - data));
         ++hits;
         if (firstOnly) break;
         pos = hit + needle.size();

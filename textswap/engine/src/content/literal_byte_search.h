@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace textswap {
 
@@ -31,5 +32,11 @@ struct LiteralForms {
 // handled.
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
                          const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly);
+// The same over bytes whose encoding the caller has detected (not binary). `hitOffsets`,
+// when given, receives the byte offset of each hit from the start of the data; it is left
+// empty when the file is not handled.
+int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, std::int32_t encoding,
+                         const std::wstring& literal, const LiteralForms& forms, bool firstOnly,
+                         std::vector<std::size_t>* hitOffsets);
 
 }  // namespace textswap

@@ -6,6 +6,7 @@
 #include "literal_prefilter.h"
 
 #include "ansi_pairs.h"
+#include "byte_buffer.h"
 #include "literal_finder.h"
 
 #include <fcntl.h>
@@ -36,24 +37,11 @@ bool Contains(const char* data, std::size_t size, const std::string& needle) {
     return LiteralFinder(needle).Find(data, data + size) != data + size;
 }
 
-// The thread's read buffer: grown, never shrunk, and never zero-filled, since every byte
-// that is looked at was read first.
-struct ReadBuffer {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-    void Reserve(std::size_t size) {
-        if (size <= capacity) return;
-        const std::size_t grown = std::max<std::size_t>(size, std::max<std::size_t>(capacity * 2, 1 << 20));
-        bytes.reset(new char[grown]);
-        capacity = grown;
-    }
-};
-
 enum class ReadResult { Read, Large, Failed };
 
 // A regular file below kMappedFrom bytes whole into the buffer: one open, one fstat and, for
 // a file that does not change meanwhile, one read.
-ReadResult ReadSmallFile(const std::wstring& path, ReadBuffer& buffer, std::size_t& size) {
+ReadResult ReadSmallFile(const std::wstring& path, ByteBuffer& buffer, std::size_t& size) {
     // Non-blocking, so that opening a pipe does not wait for a writer.
     const int fd = ::open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return ReadResult::Failed;
@@ -70,12 +58,7 @@ ReadResult ReadSmallFile(const std::wstring& path, ReadBuffer& buffer, std::size
     buffer.Reserve(static_cast<std::size_t>(expected) + 1);
     size = 0;
     for (;;) {
-        if (size == buffer.capacity) {  // the file grew since fstat
-            ReadBuffer larger;
-            larger.Reserve(buffer.capacity * 2);
-            std::memcpy(larger.bytes.get(), buffer.bytes.get(), size);
-            buffer = std::move(larger);
-        }
+        if (size == buffer.capacity) buffer.Reserve(buffer.capacity * 2, size);  // the file grew since fstat
         const ssize_t got = ::read(fd, buffer.bytes.get() + size, buffer.capacity - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -120,7 +103,7 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     *bytes = nullptr;
     *size = 0;
     if (!usable_) return Verdict::Unknown;
-    thread_local ReadBuffer buffer;
+    thread_local ByteBuffer buffer;
     platform::MappedFile mapping;
     const char* data = nullptr;
     std::size_t length = 0;

@@ -4,6 +4,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "literal_byte_replace.h"
 #include "literal_byte_search.h"
 #include "literal_prefilter.h"
 
@@ -11,6 +12,7 @@
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
 
+#include "platform/files.h"
 #include "platform/process.h"
 
 #include <exception>
@@ -68,9 +70,9 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     const ContentLimits limits = CurrentContentLimits();
 
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
-    // it: settle the file without reading and decoding it. A search for plain text in a small
-    // file is done on its bytes. (Options under which the result would differ keep the full
-    // path.)
+    // it: settle the file without reading and decoding it. A search or replace of plain text
+    // in a small file is done on its bytes. (Options under which the result would differ keep
+    // the full path.)
     if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
         !w.tryAllEncodings && !w.forceUtf8) {
         const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
@@ -82,12 +84,23 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             return running.load() == 0 ? -1 : 0;
         }
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
-            content_scan::PlainLiteral(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            content_scan::PlainLiteralText(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
             const LiteralForms forms{prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
                                      prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes()};
-            const int outcome = running.load() == 0 ? -1
-                                                    : SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms,
-                                                                           binaryThreshold, w.firstMatchOnly);
+            const bool live = running.load() != 0;
+            int outcome = -1;
+            if (live && w.replaceMode) {
+                CSequenceTemplate<wchar_t> replacement(w.rawReplacementText, w.replacementText);
+                replacement.SetPathPlaceholders(item.path, platform::kSeparator);
+                outcome = ReplaceLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold,
+                                                w.firstMatchOnly, replacement, running,
+                                                [&](const char* data, std::size_t count) {
+                                                    return WriteAndCommit(item, data, count);
+                                                });
+            } else if (live) {
+                outcome = SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold,
+                                               w.firstMatchOnly);
+            }
             if (outcome != kByteSearchNotHandled) {
                 item.index = fileCounter.fetch_add(1) + 1;
                 return outcome;

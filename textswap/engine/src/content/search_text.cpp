@@ -4,6 +4,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "literal_byte_replace.h"
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
 #include "textswap/sequence_template.h"
@@ -76,6 +77,11 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // bytes that do not decode (they came back as "?" or U+FFFD), a NUL in UTF-8 text, an odd
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
+    // The reader keeps big-endian units swapped; binary text is written back as ANSI.
+    const std::int32_t form = buffer.encoding == ENC_UTF16BE ? ENC_UTF16LE
+                              : buffer.encoding == ENC_BINARY ? ENC_ANSI
+                                                              : buffer.encoding;
+    if (BytesRoundTrip(buffer.data.data(), buffer.size, form)) return true;
     std::string bytes;
     bool exact = true;
     buffer.EncodeInto(buffer.text, &bytes, exact);
@@ -168,16 +174,17 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
-    if (!buffer.WriteTo(temp)) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
-    if (CommitFile(item, item.root, temp, 0) < 1) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
+    if (!buffer.hasData || !WriteAndCommit(item, buffer.data.data(), buffer.size)) return -1;
     return hits;
+}
+
+bool CSearchImpl::WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size) {
+    const std::wstring temp = item.path + L"_" + MakeTimestamp(work.processId, false) + work.tempExtension;
+    if (!WriteNewFile(temp, bytes, size) || CommitFile(item, item.root, temp, 0) < 1) {
+        platform::DeleteFileAt(temp);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace textswap
