@@ -5,6 +5,7 @@
 // group's counters, so an idle call that comes late, or while a unit is being claimed, can
 // neither end a job early nor leave a file to be settled after SEARCH_FINISHED.
 #include <exception>
+#include <utility>
 
 #include "foundation/debug_trace.h"
 #include "textswap/search_impl.h"
@@ -134,6 +135,8 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
         progressPath = item.path;
         progressName = item.DisplayName();
     }
-    const std::int32_t index = AddResult(item);
+    // The item is spent once settled: its hits and line texts move into the list instead of
+    // being copied.
+    const std::int32_t index = AddResult(std::move(item));
     work.NotifyResult(true, index);
 }
