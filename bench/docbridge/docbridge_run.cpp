@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "docbridge/plugin_protocol.h"
-#include "text_convert.h"
+#include "docbridge/text_convert.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 #include "textswap/text_file_buffer.h"
 
+using namespace textswap;
+
 namespace {
 
 constexpr std::size_t kSize = 4 << 20;

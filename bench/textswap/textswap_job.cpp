@@ -23,6 +23,9 @@
 #include "textswap/content_limits.h"
 #include "textswap/search.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 struct Finish {

@@ -32,6 +32,9 @@
 #include "uikit/list_view.h"
 #include "uikit/test_hooks.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 constexpr int kRows = 100'000;

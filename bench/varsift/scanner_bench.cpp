@@ -5,6 +5,8 @@
 #include "varsift/prefilter.h"
 #include "varsift/search_match.h"
 
+using namespace varsift;
+
 namespace {
 
 class CountingMatcher : public CSearchMatch {

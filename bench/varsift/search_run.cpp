@@ -17,6 +17,9 @@
 #include "varsift/prefilter.h"
 #include "varsift/search_var.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace {
 
 // Hits are counted in per-thread slots: one shared counter would make the workers fight over

@@ -5,6 +5,8 @@
 #include "varsift/rename_executor.h"
 #include "varsift/rename_rules.h"
 
+using namespace varsift;
+
 namespace {
 
 void RenameText(benchmark::State& state, const char16_t* name, const char16_t* typed) {

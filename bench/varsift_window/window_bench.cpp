@@ -23,6 +23,8 @@
 #include "uikit/app.h"
 #include "uikit/test_hooks.h"
 
+using namespace varsift;
+
 namespace {
 
 std::string g_version;

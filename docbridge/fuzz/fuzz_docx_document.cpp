@@ -1,7 +1,7 @@
 // libFuzzer target: parsing a main document part, the run walk and the re-printing of the
 // .docx handler.
 #include "docx_document.h"
-#include "docx_handler.h"
+#include "docbridge/docx_handler.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_convert.h"
+#include "docbridge/text_convert.h"
 
 struct FuzzInput {
   int flags = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plug_context.h"
+#include "docbridge/plug_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -1,6 +1,6 @@
 // libFuzzer target: the .xlsx handler's byte scan and rebuild of a shared-strings part.
 #include "fuzz_input.h"
-#include "xlsx_handler.h"
+#include "docbridge/xlsx_handler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zip_entry.h"
+#include "docbridge/zip_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reader works on files: one scratch file per fuzzing process.

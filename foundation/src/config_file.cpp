@@ -5,6 +5,8 @@
 #include "foundation/conversions.h"
 #include "platform/files.h"
 
+namespace foundation {
+
 bool CConfigFile::SetFileName(const std::wstring& name) {
     if (name == fileName) return false;
     fileName = name;
@@ -26,3 +28,5 @@ bool CConfigFile::ReadAll(std::string& out) const {
         return false;
     }
 }
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 
 #include "platform/codepage.h"
 
+namespace foundation {
+
 // Each conversion works on the text up to its first NUL, as C-string conversions do.
 
 std::wstring AnsiToWide(const std::string& text) {
@@ -22,3 +24,5 @@ std::string WideToUtf8(const std::wstring& text) {
 std::string WideToAnsi(const std::wstring& text) {
     return platform::EncodeAnsi(text.c_str(), std::wcslen(text.c_str()));
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "foundation/conversions.h"
 #include "platform/clock.h"
 
+namespace foundation {
+
 void DebugTrace(const char* /*sourceFile*/, const char* function, int line, const wchar_t* format, ...) {
     constexpr std::size_t kBuffer = 4086;
     wchar_t message[kBuffer];
@@ -26,3 +28,5 @@ void DebugTrace(const char* /*sourceFile*/, const char* function, int line, cons
     out.push_back('\n');
     std::fwrite(out.data(), 1, out.size(), stderr);
 }
+
+}  // namespace foundation

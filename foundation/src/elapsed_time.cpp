@@ -2,6 +2,8 @@
 
 #include "foundation/text_utils.h"
 
+namespace foundation {
+
 std::wstring FormatElapsedTime(unsigned milliseconds) {
     if (milliseconds == 0) return L"0.00秒";
     struct Unit {
@@ -16,3 +18,5 @@ std::wstring FormatElapsedTime(unsigned milliseconds) {
     }
     return std::to_wstring(milliseconds) + L"毫秒";
 }
+
+}  // namespace foundation

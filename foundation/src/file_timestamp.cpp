@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace foundation {
+
 namespace {
 int YearBase(int year) {
     if (year >= 3000 && year < 6000) return year / 1000 * 1000;
@@ -19,3 +21,5 @@ std::wstring MakeFileTimestamp(const platform::LocalTime& t, unsigned long numbe
 std::wstring MakeFileTimestamp(unsigned long number, bool withUnderscores) {
     return MakeFileTimestamp(platform::CurrentLocalTime(), number, withUnderscores);
 }
+
+}  // namespace foundation

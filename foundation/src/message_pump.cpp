@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+namespace foundation {
+
 namespace {
 
 std::mutex g_pumpMutex;
@@ -49,3 +51,5 @@ int WaitWithMessagePump(const WaitStep& waitSome) {
         if (pump) pump();
     }
 }
+
+}  // namespace foundation

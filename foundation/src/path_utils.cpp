@@ -7,6 +7,8 @@
 #include "foundation/shell_hooks.h"
 #include "platform/files.h"
 
+namespace foundation {
+
 std::wstring GetFileExtension(const std::wstring& path) {
     std::size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos) return {};
@@ -88,3 +90,5 @@ bool ShowInExplorer(const std::wstring& path) {
     const ShellHooks& hooks = CurrentShellHooks();
     return hooks.showInFolder ? hooks.showInFolder(path) : false;
 }
+
+}  // namespace foundation

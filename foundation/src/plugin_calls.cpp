@@ -8,6 +8,8 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
+namespace foundation {
+
 std::string BuildPackedPath(const std::wstring& path) {
     // The path's own bytes: a name that is no UTF-8 goes as it is (the plug-in keeps such
     // bytes), never altered into the name of another file.
@@ -59,3 +61,5 @@ std::wstring FromPluginText(const char16_t* text) {
     while (text[n]) ++n;
     return platform::DecodeUtf16(text, n);
 }
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 #include "foundation/text_utils.h"
 #include "platform/files.h"
 
+namespace foundation {
+
 bool CPluginRegistry::Load(const std::wstring& folder, const std::wstring& fileName) {
     platform::ModuleHandle module = platform::LoadModule(platform::JoinPath(folder, fileName));
     if (!module) return false;
@@ -56,3 +58,5 @@ const PluginEntry* CPluginRegistry::FindByExtension(const std::wstring& extensio
     auto it = pluginsByExt.find(extension);
     return it == pluginsByExt.end() ? nullptr : &it->second;
 }
+
+}  // namespace foundation

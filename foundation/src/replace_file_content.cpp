@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 
+namespace foundation {
+
 bool ReplaceFileContent(const std::wstring& path, const std::string& content) {
     std::wstring target = path;
     platform::EntryInfo info;
@@ -21,3 +23,5 @@ bool ReplaceFileContent(const std::wstring& path, const std::string& content) {
     }
     return platform::WriteFileAtomically(target, content.data(), content.size());
 }
+
+}  // namespace foundation

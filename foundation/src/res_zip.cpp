@@ -10,6 +10,8 @@
 #include "foundation/path_utils.h"
 #include "platform/codepage.h"
 
+namespace foundation {
+
 namespace {
 
 unsigned g_lastResult = RZ_OK;
@@ -304,3 +306,5 @@ unsigned ResZipClose(ResZip* zip) {
     delete zip;
     return Result(RZ_OK);
 }
+
+}  // namespace foundation

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace foundation {
+
 namespace {
 const CarriedResource* g_table = nullptr;
 std::size_t g_count = 0;
@@ -17,3 +19,5 @@ ResourceView FindCarriedResource(const char* type, int id) {
         if (g_table[i].id == id && std::strcmp(g_table[i].type, type) == 0) return {g_table[i].data, g_table[i].size};
     return {};
 }
+
+}  // namespace foundation

@@ -1,5 +1,7 @@
 #include "foundation/shell_hooks.h"
 
+namespace foundation {
+
 namespace {
 ShellHooks& Hooks() {
     static ShellHooks hooks;
@@ -10,3 +12,5 @@ ShellHooks& Hooks() {
 void InstallShellHooks(ShellHooks hooks) { Hooks() = std::move(hooks); }
 
 const ShellHooks& CurrentShellHooks() { return Hooks(); }
+
+}  // namespace foundation

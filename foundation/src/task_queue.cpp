@@ -4,7 +4,7 @@
 
 #include "foundation/message_pump.h"
 
-namespace epool {
+namespace foundation::epool {
 
 mpmc_ring::mpmc_ring() {
     cells_ = storage_.data();
@@ -169,4 +169,4 @@ unsigned c_epool::dispatch_thread(c_epool* queue) {
     return finish();
 }
 
-}  // namespace epool
+}  // namespace foundation::epool

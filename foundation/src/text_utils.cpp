@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 
+namespace foundation {
+
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from, const std::wstring& to) {
     if (from.empty()) return text;
     std::wstring out;
@@ -101,3 +103,5 @@ std::wstring FixedText(double value, int decimals) {
     if (written.ec != std::errc()) return {};
     return std::wstring(digits, written.ptr);
 }
+
+}  // namespace foundation

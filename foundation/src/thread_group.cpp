@@ -5,6 +5,8 @@
 
 #include "foundation/message_pump.h"
 
+namespace foundation {
+
 std::atomic<int> PlThreadGroup::createLimitForTests{-1};
 
 PlThreadGroup::~PlThreadGroup() {
@@ -170,3 +172,5 @@ unsigned PlThreadGroup::VarsiftThreadCount(unsigned processors) {
 unsigned PlThreadGroup::TextswapThreadCount(unsigned processors) {
     return std::min(64u, std::min(16u, 2u * std::max(2u, processors)));
 }
+
+}  // namespace foundation

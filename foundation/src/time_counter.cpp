@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+namespace foundation {
+
 void CTimeCounter::InitOnce() {
     if (initialized) return;
     ticksPerMs = platform::kCountsPerMillisecond;
@@ -18,3 +20,5 @@ int CTimeCounter::ElapsedMs(std::int64_t startCount) {
     auto elapsed = static_cast<std::int64_t>(static_cast<double>(platform::MonotonicCount() - startCount) / ticksPerMs);
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed)));
 }
+
+}  // namespace foundation

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+namespace foundation {
+
 CUtf8Buffer::CUtf8Buffer(std::size_t reserve) {
     bytes_.reserve(reserve);
     units_.reserve(reserve);
@@ -26,3 +28,5 @@ bool CUtf8Buffer::ToWide(const std::string& bytes, std::wstring& out) {
     out.assign(converted);
     return true;
 }
+
+}  // namespace foundation

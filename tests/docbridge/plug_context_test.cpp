@@ -1,9 +1,9 @@
 // Unpacking of path packets by the plug-in context.
 #include <gtest/gtest.h>
 
-#include "plug_context.h"
+#include "docbridge/plug_context.h"
 #include "plugin_host.h"
-#include "text_convert.h"
+#include "docbridge/text_convert.h"
 
 namespace docbridge {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "text_convert.h"
+#include "docbridge/text_convert.h"
 
 namespace docbridge_test {
 

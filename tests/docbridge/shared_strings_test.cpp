@@ -5,12 +5,12 @@
 
 #include <random>
 
-#include "byte_block.h"
-#include "docx_handler.h"
+#include "docbridge/byte_block.h"
+#include "docbridge/docx_handler.h"
 #include "test_support.h"
-#include "text_convert.h"
-#include "xlsx_handler.h"
-#include "zip_entry.h"
+#include "docbridge/text_convert.h"
+#include "docbridge/xlsx_handler.h"
+#include "docbridge/zip_entry.h"
 
 namespace docbridge {
 namespace {

@@ -2,8 +2,8 @@
 // and on UTF-8 bytes.
 #include <gtest/gtest.h>
 
-#include "doc_handler.h"
-#include "text_convert.h"
+#include "docbridge/doc_handler.h"
+#include "docbridge/text_convert.h"
 
 namespace docbridge {
 namespace {

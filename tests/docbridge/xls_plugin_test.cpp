@@ -7,7 +7,7 @@
 
 #include "plugin_host.h"
 #include "test_support.h"
-#include "text_convert.h"
+#include "docbridge/text_convert.h"
 
 namespace docbridge_test {
 namespace {

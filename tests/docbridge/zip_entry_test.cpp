@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "test_support.h"
-#include "zip_entry.h"
+#include "docbridge/zip_entry.h"
 
 namespace docbridge {
 namespace {

@@ -7,6 +7,8 @@
 
 #include "temp_folder.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(ConfigFile, SetFileNameComposeAndRead) {

@@ -7,6 +7,8 @@
 #include "foundation/shell_hooks.h"
 #include "temp_folder.h"
 
+using namespace foundation;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "temp_folder.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(PluginProtocol, PacketRoundTripsThroughLzf) {

@@ -6,6 +6,8 @@
 
 #include "temp_folder.h"
 
+using namespace foundation;
+
 namespace fs = std::filesystem;
 
 namespace {

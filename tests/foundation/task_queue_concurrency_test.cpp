@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace foundation;
+
 namespace {
 
 // A gate a task can wait on until the test opens it.

@@ -10,6 +10,8 @@
 #include "foundation/utf8_buffer.h"
 #include "foundation/version.h"
 
+using namespace foundation;
+
 namespace {
 
 TEST(TextUtils, ParseSizeText) {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace foundation;
+
 namespace {
 
 // An engine in the shape both tools use: its own queue, a job flag ended once by an

@@ -21,6 +21,8 @@
 #include "uikit/host_dialog.h"
 #include "uikit/test_hooks.h"
 
+using namespace foundation;
+
 using namespace uikit;
 namespace fs = std::filesystem;
 

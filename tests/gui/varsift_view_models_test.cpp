@@ -11,6 +11,8 @@
 #include "temp_folder.h"
 #include "var_tabs.h"
 
+using namespace varsift;
+
 namespace fs = std::filesystem;
 
 namespace {

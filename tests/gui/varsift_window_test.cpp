@@ -15,6 +15,8 @@
 #include "uikit/app.h"
 #include "uikit/test_hooks.h"
 
+using namespace foundation;
+
 using namespace uikit;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "temp_folder.h"
 
+using namespace foundation;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "platform/files.h"
 
+using namespace textswap;
+
 namespace {
 
 using content_test::ReadFile;

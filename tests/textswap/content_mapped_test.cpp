@@ -9,6 +9,9 @@
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 using content_test::Encode;

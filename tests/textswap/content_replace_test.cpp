@@ -11,6 +11,8 @@
 #include "support/content_job.h"
 #include "textswap/encoding.h"
 
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

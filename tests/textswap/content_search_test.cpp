@@ -7,6 +7,8 @@
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 
+using namespace textswap;
+
 namespace {
 
 using content_test::Encode;

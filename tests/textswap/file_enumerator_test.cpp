@@ -7,6 +7,8 @@
 #include "platform/file_attributes.h"
 #include "textswap/file_enumerator.h"
 
+using namespace textswap;
+
 namespace {
 
 // Every entry of a walk that descends into every folder, as paths relative to the root.

@@ -11,6 +11,9 @@
 #include "support/plugin_folder.h"
 #include "support/record_lines.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,9 @@
 #include "platform/files.h"
 #include "textswap/encoding.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

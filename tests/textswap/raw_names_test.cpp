@@ -13,6 +13,8 @@
 #include "textswap/encoding.h"
 #include "textswap/search_impl.h"
 
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "textswap/backup_files.h"
 #include "textswap/search_impl.h"
 
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

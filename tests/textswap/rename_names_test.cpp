@@ -14,6 +14,9 @@
 #include "support/record_lines.h"
 #include "textswap/search_impl.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace fs = std::filesystem;
 using content_test::ReadFile;
 using content_test::Snapshot;

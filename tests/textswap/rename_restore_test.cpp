@@ -14,6 +14,8 @@
 #include "textswap/encoding.h"
 #include "textswap/search_impl.h"
 
+using namespace textswap;
+
 namespace fs = std::filesystem;
 using content_test::Encode;
 using content_test::ReadFile;

@@ -15,6 +15,9 @@
 #include "textswap/backup_record.h"
 #include "textswap/text_functions.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

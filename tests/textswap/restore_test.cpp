@@ -9,6 +9,9 @@
 #include "textswap/backup_record.h"
 #include "textswap/encoding.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,9 @@
 #include "textswap/search_impl.h"
 #include "textswap/search_info.h"
 
+using namespace foundation;
+using namespace textswap;
+
 TEST(SearchInfo, GetResultOutOfRangeOrLockedIsInvalid) {
     CSearchInfoImpl info;
     info.Reset();

@@ -9,6 +9,9 @@
 #include "support/temp_tree.h"
 #include "textswap/search_impl.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 class JobTest : public testing::Test {

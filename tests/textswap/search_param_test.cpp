@@ -5,6 +5,9 @@
 #include "textswap/search_error.h"
 #include "textswap/search_param.h"
 
+using namespace foundation;
+using namespace textswap;
+
 TEST(SearchParam, ResetValues) {
     CSearchParam p;
     EXPECT_EQ(p.excludeSuffixes, L"qvbak");

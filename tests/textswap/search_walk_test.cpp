@@ -8,6 +8,9 @@
 #include "support/temp_tree.h"
 #include "textswap/search_impl.h"
 
+using namespace foundation;
+using namespace textswap;
+
 namespace {
 
 class WalkTest : public testing::Test {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace textswap;
+
 namespace {
 
 // The replacement as a text-mode job hands it to the formatter.

@@ -11,6 +11,8 @@
 
 #include "../support/temp_folder.h"
 
+using namespace textswap;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "textswap/mapped_file.h"
 #include "textswap/text_file_buffer.h"
 
+using namespace textswap;
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> values) {

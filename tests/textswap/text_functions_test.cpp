@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "textswap/text_functions.h"
 
+using namespace textswap;
+
 using Strings = std::vector<std::wstring>;
 
 TEST(TextFunctions, SplitText) {

@@ -13,6 +13,8 @@
 #include "foundation/elapsed_time.h"
 #include "support/test_app.h"
 
+using namespace foundation;
+
 TEST(ApplicationLocale, NumbersKeepTheirDecimalPointUnderADesktopLocaleWithAComma) {
     if (QCoreApplication::instance() != nullptr) GTEST_SKIP() << "needs a process without an application yet";
     CommaLocale comma;

@@ -11,6 +11,8 @@
 #include "support/recording_wnd.h"
 #include "support/test_app.h"
 
+using namespace foundation;
+
 using namespace uikit;
 
 namespace {

@@ -16,6 +16,9 @@
 #include "varsift/rename_executor.h"
 #include "varsift/search_var.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "support/rename_files.h"
 #include "varsift/rename_executor.h"
 
+using namespace varsift;
+
 namespace {
 
 using rename_test::Gbk;

@@ -10,6 +10,8 @@
 #include "varsift/rename_rules.h"
 #include "varsift/search_var.h"
 
+using namespace varsift;
+
 namespace {
 
 using rename_test::BackdateFile;

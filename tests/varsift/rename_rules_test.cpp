@@ -6,6 +6,8 @@
 
 #include "platform/codepage.h"
 
+using namespace varsift;
+
 namespace {
 
 // pattern, replacement, mode

@@ -5,6 +5,8 @@
 
 #include "support/recording_matcher.h"
 
+using namespace varsift;
+
 namespace {
 
 class PlainMatcher : public CSearchMatch {

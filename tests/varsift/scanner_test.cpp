@@ -6,6 +6,8 @@
 #include "support/recording_matcher.h"
 #include "varsift/scanner_support.h"
 
+using namespace varsift;
+
 namespace {
 
 struct ScanCase {

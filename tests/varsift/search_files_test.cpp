@@ -6,6 +6,8 @@
 #include "support/recording_matcher.h"
 #include "varsift/search_files.h"
 
+using namespace varsift;
+
 namespace {
 
 TEST(SearchFiles, ExtensionFilter) {

@@ -9,6 +9,9 @@
 #include "support/search_recorder.h"
 #include "varsift/search_var.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace {
 
 class SearchStop : public testing::Test {

@@ -13,6 +13,9 @@
 #include "support/search_recorder.h"
 #include "varsift/search_var.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace {
 
 class SearchEngine : public testing::Test {

@@ -7,6 +7,8 @@
 #include "support/recording_matcher.h"
 #include "support/rename_files.h"
 
+using namespace varsift;
+
 namespace {
 
 using rename_test::BackdateFile;

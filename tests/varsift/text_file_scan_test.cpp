@@ -9,6 +9,8 @@
 #include "support/recording_matcher.h"
 #include "varsift/prefilter.h"
 
+using namespace varsift;
+
 namespace {
 
 std::vector<std::string> SearchFile(RecordingMatcher& m, const std::wstring& path) {

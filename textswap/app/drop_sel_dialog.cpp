@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+using namespace textswap;
+
 using namespace uikit;
 
 std::vector<std::wstring> CDropselDriver::EntriesOf(const CYamlConfig& settings, int kind) {

@@ -14,13 +14,13 @@
 // What the drop-down shows: the history of the kind, in the order the settings keep it.
 class CDropselDriver {
 public:
-    static std::vector<std::wstring> EntriesOf(const CYamlConfig& settings, int kind);
+    static std::vector<std::wstring> EntriesOf(const textswap::CYamlConfig& settings, int kind);
 };
 
 class CDropSelDlg : public uikit::SHostDialog, public CDropselDriver {
 public:
     // settings is read only and must outlive the dialog.
-    CDropSelDlg(const CYamlConfig* settings, int kind);
+    CDropSelDlg(const textswap::CYamlConfig* settings, int kind);
 
     std::wstring selectedText;  // the entry chosen by double-click; empty until then
     int kind;                   // 1 search texts, 2 replacement texts
@@ -33,5 +33,5 @@ protected:
 private:
     void OnInitDialog();
 
-    const CYamlConfig* settings_;
+    const textswap::CYamlConfig* settings_;
 };

@@ -31,7 +31,7 @@
 
 // Posted by a job body that the engine refused to start (no SEARCH_STARTED was sent);
 // wParam is the JobKind.
-constexpr unsigned WM_JOB_REFUSED = WM_USER_BASE + 0x2002;
+constexpr unsigned WM_JOB_REFUSED = foundation::WM_USER_BASE + 0x2002;
 
 class CMainFrameDriver : public uikit::MainFrameDriverBase {
 public:
@@ -106,9 +106,9 @@ public:
     std::atomic<int> rowCount{0};
     JobKind jobKind = JOB_SEARCH;
     SortState sortState;
-    std::shared_ptr<CYamlConfig> settings;
-    std::shared_ptr<epool::c_epool> taskQueue;
-    std::shared_ptr<CSearch> search;
+    std::shared_ptr<textswap::CYamlConfig> settings;
+    std::shared_ptr<foundation::epool::c_epool> taskQueue;
+    std::shared_ptr<textswap::CSearch> search;
     std::unique_ptr<CResultsModel> results;
 
     uikit::CtrlRef pathCombo, browseButton, searchEdit, replaceEdit, searchDropButton, replaceDropButton;
@@ -127,7 +127,7 @@ public:
 private:
     std::uint32_t TickedOptions() const;
     // Hands the job body to the task queue; a refused post leaves the window idle.
-    void PostJob(JobKind kind, std::function<bool(CSearchImpl&)> body);
+    void PostJob(JobKind kind, std::function<bool(textswap::CSearchImpl&)> body);
     void ShowError(const std::wstring& text);
 
     bool shutDown_ = false;

@@ -11,6 +11,9 @@
 #include "uikit/app.h"
 #include "uikit/message_box.h"
 
+using namespace foundation;
+using namespace textswap;
+
 using namespace uikit;
 
 bool CMainFrameDriver::ValidateRequest(bool replace, std::wstring& path, std::wstring& searchText,

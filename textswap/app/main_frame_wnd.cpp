@@ -3,6 +3,8 @@
 #include "foundation/search_events.h"
 #include "uikit/message_box.h"
 
+using namespace foundation;
+
 using namespace uikit;
 
 void CMainFrameWnd::ApplySavedSize() { ApplySavedState({settings->ct, settings->cx, settings->cy}); }

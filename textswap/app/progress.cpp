@@ -2,6 +2,8 @@
 
 #include "foundation/elapsed_time.h"
 
+using namespace foundation;
+
 namespace {
 
 struct JobTexts {

@@ -3,6 +3,8 @@
 #include "foundation/file_timestamp.h"
 #include "uikit/app.h"
 
+using namespace foundation;
+
 std::wstring RecordFileName(const platform::LocalTime& time, unsigned long processId) {
     return MakeFileTimestamp(time, processId, true) + L"." + kBackupSuffix;
 }

@@ -6,6 +6,9 @@
 #include "textswap/search_param.h"
 #include "uikit/app.h"
 
+using namespace foundation;
+using namespace textswap;
+
 std::wstring RequestProblem(bool replace, const RequestTexts& request) {
     if (request.path.empty()) return L"请选择搜索路径!";
     if (!FolderExists(request.path) && !platform::IsRegularFile(request.path)) return L"搜索目录不存在,请重新选择!";

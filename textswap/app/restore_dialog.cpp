@@ -5,6 +5,9 @@
 #include "uikit/message_box.h"
 #include "uikit/shell.h"
 
+using namespace foundation;
+using namespace textswap;
+
 using namespace uikit;
 
 namespace {

@@ -26,7 +26,7 @@ public:
     uikit::CtrlRef restoreCheck;  // chk_restore_qvbak
     uikit::CtrlRef deleteCheck;   // chk_del_qvbak
     uikit::SHostWnd* host = nullptr;
-    CYamlConfig* settings = nullptr;
+    textswap::CYamlConfig* settings = nullptr;
 
     std::wstring recordFile;
     bool restoreChosen = false;
@@ -36,7 +36,7 @@ public:
 class CRestoreDlg : public uikit::SHostDialog, public CRestoreDlgDriver {
 public:
     // settings must outlive the dialog.
-    explicit CRestoreDlg(CYamlConfig* settings);
+    explicit CRestoreDlg(textswap::CYamlConfig* settings);
 
 protected:
     bool HandleEvent(const uikit::UiEvent& event) override;

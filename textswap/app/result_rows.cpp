@@ -6,6 +6,8 @@
 
 #include "result_texts.h"
 
+using namespace textswap;
+
 ResultRow RowOf(std::int32_t index, const CSearchFileItem& item) {
     ResultRow row;
     row.resultIndex = index;

@@ -9,8 +9,8 @@
 #include "textswap/search_info.h"
 
 // The row of result `index`.
-ResultRow RowOf(std::int32_t index, const CSearchFileItem& item);
+ResultRow RowOf(std::int32_t index, const textswap::CSearchFileItem& item);
 
 // Appends the rows of results [first, last) to rows, at most `limit` of them, and stops early
 // at the end of the result list. False, with nothing appended, when a writer holds the lock.
-bool ReadResultRows(CSearchInfoImpl& engine, int first, int last, int limit, std::vector<ResultRow>& rows);
+bool ReadResultRows(textswap::CSearchInfoImpl& engine, int first, int last, int limit, std::vector<ResultRow>& rows);

@@ -5,6 +5,8 @@
 #include "foundation/text_utils.h"
 #include "platform/clock.h"
 
+using namespace foundation;
+
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;

@@ -8,6 +8,8 @@
 #include "platform/process.h"
 #include "uikit/logger.h"
 
+using namespace foundation;
+
 CApp g_app;
 
 CApp::~CApp() { Exit(); }

@@ -14,6 +14,8 @@
 #include "uikit/host_wnd.h"
 #include "uikit/shell.h"
 
+using namespace foundation;
+
 namespace uikit {
 
 SApplication::SApplication(int& argc, char** argv, const std::string& hostClassName)

@@ -20,6 +20,8 @@
 #include "uikit/host_wnd.h"
 #include "uikit/menu.h"
 
+using namespace foundation;
+
 namespace uikit {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "foundation/path_utils.h"
 #include "platform/files.h"
 
+using namespace foundation;
+
 namespace {
 
 bool EndsWith(const std::wstring& text, const std::wstring& tail) {

@@ -19,6 +19,9 @@
 #include "tab_header_binder.h"
 #include "uikit/app.h"
 
+using namespace foundation;
+using namespace varsift;
+
 using uikit::ControlKind;
 
 CMainFrameDriver::CMainFrameDriver() = default;

@@ -103,7 +103,7 @@ public:
     // The context menu of a used list at row: remark or rename.
     void OnListContextMenu(QListView* list, int row);
     // A confirmed rename: every file of the name's hits rewritten, then the final message.
-    void ApplyRename(VarKind kind, const std::wstring& name, const std::vector<RenameRule>& rules);
+    void ApplyRename(varsift::VarKind kind, const std::wstring& name, const std::vector<varsift::RenameRule>& rules);
 
     // The page whose used list is list; -1 for any other list.
     int UsedListPage(const QWidget* list) const;
@@ -124,7 +124,7 @@ public:
     std::unique_ptr<STabCtrlHeaderBinder> tabBinder;
     std::unique_ptr<LoadingAnimation> loadingAnimation;
 
-    CCritSec hitLock;
+    foundation::CCritSec hitLock;
     int animFrame = 0;
     std::atomic<bool> searching{false};
     HitMap hitMap;  // guarded by hitLock while a search runs
@@ -141,17 +141,17 @@ public:
     // The user pressed the stop button during the running search.
     bool stopRequested = false;
 
-    std::shared_ptr<epool::c_epool> taskQueue;
-    std::shared_ptr<CSearchVar> engine;
-    std::shared_ptr<CYamlConfig> config;
-    std::shared_ptr<CVarUseDriver> remarks;
+    std::shared_ptr<foundation::epool::c_epool> taskQueue;
+    std::shared_ptr<varsift::CSearchVar> engine;
+    std::shared_ptr<varsift::CYamlConfig> config;
+    std::shared_ptr<varsift::CVarUseDriver> remarks;
 
 private:
     QTreeView* Tree() const;
     // The display map of a display page; null for any other page.
     DisplayMap* DisplayMapOf(int tab);
     // The hits of name for a rename of kind, or for the page tab; null when there are none.
-    const std::vector<VarHit>* HitsOfName(const std::wstring& name, DisplayMap* displayMap) const;
+    const std::vector<varsift::VarHit>* HitsOfName(const std::wstring& name, DisplayMap* displayMap) const;
     // The request row, tab headers and pages: disabled while the overlay covers them, so
     // that no key reaches them during a search.
     void SetRequestEnabled(bool enabled);

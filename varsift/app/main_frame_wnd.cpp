@@ -7,6 +7,8 @@
 #include "foundation/search_events.h"
 #include "name_list_model.h"
 
+using namespace foundation;
+
 using namespace uikit;
 
 void CMainFrameWnd::ApplySavedSize() { ApplySavedState({config->ct, config->cx, config->cy}); }

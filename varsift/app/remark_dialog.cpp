@@ -5,6 +5,8 @@
 
 #include "varsift/remarks_store.h"
 
+using namespace varsift;
+
 using namespace uikit;
 
 CRemarkDlg::CRemarkDlg() : SHostDialog("LAYOUT:XML_REMARK") {}

@@ -8,6 +8,8 @@
 #include "uikit/message_box.h"
 #include "varsift/rename_rules.h"
 
+using namespace varsift;
+
 using namespace uikit;
 
 CReplaceDlg::CReplaceDlg() : SHostDialog("LAYOUT:XML_REPLACE") {}

@@ -19,8 +19,8 @@ public:
     uikit::CtrlRef newNameEdit;      // ed_new_var
     std::wstring versionDir;         // set by the caller
     std::wstring sourceName;         // set by the caller
-    std::vector<RenameRule> rules;   // the result
-    VarKind kind = 0;
+    std::vector<varsift::RenameRule> rules;   // the result
+    varsift::VarKind kind = 0;
     std::wstring core;  // the pre-fill of ed_new_var
 };
 
@@ -42,9 +42,9 @@ protected:
 
 struct ReplaceDialogResult {
     bool accepted = false;  // closed with OK after the rules were built
-    VarKind kind = 0;
+    varsift::VarKind kind = 0;
     std::wstring sourceName;
-    std::vector<RenameRule> rules;
+    std::vector<varsift::RenameRule> rules;
 };
 
 // Runs the dialog modally on owner.

@@ -11,6 +11,9 @@
 #include "foundation/path_utils.h"
 #include "uikit/menu.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace {
 
 constexpr int kMenuOpenFolder = 1000;

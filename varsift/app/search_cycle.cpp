@@ -13,6 +13,9 @@
 #include "name_list_model.h"
 #include "uikit/message_box.h"
 
+using namespace foundation;
+using namespace varsift;
+
 namespace {
 
 std::uint64_t TickCountMs() {

@@ -11,8 +11,8 @@
 #include "varsift/var_hit.h"
 
 // Variable name (narrow, as the scanner gives it) -> its hits in arrival order.
-using HitMap = std::unordered_map<std::string, std::vector<VarHit>>;
+using HitMap = std::unordered_map<std::string, std::vector<varsift::VarHit>>;
 // Matched text of a display page (N$, S$, HUMAN, GLOBAL, GUILD) -> its hits in order.
-using DisplayMap = std::unordered_map<std::wstring, std::vector<VarHit>>;
+using DisplayMap = std::unordered_map<std::wstring, std::vector<varsift::VarHit>>;
 // File path -> the hits of one name in that file, in order.
-using FileHitMap = std::unordered_map<std::wstring, std::vector<VarHit>>;
+using FileHitMap = std::unordered_map<std::wstring, std::vector<varsift::VarHit>>;

@@ -15,6 +15,8 @@
 #include "remark_dialog.h"
 #include "replace_dialog.h"
 
+using namespace varsift;
+
 namespace {
 
 constexpr int kMenuRemark = 2000;

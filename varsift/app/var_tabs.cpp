@@ -6,6 +6,9 @@
 
 #include "foundation/conversions.h"
 
+using namespace foundation;
+using namespace varsift;
+
 const std::array<VarPage, kVarPageCount> kVarPages = {{
     {"radio_tab_searchresult", "lb_var_nouse", "lb_var_use", VarPageKind::Range, nullptr},
     {"radio_tab_g", "lb_var_nouse_g", "lb_var_use_g", VarPageKind::Range, nullptr},

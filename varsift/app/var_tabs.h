@@ -54,7 +54,7 @@ struct DisplayPage {
     std::vector<std::wstring> names;  // ends with the empty item
     DisplayMap map;
 };
-DisplayPage BuildDisplayPage(const std::vector<VarHit>* hits);
+DisplayPage BuildDisplayPage(const std::vector<varsift::VarHit>* hits);
 
 // The shell's natural order: digit runs compared by value, letters without case. < 0, 0, > 0.
 int NaturalCompare(const std::wstring& a, const std::wstring& b);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace foundation {
+
 // The program's folders, set by the application object at start: the program folder (with
 // a trailing separator) and the data folder beside it.
 void SetCarriedFolders(const std::wstring& appDir, const std::wstring& dataDir);
@@ -56,3 +58,5 @@ void LaunchEditor(const std::wstring& editorPath, const std::vector<std::wstring
 bool StartProgram(const std::wstring& programPath, const std::vector<std::wstring>& arguments);
 // Opens a document with the desktop's program (the toolkit's hook, else xdg-open).
 bool OpenWithDesktop(const std::wstring& path);
+
+}  // namespace foundation

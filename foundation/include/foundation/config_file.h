@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace foundation {
+
 class CConfigFile {
 public:
     virtual ~CConfigFile() = default;
@@ -20,3 +22,5 @@ public:
     std::wstring fileName;
     std::string fullPathUtf8;
 };
+
+}  // namespace foundation

@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace foundation {
+
 std::wstring AnsiToWide(const std::string& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 std::string WideToAnsi(const std::wstring& text);
+
+}  // namespace foundation

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+namespace foundation {
+
 class CCritSec {
 public:
     CCritSec() : initialized(true) {}
@@ -29,3 +31,5 @@ public:
 private:
     CCritSec* section_;
 };
+
+}  // namespace foundation

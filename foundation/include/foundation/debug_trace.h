@@ -2,6 +2,10 @@
 // TRACE:'hh:mm:ss.mmm' <message> FUN:<function>, LINE:<line>
 #pragma once
 
+namespace foundation {
+
 void DebugTrace(const char* sourceFile, const char* function, int line, const wchar_t* format, ...);
 
-#define DEBUG_TRACE(...) DebugTrace(__FILE__, __func__, __LINE__, __VA_ARGS__)
+}  // namespace foundation
+
+#define DEBUG_TRACE(...) ::foundation::DebugTrace(__FILE__, __func__, __LINE__, __VA_ARGS__)

@@ -4,4 +4,8 @@
 
 #include <string>
 
+namespace foundation {
+
 std::wstring FormatElapsedTime(unsigned milliseconds);
+
+}  // namespace foundation

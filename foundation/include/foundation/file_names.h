@@ -3,6 +3,8 @@
 // the folder of backup records inside it, and the suffixes of backups and temporary outputs.
 #pragma once
 
+namespace foundation {
+
 inline constexpr wchar_t kDataFolderName[] = L"datadb";
 inline constexpr wchar_t kPluginFolderName[] = L"plugsearch";
 inline constexpr wchar_t kReplacedFolderName[] = L"replaced";
@@ -10,3 +12,5 @@ inline constexpr wchar_t kReplacedFolderName[] = L"replaced";
 inline constexpr wchar_t kTempSuffix[] = L"qvrepl";
 // Backups and backup record files; the search tool never searches files of this suffix.
 inline constexpr wchar_t kBackupSuffix[] = L"qvbak";
+
+}  // namespace foundation

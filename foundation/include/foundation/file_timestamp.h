@@ -8,6 +8,10 @@
 
 #include "platform/clock.h"
 
+namespace foundation {
+
 std::wstring MakeFileTimestamp(const platform::LocalTime& time, unsigned long number, bool withUnderscores);
 // The same for the local time now.
 std::wstring MakeFileTimestamp(unsigned long number, bool withUnderscores);
+
+}  // namespace foundation

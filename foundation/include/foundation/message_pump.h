@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace foundation {
+
 // waitSome(ms) waits up to ms milliseconds for the awaited thing and returns true once it
 // has happened (it may return false early).
 using WaitStep = std::function<bool(int maxWaitMs)>;
@@ -19,3 +21,5 @@ bool WaitWithMessagePumpFor(const WaitStep& waitSome, int timeoutMs);
 using MessagePump = std::function<void()>;
 // Installs the pump for the calling thread (the UI thread); an empty pump uninstalls it.
 void InstallMessagePump(MessagePump pump);
+
+}  // namespace foundation

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace foundation {
+
 // Text after the last "." anywhere in the path, lower-cased; empty without a ".".
 std::wstring GetFileExtension(const std::wstring& path);
 // True when the path names a folder.
@@ -25,3 +27,5 @@ SubfolderMatch FindSubfolder(const std::wstring& root, const std::wstring& name)
 // Without them BrowseForFolder gives an empty text and ShowInExplorer false.
 std::wstring BrowseForFolder(void* ownerWindow, const std::wstring& startFolder);
 bool ShowInExplorer(const std::wstring& path);
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 
 #include "docbridge/plugin_protocol.h"
 
+namespace foundation {
+
 // The packet of a path: u16 packed length, u16 raw length (little-endian), then the
 // LZF-compressed UTF-8 path: the path's own bytes, also those of a name that is no UTF-8.
 // Lengths are 16-bit as the protocol has them; an empty result means no packet could be made
@@ -31,3 +33,5 @@ std::vector<std::wstring> ListPluginFiles(const std::wstring& folder);
 
 std::u16string ToPluginText(const std::wstring& text);
 std::wstring FromPluginText(const char16_t* text);
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include "foundation/plugin_calls.h"
 #include "platform/module.h"
 
+namespace foundation {
+
 // Which exports a tool needs besides Suffix, Initialize and Display.
 enum class PluginKind {
     TextSearch,      // Search, Replace (textswap)
@@ -50,3 +52,5 @@ public:
 private:
     PluginKind kind_;
 };
+
+}  // namespace foundation

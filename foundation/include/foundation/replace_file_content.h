@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace foundation {
+
 // Writes content to a temporary file beside the target and moves it over the target, so a
 // failed write leaves the old content (and its permission bits stay). A missing file is
 // created. A read-only file or a folder at the path is refused, as opening it for writing
 // would be; a symbolic link gets its target rewritten instead of being replaced.
 bool ReplaceFileContent(const std::wstring& path, const std::string& content);
+
+}  // namespace foundation

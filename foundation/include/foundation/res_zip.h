@@ -9,6 +9,8 @@
 #include "platform/file_attributes.h"
 #include "platform/files.h"
 
+namespace foundation {
+
 enum ResZipResult : unsigned {
     RZ_OK = 0,
     RZ_CANNOT_CREATE = 0x200,
@@ -48,3 +50,5 @@ int ResZipFindItem(ResZip* zip, const std::wstring& name);
 unsigned ResZipLastResult();
 // Test hook: marks a handle as something other than a reader.
 void ResZipSetKindForTests(ResZip* zip, int kind);
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace foundation {
+
 struct CarriedResource {
     const char* type;  // "ZIP"
     int id;
@@ -26,3 +28,5 @@ struct ResourceView {
 };
 // The resource of that type and id; empty when there is none.
 ResourceView FindCarriedResource(const char* type, int id);
+
+}  // namespace foundation

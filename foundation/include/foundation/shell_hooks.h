@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace foundation {
+
 struct ShellHooks {
     std::function<std::wstring(void* ownerWindow, const std::wstring& startFolder)> browseForFolder;
     std::function<bool(const std::wstring& path)> showInFolder;
@@ -13,3 +15,5 @@ struct ShellHooks {
 
 void InstallShellHooks(ShellHooks hooks);
 const ShellHooks& CurrentShellHooks();
+
+}  // namespace foundation

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-namespace epool {
+namespace foundation::epool {
 
 using task_fn = std::function<void(int id, int parameter)>;
 
@@ -95,4 +95,4 @@ private:
     epool_state state_;
 };
 
-}  // namespace epool
+}  // namespace foundation::epool

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace foundation {
+
 // Every occurrence of `from`, left to right and without overlap, replaced by `to`.
 // REQUIRES: from is not empty.
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from, const std::wstring& to);
@@ -20,3 +22,5 @@ std::int64_t ParseSizeText(const std::string& text);
 // The value in fixed notation with `decimals` decimals ("%.2f" for 2), always with a decimal
 // point: the windows run in the desktop's locale, whose separator may be a comma.
 std::wstring FixedText(double value, int decimals);
+
+}  // namespace foundation

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace foundation {
+
 class PlThreadImpl {
 public:
     virtual ~PlThreadImpl() = default;
@@ -98,3 +100,5 @@ private:
     std::condition_variable liveChanged_;
     int live_ = 0;
 };
+
+}  // namespace foundation

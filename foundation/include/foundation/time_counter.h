@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace foundation {
+
 class CTimeCounter {
 public:
     // The tick rate is known at once, so concurrent first calls never write shared fields.
@@ -19,3 +21,5 @@ protected:
 private:
     void InitOnce();
 };
+
+}  // namespace foundation

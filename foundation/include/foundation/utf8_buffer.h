@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace foundation {
+
 class CUtf8Buffer {
 public:
     CUtf8Buffer() = default;
@@ -18,3 +20,5 @@ private:
     std::vector<char> bytes_;
     std::vector<wchar_t> units_;
 };
+
+}  // namespace foundation

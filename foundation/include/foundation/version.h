@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace foundation {
+
 std::wstring GetVersionText();
+
+}  // namespace foundation

@@ -13,6 +13,8 @@
 #include "screenshot.h"
 #include "uikit/app.h"
 
+using namespace foundation;
+
 using namespace uikit;
 namespace fs = std::filesystem;
 

@@ -7,6 +7,8 @@
 #include "support/temp_folder.h"
 #include "textswap/search_param.h"
 
+using namespace textswap;
+
 namespace {
 
 TEST(RequestValidation, EachProblemHasItsMessageInOrder) {

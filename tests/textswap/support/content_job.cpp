@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "textswap/encoding.h"
 
+using namespace textswap;
+
 namespace fs = std::filesystem;
 
 namespace content_test {

@@ -42,19 +42,19 @@ constexpr std::uint32_t kWindowReplaceOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 
 class Job {
 public:
     explicit Job(std::uint32_t options);
-    CSearchImpl& engine() { return *holder_.Engine(); }
+    textswap::CSearchImpl& engine() { return *holder_.Engine(); }
 
     // Runs a search or replace job over root synchronously; true when the job ran.
     bool Search(const std::wstring& root, const std::wstring& text);
     bool Replace(const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
 
     // The result for a file path, or nullptr.
-    const CSearchFileItem* ResultFor(const std::wstring& path);
-    std::vector<CSearchFileItem> Results();
+    const textswap::CSearchFileItem* ResultFor(const std::wstring& path);
+    std::vector<textswap::CSearchFileItem> Results();
 
 private:
     bool Run(bool replace, const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
-    CSearch holder_;
+    textswap::CSearch holder_;
 };
 
 // The encodings every content suite runs its cases in, named for the test list.

@@ -7,6 +7,8 @@
 #include "foundation/search_events.h"
 #include "platform/files.h"
 
+using namespace foundation;
+
 namespace fs = std::filesystem;
 
 TempTree::TempTree() : nativeRoot_(folder_.path().string()) { root_ = platform::WidePath(nativeRoot_); }

@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 
+using namespace varsift;
+
 RecordingMatcher::RecordingMatcher() {
     EXPECT_TRUE(LoadConfig());
     SetRange(0, 999);

@@ -10,17 +10,17 @@
 #include "varsift/search_match.h"
 
 // Loads the carried rules with the range 0..999 and records hits (any thread).
-class RecordingMatcher : public CSearchMatch {
+class RecordingMatcher : public varsift::CSearchMatch {
 public:
     RecordingMatcher();
-    int ReportHit(const VarHit& hit) override;
-    std::vector<VarHit> Hits();
+    int ReportHit(const varsift::VarHit& hit) override;
+    std::vector<varsift::VarHit> Hits();
     // "matchText|varName" per hit, in order.
     std::vector<std::string> Pairs();
 
 private:
     std::mutex mutex_;
-    std::vector<VarHit> hits_;
+    std::vector<varsift::VarHit> hits_;
 };
 
 // A fresh folder (TempFolder) with a writer of the files a test lays out.

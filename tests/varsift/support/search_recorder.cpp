@@ -4,6 +4,9 @@
 
 #include "foundation/search_events.h"
 
+using namespace foundation;
+using namespace varsift;
+
 int SearchRecorder::Callback(int code, int /*value*/, const void* data, void* user) {
     auto* self = static_cast<SearchRecorder*>(user);
     std::lock_guard<std::mutex> lock(self->mutex);

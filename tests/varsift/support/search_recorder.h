@@ -17,7 +17,7 @@ struct SearchRecorder {
     int eventsAfterFinish = 0;
     std::map<std::wstring, int> filesSeen;
     std::map<std::wstring, int> hitsPerFile;
-    std::vector<VarHit> hits;
+    std::vector<varsift::VarHit> hits;
 
     // The engine's callback; user is the recorder.
     static int Callback(int code, int value, const void* data, void* user);

@@ -9,6 +9,8 @@
 
 #include "platform/codepage.h"
 
+namespace textswap {
+
 const AnsiPairs& AnsiPairs::Get() {
     static const AnsiPairs pairs;
     return pairs;
@@ -87,3 +89,5 @@ bool AnsiPairs::NeverDecoded(const std::wstring& text) const {
         if (forms_.find(c) == forms_.end()) return true;
     return false;
 }
+
+}  // namespace textswap

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace textswap {
+
 class AnsiPairs {
 public:
     static const AnsiPairs& Get();
@@ -39,3 +41,5 @@ private:
     std::bitset<65536> pairs_;           // lead << 8 | trail for pairs that give one character
     std::unordered_map<wchar_t, unsigned> forms_;  // character -> number of byte forms
 };
+
+}  // namespace textswap

@@ -6,6 +6,10 @@
 #include "foundation/file_names.h"
 #include "platform/files.h"
 
+namespace textswap {
+
+using foundation::kBackupSuffix;
+
 std::int32_t CountLineFeeds(const std::wstring& path) {
     std::FILE* f = std::fopen(platform::NativePath(path).c_str(), "rb");
     if (!f) return 0;
@@ -47,3 +51,5 @@ std::wstring NumberedBackupPath(const std::wstring& first, int number) {
 std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& stamp) {
     return platform::JoinPath(folder, stamp + L"." + kBackupSuffix);
 }
+
+}  // namespace textswap

@@ -10,6 +10,11 @@
 
 #include <cwchar>
 
+namespace textswap {
+
+using foundation::CCritSecLock;
+using foundation::MakeFileTimestamp;
+
 namespace {
 
 std::FILE* OpenFile(const std::wstring& path, const char* mode) {
@@ -124,3 +129,5 @@ void CBackupRecordReader::Close() {
         file = nullptr;
     }
 }
+
+}  // namespace textswap

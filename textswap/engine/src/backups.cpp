@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+namespace textswap {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -132,3 +134,5 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
     }
     return 1;
 }
+
+}  // namespace textswap

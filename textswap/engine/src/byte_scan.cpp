@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace textswap {
+
 namespace byte_scan {
 namespace {
 
@@ -143,3 +145,5 @@ std::size_t CountLineBreaks(const unsigned char* first, const unsigned char* las
 }
 
 }  // namespace byte_scan
+
+}  // namespace textswap

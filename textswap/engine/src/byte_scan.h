@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace textswap {
+
 namespace byte_scan {
 
 // Number of bytes before the first byte of 0x80 or more (size when there is none).
@@ -35,3 +37,5 @@ bool IsStrictUtf8(const unsigned char* bytes, std::size_t size);
 std::size_t CountLineBreaks(const unsigned char* first, const unsigned char* last, const unsigned char* end);
 
 }  // namespace byte_scan
+
+}  // namespace textswap

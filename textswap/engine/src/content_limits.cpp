@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace textswap {
+
 namespace {
 
 std::atomic<std::size_t> textUnits{ContentLimits{}.textUnits};
@@ -23,3 +25,5 @@ void SetContentLimitsForTests(const ContentLimits& limits) {
     memoryCap = limits.memoryCap;
     byteSearch = limits.byteSearch;
 }
+
+}  // namespace textswap

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <cstdint>
 
+namespace textswap {
+
 namespace content_scan {
 
 struct Options {
@@ -138,3 +140,5 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
 }
 
 }  // namespace content_scan
+
+}  // namespace textswap

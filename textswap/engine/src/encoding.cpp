@@ -6,6 +6,10 @@
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
 
+namespace textswap {
+
+using foundation::Utf8ToWide;
+
 namespace {
 
 // UTF-16 bytes to wide characters, as platform::DecodeUtf16 does it (pairs joined, a lone
@@ -69,3 +73,5 @@ std::wstring MessageToWide(const char* message) {
     if (message == nullptr) return {};
     return Utf8ToWide(std::string(message, std::strlen(message)));
 }
+
+}  // namespace textswap

@@ -6,6 +6,8 @@
 
 #include "platform/file_attributes.h"
 
+namespace textswap {
+
 namespace {
 
 std::wstring RealPathOf(const std::wstring& path) {
@@ -112,3 +114,5 @@ void CFileEnumerator::Close() {
         stack_.pop_back();
     }
 }
+
+}  // namespace textswap

@@ -18,6 +18,8 @@
 #include "textswap/search_file_item.h"
 #include "textswap/text_file_buffer.h"
 
+namespace textswap {
+
 namespace {
 
 // Characters that the decoder makes of [first, last) of one line, or -1 when `last` falls
@@ -195,3 +197,5 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
     item.encoding = encoding;
     return hits;
 }
+
+}  // namespace textswap

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace textswap {
+
 class CSearchFileItem;
 
 // The result when the file must take the full path (bytes that do not decode one character
@@ -29,3 +31,5 @@ struct LiteralForms {
 // handled.
 int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
                          const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly);
+
+}  // namespace textswap

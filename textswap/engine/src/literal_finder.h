@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace textswap {
+
 class LiteralFinder {
 public:
     explicit LiteralFinder(const std::string& needle) : needle_(needle) {
@@ -52,3 +54,5 @@ private:
     std::string needle_;
     std::size_t rareIndex_ = 0;
 };
+
+}  // namespace textswap

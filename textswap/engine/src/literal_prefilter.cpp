@@ -24,6 +24,8 @@
 #include "textswap/encoding.h"
 #include "textswap/mapped_text.h"
 
+namespace textswap {
+
 namespace {
 
 // Larger files are mapped, so that no thread keeps a buffer of more than some MiB.
@@ -147,3 +149,5 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     }
     return Verdict::Present;
 }
+
+}  // namespace textswap

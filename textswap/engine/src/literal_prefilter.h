@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace textswap {
+
 class LiteralPrefilter {
 public:
     // Prepares the byte forms of `text`; Usable() is false when the test does not apply.
@@ -40,3 +42,5 @@ private:
     std::string utf16le_;
     std::string utf16be_;
 };
+
+}  // namespace textswap

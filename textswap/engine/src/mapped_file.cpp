@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace textswap {
+
 void CMappedFile::Open(const std::wstring& path) {
     Close();
     errno = 0;
@@ -22,3 +24,5 @@ void CMappedFile::Close() {
     view_ = nullptr;
     size_ = 0;
 }
+
+}  // namespace textswap

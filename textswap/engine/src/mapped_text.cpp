@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace textswap {
+
 namespace {
 
 std::string CutAtNul(std::string bytes) {
@@ -112,3 +114,5 @@ std::uint32_t LineStartIndex::LineOf(std::size_t offset) const {
                                      [](std::size_t value, std::uint32_t entry) { return value < entry; });
     return static_cast<std::uint32_t>(1 + (it - entries.begin()));
 }
+
+}  // namespace textswap

@@ -14,6 +14,14 @@
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::AsPackedPath;
+using foundation::BuildPackedPath;
+using foundation::PluginEntry;
+using foundation::ToPluginText;
+using foundation::kPluginFolderName;
+
 namespace {
 
 // Marks a listed document whose rewrite the plug-in reported but that was left unchanged.
@@ -140,3 +148,5 @@ bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
     RecordOutcome(item, hits);
     return true;
 }
+
+}  // namespace textswap

@@ -16,6 +16,8 @@
 #include <exception>
 #include <vector>
 
+namespace textswap {
+
 namespace {
 
 constexpr std::int32_t kByteCandidatesAll[] = {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE};
@@ -185,3 +187,5 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     RecordOutcome(item, outcome);
     return true;
 }
+
+}  // namespace textswap

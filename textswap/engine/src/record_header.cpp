@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace textswap {
+
 namespace {
 
 std::size_t Utf16Length(const std::wstring& text) {
@@ -30,3 +32,5 @@ std::wstring CSearchParam::BuildHeaderLine() const {
     }
     return L"0|" + lengths + L"|" + joined;
 }
+
+}  // namespace textswap

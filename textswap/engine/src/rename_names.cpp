@@ -13,6 +13,8 @@
 #include "textswap/search_impl.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
 namespace {
 
 // The text after the last separator. Unlike FileNameOf it leaves ":" alone, which is an
@@ -290,3 +292,5 @@ bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths) {
     }
     return true;
 }
+
+}  // namespace textswap

@@ -21,6 +21,13 @@
 #include <cerrno>
 #include <vector>
 
+namespace textswap {
+
+using foundation::CCritSecLock;
+using foundation::SEARCH_FINISHED;
+using foundation::SEARCH_STARTED;
+using foundation::kTempSuffix;
+
 namespace {
 
 struct RecordLine {
@@ -157,3 +164,5 @@ bool CSearchImpl::Restore() {
     recordReader.Close();
     return true;
 }
+
+}  // namespace textswap

@@ -1,6 +1,8 @@
 // Recording the engine's last failure.
 #include "textswap/search_error.h"
 
+namespace textswap {
+
 void CSearchError::SetError(std::int32_t code, std::int32_t line, const std::wstring& message,
                             std::int32_t error) {
     systemError = error;
@@ -8,3 +10,5 @@ void CSearchError::SetError(std::int32_t code, std::int32_t line, const std::wst
     errorLine = line;
     errorMessage = message;
 }
+
+}  // namespace textswap

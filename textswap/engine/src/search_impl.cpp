@@ -8,6 +8,12 @@
 #include "platform/files.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::GROUP_RUNNING;
+using foundation::GROUP_STOPPED;
+using foundation::SEARCH_STARTED;
+
 CSearchImpl::~CSearchImpl() {
     // Threads still in the group would call Run on a dead engine.
     if (workers.ThreadCount() > 0) workers.Stop();
@@ -127,3 +133,5 @@ void CSearchImpl::ThrottleTick() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+}  // namespace textswap

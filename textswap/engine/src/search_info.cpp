@@ -6,6 +6,10 @@
 
 #include "textswap/encoding.h"
 
+namespace textswap {
+
+using foundation::CCritSecLock;
+
 std::wstring EncodingName(std::int32_t code) {
     switch (code) {
     case ENC_BINARY:
@@ -109,3 +113,5 @@ std::size_t CSearchInfoImpl::ResultCount() {
     std::shared_lock<std::shared_mutex> lock(resultsLock);
     return results.size();
 }
+
+}  // namespace textswap

@@ -24,6 +24,8 @@
 #include <iterator>
 #include <limits>
 
+namespace textswap {
+
 namespace {
 
 // Buffered binary output of a temporary file; wide units are written as little-endian pairs.
@@ -397,3 +399,5 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     }
     return hits;
 }
+
+}  // namespace textswap

@@ -6,6 +6,11 @@
 #include "platform/files.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::SEARCH_FILE;
+using foundation::SEARCH_HIT;
+
 void CSearchParam::Reset() {
     void* keptUserData = userData;
     *this = CSearchParam();
@@ -92,3 +97,5 @@ std::uint32_t CSearchParam::OptionWord() const {
     }
     return word;
 }
+
+}  // namespace textswap

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <limits>
 
+namespace textswap {
+
 namespace {
 
 struct WideOut {
@@ -177,3 +179,5 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
     }
     return hits;
 }
+
+}  // namespace textswap

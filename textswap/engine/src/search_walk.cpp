@@ -5,6 +5,8 @@
 #include "platform/file_attributes.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
 bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,
                                const std::vector<std::wstring>& exclude) {
     for (const std::wstring& root : work.roots) {
@@ -108,3 +110,5 @@ void CSearchImpl::RejectFile(const std::wstring& entryName) {
         work.NotifyFile(0, &work.currentEntry);
     }
 }
+
+}  // namespace textswap

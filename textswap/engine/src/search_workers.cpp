@@ -11,6 +11,13 @@
 #include "textswap/search_impl.h"
 #include "textswap/text_functions.h"
 
+namespace textswap {
+
+using foundation::CCritSecLock;
+using foundation::GROUP_RUNNING;
+using foundation::GROUP_STOPPED;
+using foundation::SEARCH_FINISHED;
+
 bool CSearchImpl::GroupCanRun() const {
     // Atomics only: the UI thread may stop and close the group at any time (shutdown).
     return workers.task.load() == this && workers.GetState() == GROUP_RUNNING;
@@ -140,3 +147,5 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     const std::int32_t index = AddResult(std::move(item));
     work.NotifyResult(true, index);
 }
+
+}  // namespace textswap

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+namespace textswap {
+
 namespace {
 
 // Widths past this would make one replacement megabytes long; such a field prints nothing.
@@ -277,3 +279,5 @@ typename CSequenceTemplate<CharT>::String CSequenceTemplate<CharT>::Fill(String 
 
 template class CSequenceTemplate<wchar_t>;
 template class CSequenceTemplate<char>;
+
+}  // namespace textswap

@@ -15,6 +15,14 @@
 #include "platform/files.h"
 #include "textswap/search_param.h"
 
+namespace textswap {
+
+using foundation::EnsureFolder;
+using foundation::ReplaceFileContent;
+using foundation::Utf8ToWide;
+using foundation::WideToUtf8;
+using foundation::kReplacedFolderName;
+
 namespace {
 
 struct OptionKey {
@@ -277,3 +285,5 @@ std::uint32_t CYamlConfig::OptionWord() const {
     }
     return word;
 }
+
+}  // namespace textswap

@@ -19,6 +19,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
+namespace textswap {
+
 namespace {
 
 constexpr std::uint64_t kFourGiB = 4ull << 30;
@@ -313,3 +315,5 @@ bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
     const bool closed = std::fclose(f) == 0;
     return written && closed;
 }
+
+}  // namespace textswap

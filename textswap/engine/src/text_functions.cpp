@@ -7,6 +7,12 @@
 #include "foundation/text_utils.h"
 #include "platform/files.h"
 
+namespace textswap {
+
+using foundation::CreateFolderTree;
+using foundation::ReplaceAll;
+using foundation::SplitString;
+
 namespace {
 
 wchar_t LowerChar(wchar_t c) {
@@ -227,3 +233,5 @@ bool CreateFolderPath(const std::wstring& folder) { return CreateFolderTree(fold
 bool IsExistingFile(const std::wstring& path) {
     return platform::PathExists(path) && !platform::IsFolder(path);
 }
+
+}  // namespace textswap

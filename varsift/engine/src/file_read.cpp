@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 
+namespace varsift {
+
 long long ReadFileStart(const std::wstring& path, char* buffer, std::size_t capacity) {
     // Non-blocking, so that opening a pipe does not wait for a writer; the flag has no effect
     // on reading a regular file.
@@ -31,3 +33,5 @@ long long ReadFileStart(const std::wstring& path, char* buffer, std::size_t capa
     ::close(fd);
     return static_cast<long long>(size);
 }
+
+}  // namespace varsift

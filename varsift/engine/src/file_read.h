@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <string>
 
+namespace varsift {
+
 // Reads up to `capacity` bytes from the start of a regular file (or a link to one) into
 // buffer. Returns the count read, or -1 when the file cannot be opened or read or is not a
 // regular file (a pipe or a device is refused without blocking).
 long long ReadFileStart(const std::wstring& path, char* buffer, std::size_t capacity);
+
+}  // namespace varsift

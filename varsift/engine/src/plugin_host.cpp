@@ -3,6 +3,12 @@
 #include "foundation/file_names.h"
 #include "platform/files.h"
 
+namespace varsift {
+
+using foundation::AsPackedPath;
+using foundation::PluginEntry;
+using foundation::kPluginFolderName;
+
 void CPluginHost::LoadAll(const std::wstring& dataFolder) {
     registry.LoadFolder(platform::JoinPath(dataFolder, kPluginFolderName));
 }
@@ -35,3 +41,5 @@ bool CPluginHost::ReplaceVar(const std::wstring& extension, const std::string& p
     entry->display(context);
     return result;
 }
+
+}  // namespace varsift

@@ -8,6 +8,13 @@
 #include "varsift/rename_executor.h"
 #include "varsift/search_match.h"
 
+namespace varsift {
+
+using foundation::BuildPackedPath;
+using foundation::GetFileExtension;
+using foundation::MakeFileTimestamp;
+using foundation::kTempSuffix;
+
 void CSearchMatch::SearchPluginFile(const std::wstring& path) {
     const std::string packet = BuildPackedPath(path);
     if (packet.empty()) return;
@@ -45,3 +52,5 @@ const char16_t* CSearchMatch::OnReplaceVarCell(const char16_t* /*filePath*/, con
     matcher->callbackText = result.changed ? std::move(result.text) : text;
     return matcher->callbackText.c_str();
 }
+
+}  // namespace varsift

@@ -9,6 +9,8 @@
 #include <exception>
 #include <string>
 
+namespace varsift {
+
 const char* const PREFILTER_PATTERN =
     R"((?:<\$STR\([GAIHMNDPSUTJZB]\d{1,4}\)>|\b[GAIHMNDPSUTJZB]\d{1,4}\b|\[\d{1,4}\]|\[@OnTimer\d{1,4}\]|)"
     R"(SetOnTimer\s+\d{1,4}|SetOFFTimer\s+\d{1,4}|\[@StdModeFunc(?:Ex)?\d{1,4}\]|@InPutInteger\d{1,4}|)"
@@ -83,3 +85,5 @@ bool PrefilterMatches(const char* data, std::size_t length) {
         return true;
     }
 }
+
+}  // namespace varsift

@@ -12,6 +12,10 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+namespace varsift {
+
+using foundation::ReplaceFileContent;
+
 namespace {
 
 bool IsPlainFile(const std::wstring& path) {
@@ -185,3 +189,5 @@ std::wstring RemarkDialogVersionText(const std::wstring& versionDir) {
 std::wstring RemarkDialogVarText(const std::wstring& varName) {
     return L"变量 【" + varName + L"】占用说明:";
 }
+
+}  // namespace varsift

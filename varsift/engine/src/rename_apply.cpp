@@ -10,6 +10,10 @@
 #include "platform/codepage.h"
 #include "varsift/rename_executor.h"
 
+namespace varsift {
+
+using foundation::WideToAnsi;
+
 namespace {
 
 template <class Char>
@@ -293,3 +297,5 @@ RenameResult<std::string> ReplaceToken(const std::string& text, const std::strin
                                        const std::string& replacement) {
     return ReplaceTokenIn(text, token, replacement);
 }
+
+}  // namespace varsift

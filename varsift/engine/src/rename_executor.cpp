@@ -6,6 +6,11 @@
 #include "foundation/replace_file_content.h"
 #include "platform/files.h"
 
+namespace varsift {
+
+using foundation::GetFileExtension;
+using foundation::ReplaceFileContent;
+
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules) {
     const std::wstring file = platform::WidePath(path);
     std::string content;
@@ -29,3 +34,5 @@ bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<R
     }
     return true;
 }
+
+}  // namespace varsift

@@ -4,6 +4,8 @@
 #include "varsift/search_var.h"
 #include "platform/files.h"
 
+namespace varsift {
+
 bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
                                 const std::vector<RenameRule>& rules) {
     const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
@@ -12,3 +14,5 @@ bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
     };
     return RenameInFiles(files, rules, throughPlugin);
 }
+
+}  // namespace varsift

@@ -4,6 +4,8 @@
 
 #include "platform/codepage.h"
 
+namespace varsift {
+
 namespace {
 
 struct KindPattern {
@@ -161,3 +163,5 @@ std::u16string ReplaceDialogVersionText(const std::u16string& versionDir) {
 std::u16string ReplaceDialogSourceText(const std::u16string& sourceName) {
     return u"将变量 【" + sourceName + u"】替换为 ↓↓↓↓↓↓ ";
 }
+
+}  // namespace varsift

@@ -8,6 +8,10 @@
 #include "scan_table.h"
 #include "varsift/search_match.h"
 
+namespace varsift {
+
+using foundation::DebugTrace;
+
 namespace {
 
 // Trace lines of the three failure handlers; the numbers are part of the trace format.
@@ -142,3 +146,5 @@ void CSearchMatch::SetRange(std::int32_t min, std::int32_t max) {
     ApplyRange(strSpaceNumSpaceNumRules, min, max);
     ApplyRange(strNumRules, min, max);
 }
+
+}  // namespace varsift

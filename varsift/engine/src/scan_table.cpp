@@ -6,6 +6,8 @@
 
 #include "varsift/search_match.h"
 
+namespace varsift {
+
 namespace {
 
 inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
@@ -79,3 +81,5 @@ ScanTable BuildScanTable(const CSearchMatch& m) {
     builder.MarkText("\n;", kSpecial);
     return table;
 }
+
+}  // namespace varsift

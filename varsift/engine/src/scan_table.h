@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace varsift {
+
 class CSearchMatch;
 
 enum ScanFlag : std::uint8_t {
@@ -27,3 +29,5 @@ struct ScanTable {
 };
 
 ScanTable BuildScanTable(const CSearchMatch& matcher);
+
+}  // namespace varsift

@@ -11,6 +11,8 @@
 #include "varsift/scanner_support.h"
 #include "varsift/search_match.h"
 
+namespace varsift {
+
 namespace {
 
 constexpr std::uint8_t kAfterStage3 = kSpaceNum | kNumNum | kNum | kName;
@@ -406,3 +408,5 @@ std::int32_t CSearchMatch::ScanCellText(const char16_t* cellText, const std::wst
     const auto table = TableFor(*this, scanTable_);
     return ByteScanner(*this, *table, bytes.data(), bytes.size(), file, ' ', row + 1).Run();
 }
+
+}  // namespace varsift

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace varsift {
+
 namespace {
 constexpr std::int64_t kMaxValue = 2147483647;
 
@@ -77,3 +79,5 @@ std::size_t CountLineFeeds(const char* begin, const char* end) {
     for (; begin < end; ++begin) count += *begin == '\n';
     return count;
 }
+
+}  // namespace varsift

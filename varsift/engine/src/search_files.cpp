@@ -6,6 +6,8 @@
 
 #include "platform/files.h"
 
+namespace varsift {
+
 bool MatchExtensionFilter(const std::wstring& name, const std::vector<std::wstring>& extensions) {
     if (name.empty()) return false;
     const std::size_t dot = name.rfind(L'.');
@@ -45,3 +47,5 @@ std::vector<std::wstring> CollectSearchFiles(const std::wstring& root, const std
     }
     return files;
 }
+
+}  // namespace varsift

@@ -2,6 +2,10 @@
 // searched finish, and the search ends as usual with one SEARCH_FINISHED.
 #include "varsift/search_var.h"
 
+namespace varsift {
+
+using foundation::CCritSecLock;
+
 void CSearchVarImpl::StopSearch() {
     std::int32_t dropped = 0;
     {
@@ -14,3 +18,5 @@ void CSearchVarImpl::StopSearch() {
     // nobody would call again, so the end is taken here.
     if (remaining.fetch_sub(dropped) == dropped && feeding.load() == 0 && group.IsIdle()) FinishOnce();
 }
+
+}  // namespace varsift

@@ -8,6 +8,17 @@
 #include "platform/files.h"
 #include "varsift/search_files.h"
 
+namespace varsift {
+
+using foundation::CCritSecLock;
+using foundation::CTimeCounter;
+using foundation::GROUP_RUNNING;
+using foundation::GetFileExtension;
+using foundation::SEARCH_FILE;
+using foundation::SEARCH_FINISHED;
+using foundation::SEARCH_HIT;
+using foundation::SEARCH_STARTED;
+
 namespace {
 constexpr wchar_t kMonsterGenFile[] = L"MonGen.txt";
 }  // namespace
@@ -127,3 +138,5 @@ ProgressSnapshot CSearchVar::GetProgress() {
     snapshot.valid = true;
     return snapshot;
 }
+
+}  // namespace varsift

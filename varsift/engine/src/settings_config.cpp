@@ -10,6 +10,15 @@
 #include "foundation/text_utils.h"
 #include "platform/files.h"
 
+namespace varsift {
+
+using foundation::CConfigFile;
+using foundation::EnsureFolder;
+using foundation::ParseSizeText;
+using foundation::ReplaceFileContent;
+using foundation::Utf8ToWide;
+using foundation::WideToUtf8;
+
 namespace {
 
 // A scalar's text; a null value reads as "null", a mapping or sequence as empty.
@@ -174,3 +183,5 @@ std::vector<std::wstring> CYamlConfig::ReadList(const YAML::Node& root, const ch
     }
     return list;
 }
+
+}  // namespace varsift

@@ -11,6 +11,10 @@
 #include "varsift/prefilter.h"
 #include "varsift/search_match.h"
 
+namespace varsift {
+
+using foundation::GetFileExtension;
+
 namespace {
 
 // True when the bytes hold more than `limit` line feeds; stops counting there.
@@ -63,3 +67,5 @@ bool CSearchMatch::OnSearchVarCell(const char16_t* filePath, const char16_t* cel
     if (filePath != nullptr) path = platform::WidePath(std::u16string(filePath));
     return matcher->ScanCellText(cellText, path, row) > 0;
 }
+
+}  // namespace varsift

@@ -2,6 +2,8 @@
 // is kept byte for byte (ASCII, LF line ends, no tabs).
 #include "varsift/variable_rules.h"
 
+namespace varsift {
+
 // clang-format off
 static constexpr char kVariableRulesText[] = R"yaml(
 prefix_ranges:
@@ -108,3 +110,5 @@ str_str_range_rules:
 // clang-format on
 
 const std::string_view VARIABLE_RULES_YAML(kVariableRulesText, sizeof(kVariableRulesText) - 1);
+
+}  // namespace varsift

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace textswap {
+
 // Record types of a backup record file ("type|a|b" per line).
 enum BackupRecordType : std::int32_t {
     RECORD_HEADER = 0,          // five lengths joined by ":" | the five texts
@@ -43,3 +45,5 @@ std::wstring RecordFilePathFor(const std::wstring& folder, const std::wstring& s
 
 // Number of LF bytes in a file (0 when it is empty or cannot be read).
 std::int32_t CountLineFeeds(const std::wstring& path);
+
+}  // namespace textswap

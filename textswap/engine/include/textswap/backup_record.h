@@ -10,6 +10,8 @@
 
 #include "foundation/crit_sec.h"
 
+namespace textswap {
+
 class CBackupRecordWriter {
 public:
     CBackupRecordWriter() = default;
@@ -32,7 +34,7 @@ public:
     bool IsOpen();
 
     std::FILE* file = nullptr;
-    CCritSec lock;
+    foundation::CCritSec lock;
     std::string buffer;
     std::int32_t lineCount = 0;
     // Called on the writing thread, outside the lock, before each line is written (false) and
@@ -59,7 +61,7 @@ public:
     void Close();
 
     std::FILE* file = nullptr;
-    CCritSec lock;
+    foundation::CCritSec lock;
     std::string lineBuffer;
     std::wstring textBuffer;
 };
@@ -67,3 +69,5 @@ public:
 // Local time as "%02d%02d%02d_%02d%02d%02d_%lx" (with underscores) or
 // "%02d%02d%02d%02d%02d%02d%lx", the last field being `number` in hexadecimal.
 std::wstring MakeTimestamp(std::uint32_t number, bool withUnderscores);
+
+}  // namespace textswap

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace textswap {
+
 struct ContentLimits {
     std::size_t textUnits = 0x2000000;    // in-memory engine, in characters
     std::size_t mappedBytes = 0x4000000;  // byte form of the mapping engine
@@ -19,3 +21,5 @@ struct ContentLimits {
 
 ContentLimits CurrentContentLimits();
 void SetContentLimitsForTests(const ContentLimits& limits);
+
+}  // namespace textswap

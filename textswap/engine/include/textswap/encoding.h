@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace textswap {
+
 enum EncodingCode : std::int32_t {
     ENC_UNKNOWN = 0,  // not determined: the file was not read
     ENC_BINARY = 1,
@@ -22,3 +24,5 @@ std::wstring DecodeBytes(const char* bytes, std::size_t count, std::int32_t code
 std::u16string SwapUnitBytes(const std::u16string& text);
 // An exception's UTF-8 message as wide text, up to its first NUL.
 std::wstring MessageToWide(const char* message);
+
+}  // namespace textswap

@@ -15,6 +15,8 @@
 
 #include "platform/files.h"
 
+namespace textswap {
+
 // One level of the walk.
 struct CFindNode {
     std::wstring basePath;          // the folder (with a trailing separator), or the file
@@ -51,3 +53,5 @@ private:
     bool firstCall_ = true;
     platform::EntryInfo current_;
 };
+
+}  // namespace textswap

@@ -8,6 +8,8 @@
 
 #include "platform/mapping.h"
 
+namespace textswap {
+
 class CMappedFile {
 public:
     CMappedFile() = default;
@@ -26,3 +28,5 @@ private:
     const char* view_ = nullptr;
     std::size_t size_ = 0;
 };
+
+}  // namespace textswap

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace textswap {
+
 // The text in the bytes of an EncodingCode: ANSI (CP936) and UTF-8 end at the first NUL of
 // the result; UTF-16 LE as byte pairs; UTF-16 BE with every unit byte-swapped. Any other
 // code, or an empty text, gives "".
@@ -42,3 +44,5 @@ public:
     std::vector<std::uint32_t> entries;
     bool complete = true;  // false when a stop ended the pass early
 };
+
+}  // namespace textswap

@@ -8,6 +8,8 @@
 
 #include "textswap/search_impl.h"
 
+namespace textswap {
+
 class CSearch {
 public:
     CSearch() : engine_(std::make_shared<CSearchImpl>()) {}
@@ -21,3 +23,5 @@ public:
 private:
     std::shared_ptr<CSearchImpl> engine_;
 };
+
+}  // namespace textswap

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace textswap {
+
 enum SearchErrorCode : std::int32_t {
     SEARCH_ERR_NONE = 0,
     SEARCH_ERR_NO_PATH = 2,    // "路径为空"
@@ -23,3 +25,5 @@ public:
     std::int32_t errorLine = 0;
     std::wstring errorMessage;
 };
+
+}  // namespace textswap

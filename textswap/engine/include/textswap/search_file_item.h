@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace textswap {
+
 // The errorText of a file listed with its hits but left unchanged by a replace, because the
 // new text holds a character that the file's encoding cannot store.
 inline constexpr const wchar_t* kUnencodableReplacementText = L"替换后的文本含有文件编码无法保存的字符,文件未改动";
@@ -46,3 +48,5 @@ public:
     std::int16_t nameHitLen = 0;
     std::int32_t index = 0;
 };
+
+}  // namespace textswap

@@ -32,6 +32,8 @@
 #include "textswap/search_param.h"
 #include "textswap/text_file_buffer.h"
 
+namespace textswap {
+
 // One candidate of the file-name pass, taken from its directory entry.
 struct RenameFileEntry {
     std::wstring path;
@@ -43,7 +45,7 @@ struct RenameFileEntry {
 class CSearchImpl : public CSearchParam,
                     public CSearchError,
                     public CSearchInfoImpl,
-                    public PlThreadImpl {
+                    public foundation::PlThreadImpl {
 public:
     CSearchImpl() = default;
     // Stops the worker group if it still runs, so that no thread calls into a dead engine.
@@ -121,7 +123,7 @@ public:
     // the first job; always true.
     bool LoadPlugins(const std::wstring& dataFolder);
     // The plug-in serving a file's extension (compared lower-cased); null when none.
-    const PluginEntry* PluginFor(const std::wstring& extension) const;
+    const foundation::PluginEntry* PluginFor(const std::wstring& extension) const;
     // Searches or rewrites one queued document through its plug-in, commits a rewritten one
     // and settles the file (except after a failed commit). Worker thread; always true.
     bool ProcessPluginFile(CSearchFileItem& item);
@@ -146,7 +148,7 @@ public:
 
     // ---- members ----
 
-    PlThreadGroup workers;                    // task and argument are the engine itself
+    foundation::PlThreadGroup workers;                    // task and argument are the engine itself
     std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
     std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
@@ -163,7 +165,7 @@ public:
     std::atomic<std::uint32_t> throttleCount{0};
     // pluginsByName / pluginsByExt; filled before the first job, then only read until
     // ReleasePlugins.
-    CPluginRegistry plugins{PluginKind::TextSearch};
+    foundation::CPluginRegistry plugins{foundation::PluginKind::TextSearch};
     // Files queued in this job and not yet settled. The job ends only when it is 0, so a
     // file claimed by a worker is never settled after SEARCH_FINISHED.
     std::atomic<std::int32_t> unsettled{0};
@@ -187,3 +189,5 @@ private:
     // The group is bound to this engine (all its threads started) and runs this job.
     bool GroupCanRun() const;
 };
+
+}  // namespace textswap

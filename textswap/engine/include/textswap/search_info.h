@@ -16,6 +16,8 @@
 #include "foundation/time_counter.h"
 #include "textswap/search_file_item.h"
 
+namespace textswap {
+
 // What GetResult hands to the window: a copy of one result, `valid` false when none.
 struct CSearchResultView {
     std::wstring path;
@@ -53,7 +55,7 @@ struct CSearchProgress {
 // The text shown for an EncodingCode; "" for 0 and unknown values.
 std::wstring EncodingName(std::int32_t code);
 
-class CSearchInfoImpl : public CTimeCounter {
+class CSearchInfoImpl : public foundation::CTimeCounter {
 public:
     // Empties results and progress and restarts the stopwatch. REQUIRES: no worker of the
     // job is busy.
@@ -75,7 +77,7 @@ public:
     std::atomic<std::int32_t> fileCounter{0};
     std::shared_mutex resultsLock;
     std::vector<CSearchFileItem> results;
-    CCritSec progressLock;
+    foundation::CCritSec progressLock;
     std::int32_t foundCount = 0;
     std::int32_t examinedCount = 0;
     std::wstring progressPath;
@@ -85,3 +87,5 @@ public:
     std::atomic<std::int32_t> total{0};
     std::atomic<std::int32_t> totalKnown{0};
 };
+
+}  // namespace textswap

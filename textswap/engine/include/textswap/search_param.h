@@ -14,6 +14,8 @@
 #include "foundation/file_names.h"
 #include "foundation/search_events.h"
 
+namespace textswap {
+
 // The 32-bit option word handed over by the main window (CSearch::SetOptions).
 enum SearchOptionFlags : std::uint32_t {
     OPT_CASE_SENSITIVE = 0x1,
@@ -75,8 +77,8 @@ public:
     std::wstring searchText;
     std::wstring replacementText;
     std::wstring includeSuffixes;
-    std::wstring excludeSuffixes = kBackupSuffix;
-    std::wstring tempExtension = kTempSuffix;
+    std::wstring excludeSuffixes = foundation::kBackupSuffix;
+    std::wstring tempExtension = foundation::kTempSuffix;
     std::int32_t searchType = 0;
     bool regexMode = false;
     bool caseSensitive = true;
@@ -109,7 +111,7 @@ public:
     bool nameFilter = false;
     bool firstMatchOnly = true;
     std::uint32_t processId = 0;
-    SearchEventCallback callback = nullptr;
+    foundation::SearchEventCallback callback = nullptr;
     void* userData = nullptr;
     std::wstring rawSearchText;
     std::wstring rawReplacementText;
@@ -121,3 +123,5 @@ public:
     bool replaceMode = false;
     std::uint32_t throttleEvery = 800;
 };
+
+}  // namespace textswap

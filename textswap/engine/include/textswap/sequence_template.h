@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace textswap {
+
 template <class CharT>
 struct SequenceField {
     bool leadingZero = false;     // ${count0...}
@@ -80,3 +82,5 @@ std::int32_t ParseLeadingInteger(const CharT* first, const CharT* last);
 
 extern template class CSequenceTemplate<wchar_t>;
 extern template class CSequenceTemplate<char>;
+
+}  // namespace textswap

@@ -18,6 +18,8 @@ namespace YAML {
 class Node;
 }
 
+namespace textswap {
+
 // What CYamlConfig::StoreRequest added to the histories.
 struct StoreRequestResult {
     bool suffixAdded = false;
@@ -26,7 +28,7 @@ struct StoreRequestResult {
     bool pathAdded = false;
 };
 
-class CYamlConfig : public CConfigFile {
+class CYamlConfig : public foundation::CConfigFile {
 public:
     static constexpr const wchar_t* kFileName = L"search.config";
     static constexpr const wchar_t* kDefaultExclude = L"dll;exe;db;zip;map;rar";
@@ -96,3 +98,5 @@ private:
     // returns whether it changed.
     bool TakeOverBackupFolder();
 };
+
+}  // namespace textswap

@@ -14,6 +14,8 @@
 
 #include "textswap/encoding.h"
 
+namespace textswap {
+
 class CTextFileBuffer {
 public:
     // Reads the file. True when its text is in memory (decoded, or binary). False when it
@@ -54,3 +56,5 @@ public:
     // available at the time of the read. Tests set it to exercise the large-file path.
     std::uint64_t memoryCap = 0;
 };
+
+}  // namespace textswap

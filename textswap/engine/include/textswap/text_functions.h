@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace textswap {
+
 // A copy with every letter lower-cased character by character (ASCII, Latin-1, Latin
 // Extended-A, Greek, Cyrillic and full-width Latin letters); other characters unchanged.
 std::wstring LowerText(const std::wstring& text);
@@ -67,3 +69,5 @@ std::wstring FileNameOf(const std::wstring& path);
 bool CreateFolderPath(const std::wstring& folder);
 // True when `path` names an existing entry that is not a folder.
 bool IsExistingFile(const std::wstring& path);
+
+}  // namespace textswap

@@ -8,6 +8,8 @@
 
 #include "foundation/plugin_registry.h"
 
+namespace varsift {
+
 class CPluginHost {
 public:
     CPluginHost() = default;
@@ -26,5 +28,7 @@ public:
     bool ReplaceVar(const std::wstring& extension, const std::string& packet, const std::wstring& outputPath,
                     int* count, ReplaceVarCallback callback, void* userData) const;
 
-    CPluginRegistry registry{PluginKind::VariableSearch};
+    foundation::CPluginRegistry registry{foundation::PluginKind::VariableSearch};
 };
+
+}  // namespace varsift

@@ -4,8 +4,12 @@
 
 #include <cstddef>
 
+namespace varsift {
+
 extern const char* const PREFILTER_PATTERN;
 
 // True when the pattern occurs (case-insensitive) in the bytes up to the first NUL, never
 // beyond length. Also true when the expression engine gives up, so that the file is scanned.
 bool PrefilterMatches(const char* data, std::size_t length);
+
+}  // namespace varsift

@@ -14,6 +14,8 @@
 #include "foundation/config_file.h"
 #include "foundation/utf8_buffer.h"
 
+namespace varsift {
+
 inline constexpr const wchar_t* kRemarksFileName = L"Velmo平台变量占用说明.json";
 inline constexpr const wchar_t* kLegacyRemarksFileName = L"XR580274619变量占用说明.json";
 // Shown by the main window when SetRemark fails.
@@ -39,7 +41,7 @@ struct SetRemarkResult {
     std::wstring createdAt;
 };
 
-class CVarUseDriver : public CConfigFile {
+class CVarUseDriver : public foundation::CConfigFile {
 public:
     CVarUseDriver();
 
@@ -72,9 +74,11 @@ private:
 
     std::unordered_map<std::wstring, RemarkRecord> entries_;  // by normalised name
     bool keepDamagedFile_ = false;
-    CUtf8Buffer utf8_;
+    foundation::CUtf8Buffer utf8_;
 };
 
 // The remark dialog's two label lines.
 std::wstring RemarkDialogVersionText(const std::wstring& versionDir);
 std::wstring RemarkDialogVarText(const std::wstring& varName);
+
+}  // namespace varsift

@@ -19,6 +19,8 @@
 
 #include "varsift/rename_rule.h"
 
+namespace varsift {
+
 // A rule with both texts in the ANSI code page, for text files.
 struct NarrowRenameRule {
     std::string replacement;
@@ -70,3 +72,5 @@ using WorkbookRenamer =
 // RewriteTextFile; per-file results are not collected and the result is true.
 bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
                    const WorkbookRenamer& renameWorkbook);
+
+}  // namespace varsift

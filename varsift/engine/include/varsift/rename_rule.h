@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace varsift {
+
 enum RenameMode : std::int32_t {
     RENAME_SUBSTRING = 0,  // every occurrence, ASCII letters without case
     RENAME_DELIMITED = 1,  // as 0, bounded by TAB, LF, CR, blank, "," or the text's ends
@@ -20,3 +22,5 @@ struct RenameRule {
     std::u16string pattern;
     std::int32_t mode = RENAME_SUBSTRING;
 };
+
+}  // namespace varsift

@@ -11,6 +11,8 @@
 
 #include "varsift/rename_rule.h"
 
+namespace varsift {
+
 // The kinds of a picked name; 2 is never assigned, and any value not listed acts as
 // VAR_KIND_OTHER.
 inline constexpr VarKind VAR_KIND_OTHER = 0;             // the letter variables, anything else
@@ -63,3 +65,5 @@ const char16_t* RenameRefusalText(RenameRefusal refusal);
 // The dialog's two label lines.
 std::u16string ReplaceDialogVersionText(const std::u16string& versionDir);
 std::u16string ReplaceDialogSourceText(const std::u16string& sourceName);
+
+}  // namespace varsift

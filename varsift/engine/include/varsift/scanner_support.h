@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace varsift {
+
 struct DecimalRead {
     std::size_t end = 0;     // index after the last digit; the start when there is none
     std::int32_t value = 0;  // clamped to 2147483647; 0 without a digit
@@ -37,3 +39,5 @@ struct LineSpan {
 LineSpan LineBounds(const char* data, std::size_t length, std::size_t index);
 // The number of line feeds in [begin, end).
 std::size_t CountLineFeeds(const char* begin, const char* end);
+
+}  // namespace varsift

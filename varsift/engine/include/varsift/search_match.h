@@ -17,6 +17,8 @@
 #include "varsift/var_hit.h"
 #include "varsift/variable_rules.h"
 
+namespace varsift {
+
 struct ScanTable;
 
 class CSearchMatch {
@@ -91,3 +93,5 @@ private:
     // What can begin at each byte, made from the rule lists by every load.
     std::shared_ptr<const ScanTable> scanTable_;
 };
+
+}  // namespace varsift

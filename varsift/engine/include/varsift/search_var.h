@@ -25,6 +25,8 @@
 #include "varsift/rename_rule.h"
 #include "varsift/search_match.h"
 
+namespace varsift {
+
 // The request, written by the window before a search.
 class CSearchVarParam {
 public:
@@ -32,12 +34,12 @@ public:
     std::vector<std::wstring> extensions;  // lower-case, without the dot; empty means "txt"
     bool skipComments = false;             // copied into skipCommentLines at start
     void* userData = nullptr;              // last argument of every callback
-    SearchEventCallback callback = nullptr;  // null: nothing is reported
+    foundation::SearchEventCallback callback = nullptr;  // null: nothing is reported
     bool reportEachFile = false;           // send SEARCH_FILE for every file
 };
 
 // The progress; all but the timer base guarded by progressLock.
-class CSearchVarInfo : public CTimeCounter {
+class CSearchVarInfo : public foundation::CTimeCounter {
 public:
     std::shared_mutex progressLock;
     std::int32_t done = 0;   // files taken from the queue in this search
@@ -54,7 +56,7 @@ struct ProgressSnapshot {
     bool valid = false;  // false: the engine held the lock; skip this tick
 };
 
-class CSearchVarImpl : public PlThreadImpl,
+class CSearchVarImpl : public foundation::PlThreadImpl,
                        public CSearchVarParam,
                        public CSearchVarInfo,
                        public CSearchMatch {
@@ -84,9 +86,9 @@ public:
     // Rewrites the given files with the rename rules (UI thread, no search running).
     bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules);
 
-    PlThreadGroup group;
+    foundation::PlThreadGroup group;
     std::deque<std::wstring> queue;  // paths waiting, taken from the front
-    CCritSec queueLock;
+    foundation::CCritSec queueLock;
     std::atomic<std::int32_t> running{0};  // 1 from a start with files until the finish
     std::atomic<std::int32_t> feeding{0};  // 1 while Start is still filling the queue
     // Files queued in this search whose search has not returned yet. The end also waits for
@@ -110,3 +112,5 @@ public:
 
     std::shared_ptr<CSearchVarImpl> impl;
 };
+
+}  // namespace varsift

@@ -19,7 +19,9 @@ namespace YAML {
 class Node;
 }
 
-class CYamlConfig : public CConfigFile {
+namespace varsift {
+
+class CYamlConfig : public foundation::CConfigFile {
 public:
     static constexpr const wchar_t* kFileName = L"searchvar.config";
     // The file keeps at most this many folders of the history, the newest ones.
@@ -64,3 +66,5 @@ public:
 private:
     void SetDefaults();
 };
+
+}  // namespace varsift

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace varsift {
+
 struct VarHit {
     std::wstring file;      // path of the searched file, as the front end received it
     std::int32_t line = 0;  // 1-based line (for a spreadsheet cell: its row + 1)
@@ -13,3 +15,5 @@ struct VarHit {
     std::string matchText;  // CP936 bytes matched, as written or normalised
     std::string varName;    // normalised variable name; the window's key
 };
+
+}  // namespace varsift

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <string>
 
+namespace varsift {
+
 // A letter directly followed by a number ("G12"), or inside "<$STR(G12)>".
 struct PrefixRule {
     char letter = 0;       // first byte of the item's prefix, as written
@@ -37,3 +39,5 @@ struct TextRule {
 
 // The embedded rule table: ASCII, LF line ends, 1,635 bytes.
 extern const std::string_view VARIABLE_RULES_YAML;
+
+}  // namespace varsift
