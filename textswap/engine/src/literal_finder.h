@@ -46,19 +46,28 @@ public:
         const char* start = pos;
 #if defined(__SSE2__)
         if (n >= 2) {
-            // Sixteen places at a time; each load stays inside [pos, last) because a place is
-            // tried only when the whole needle fits behind it.
+            // 64 places a step, tested once; each load stays inside [pos, last) because a
+            // place is tried only when the whole needle fits behind it.
             const __m128i rare = _mm_set1_epi8(needle_[rareIndex_]);
             const __m128i pair = _mm_set1_epi8(needle_[pairIndex_]);
-            for (; static_cast<std::size_t>(last - start) >= n + 15; start += 16) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + rareIndex_));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + pairIndex_));
-                auto mask = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, pair))));
-                while (mask != 0) {
-                    const char* candidate = start + __builtin_ctz(mask);
-                    if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
-                    mask &= mask - 1;
+            const std::size_t rareAt = rareIndex_;  // locals, which the loads cannot alias
+            const std::size_t pairAt = pairIndex_;
+            for (; static_cast<std::size_t>(last - start) >= n + 63; start += 64) {
+                unsigned masks[4];
+                unsigned any = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + rareAt));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + pairAt));
+                    masks[k] = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, pair))));
+                    any |= masks[k];
+                }
+                if (any == 0) continue;
+                for (int k = 0; k < 4; ++k) {
+                    for (unsigned mask = masks[k]; mask != 0; mask &= mask - 1) {
+                        const char* candidate = start + 16 * k + __builtin_ctz(mask);
+                        if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
+                    }
                 }
             }
         }
