@@ -108,7 +108,8 @@ public:
     // as the progress texts, and SEARCH_FILE 1 when each file is reported.
     void BeginFile(const CSearchFileItem& item);
     // Settles one file taken up by a worker: counts it and keeps it as a result when
-    // (hits >= 1) differs from `invertMatch`. hits -1: not processed.
+    // (hits >= 1) differs from `invertMatch`. hits -1: not processed. A result takes over
+    // the item's contents: the caller must not read `item` afterwards.
     void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
     // BeginFile, the content path (TextFileOutcome), then RecordOutcome. Worker thread;
     // always true.

@@ -3,6 +3,7 @@
 // path returns. This is the one place where a worker's file is counted and becomes a result.
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "foundation/debug_trace.h"
 #include "textswap/search_impl.h"
@@ -61,7 +62,9 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
         progressPath = item.path;
         progressName = item.DisplayName();
     }
-    const std::int32_t index = AddResult(item);
+    // The item is spent once settled: its hits and line texts move into the list instead of
+    // being copied.
+    const std::int32_t index = AddResult(std::move(item));
     work.NotifyResult(true, index);
 }
 
