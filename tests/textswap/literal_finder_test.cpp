@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "literal_finder.h"
+#include "content/literal_finder.h"
 
 namespace {
 
