@@ -8,8 +8,9 @@
 //   walk/     the walk over the roots and the filter of each entry (search_walk.cpp,
 //             CFileEnumerator).
 //   content/  one text file: read and detect, then search in memory (search_text.cpp) or over
-//             a mapping (search_mapped.cpp), plain text straight on the bytes (literal_*);
-//             the text buffer, the encodings and the replacement template.
+//             a mapping (search_mapped.cpp), plain text searched and replaced straight on
+//             the bytes (literal_*); the text buffer, the encodings and the replacement
+//             template.
 //   plugins/  office documents through the document plug-ins (plugin_files.cpp).
 //   names/    the folder-name and file-name passes of a replace job.
 //   backups/  backups and commits, the backup record file, and restore.
