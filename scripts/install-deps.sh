@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev xz-utils
+  build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev xz-utils
   # test frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries

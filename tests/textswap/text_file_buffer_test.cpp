@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -52,6 +53,12 @@ TEST(TextFileBuffer, DetectEncoding) {
         {"continuation byte in the last four bytes", "ab\xE4\xB8\xAD" "cd\x80", ENC_ANSI},
         {"missing continuation in the last four bytes", "ab\xE4\xB8\xAD" "c\xE4\x41z", ENC_ANSI},
         {"sequence cut by the end", "ab\xE4\xB8\xAD" "cd\xE4\xB8", ENC_UTF8},
+        // Only the shape of the sequences counts, not what they decode to.
+        {"overlong three-byte form", "ab\xE0\x80\x80" "cdef", ENC_UTF8},
+        {"surrogate", "ab\xED\xA0\x80" "cdef", ENC_UTF8},
+        {"past U+10FFFF", "ab\xF4\x90\x80\x80" "cdef", ENC_UTF8},
+        {"F5 lead byte", "ab\xF5\x80\x80\x80" "cdef", ENC_ANSI},
+        {"lead byte where a continuation byte belongs", "ab\xC3\xE4\xB8\xAD" "cdef", ENC_ANSI},
     };
     CTextFileBuffer buffer;
     for (const Case& c : cases) {
@@ -106,6 +113,32 @@ TEST(TextFileBuffer, DetectEncodingAgreesWithAPlainWalk) {
         buffer.binaryThreshold = static_cast<std::int32_t>(next() % 3 + 1);
         ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), DetectByWalk(bytes, buffer.binaryThreshold))
             << "round " << round;
+    }
+}
+
+TEST(TextFileBuffer, DetectEncodingSeesTheDecidingBytesAtEveryOffset) {
+    // Each pattern at every offset of a longer ASCII text, so that it falls at the start,
+    // inside and across the ends of the blocks the detector tests at once, and into the
+    // last four bytes.
+    const char* const patterns[] = {
+        "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80",  // well formed
+        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",  // overlong, surrogate, past the range
+        "\xC0\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\xF8", "\xFF",  // never in UTF-8
+        "\x80", "\xBF", "\xE4\xB8\xAD\xB8",  // stray continuation bytes
+        "\xE4\xB8", "\xF0\x9F\x98", "\xC3\xE4\xB8\xAD", "\xE4\x41",  // cut or missing continuations
+        "\xD6\xD0\xCE\xC4",  // CP936
+    };
+    CTextFileBuffer buffer;
+    for (const char* pattern : patterns) {
+        for (std::size_t size : {40u, 150u, 300u}) {
+            for (std::size_t offset = 0; offset < size; ++offset) {
+                std::string bytes(size, 'a');
+                bytes.replace(offset, std::strlen(pattern), pattern);
+                bytes.resize(size);
+                ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), DetectByWalk(bytes, buffer.binaryThreshold))
+                    << "pattern at " << offset << " of " << size;
+            }
+        }
     }
 }
 

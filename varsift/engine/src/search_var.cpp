@@ -10,7 +10,6 @@
 
 namespace varsift {
 
-using foundation::CCritSecLock;
 using foundation::CTimeCounter;
 using foundation::GROUP_RUNNING;
 using foundation::GetFileExtension;
@@ -46,50 +45,38 @@ bool CSearchVarImpl::Start() {
     }
 
     skipCommentLines = skipComments;
-    remaining.store(static_cast<std::int32_t>(files.size()));
-    feeding.store(1);
-    running.store(1);
+    job.ExpectItems(static_cast<std::int32_t>(files.size()));
+    job.Begin();
     {
         std::unique_lock<std::shared_mutex> lock(progressLock);
         total = static_cast<std::int32_t>(files.size());
     }
-    {
-        // Paths of a search whose units were dropped (a stopped group) must not be taken
-        // for this one's.
-        CCritSecLock lock(queueLock);
-        queue.clear();
-    }
+    // Paths of a search whose units were dropped (a stopped group) must not be taken for
+    // this one's.
+    queue.Clear();
     for (std::wstring& file : files) {
-        {
-            CCritSecLock lock(queueLock);
-            queue.push_back(std::move(file));
-        }
+        queue.Push(std::move(file));
         group.AddWork();
     }
-    feeding.store(0);
+    job.EndAdding();
 
-    // Feeding is cleared before the count is read, and a worker lowers the count before its
+    // Feeding ends before the count is read, and a worker lowers the count before its
     // phase-0 call: one of the two sides always sees the end. A group that cannot run the
     // units (no threads, no task, stopped) would never end the search, so it ends here.
-    if (remaining.load() == 0 || !GroupCanRun()) FinishOnce();
+    FinishOnce(!GroupCanRun());
     return true;
 }
 
 bool CSearchVarImpl::Run(int phase, void* /*arg*/) {
     if (phase == 1) {
         std::wstring path;
-        {
-            CCritSecLock lock(queueLock);
-            if (queue.empty()) return false;
-            path = std::move(queue.front());
-            queue.pop_front();
-        }
+        if (!queue.Pop(path)) return false;
         SearchFile(path);
-        remaining.fetch_sub(1);
+        job.Settle();
         return false;
     }
     // Only once every queued file has been searched; a stop of the group ends it anyway.
-    if (feeding.load() == 0 && (remaining.load() == 0 || !GroupCanRun())) FinishOnce();
+    FinishOnce(!GroupCanRun());
     return false;
 }
 
@@ -113,9 +100,8 @@ int CSearchVarImpl::ReportHit(const VarHit& hit) {
     return callback(SEARCH_HIT, 0, &hit, userData);
 }
 
-void CSearchVarImpl::FinishOnce() {
-    std::int32_t expected = 1;
-    if (!running.compare_exchange_strong(expected, 0)) return;
+void CSearchVarImpl::FinishOnce(bool anyway) {
+    if (!job.TryEnd(anyway)) return;
     // Idle before the event: a window that starts the next search as soon as it hears of
     // the end must not have its running state overwritten by this thread afterwards.
     group.SetIdleIfRunning();

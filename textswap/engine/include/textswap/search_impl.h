@@ -1,9 +1,31 @@
-// The textswap engine. A search or replace job runs on the task-queue thread
-// (Search / Replace -> Start), which prepares the working parameters, walks the roots and
-// queues every accepted file; the worker group's threads take queued files one at a time
-// through Run(1) and hand each to the content path or the plug-in path, which settle it
-// through RecordOutcome. The job ends exactly once (SEARCH_FINISHED), when the walk is over
-// and every queued file has been settled. Restore runs on the task-queue thread alone.
+// The textswap engine: search and replace across folder trees in every encoding, with
+// backups and restore. CSearchImpl is one object; its sources sit in src/ by role:
+//   job/      a job's start and passes (search_impl.cpp); the worker side, which takes queued
+//             files and ends the job once over foundation's WorkQueue and JobTracker
+//             (search_workers.cpp); taking up one file and recording its outcome
+//             (file_outcome.cpp); the pause of 10 ms per 800 units (JobThrottle,
+//             job_throttle.cpp); the parameters, the last error and the holder CSearch.
+//   walk/     the walk over the roots and the filter of each entry (search_walk.cpp,
+//             CFileEnumerator).
+//   content/  one text file: read and detect, then search in memory (search_text.cpp) or over
+//             a mapping (search_mapped.cpp), plain text straight on the bytes (literal_*);
+//             the text buffer, the encodings and the replacement template.
+//   plugins/  office documents through the document plug-ins (plugin_files.cpp).
+//   names/    the folder-name and file-name passes of a replace job.
+//   backups/  backups and commits, the backup record file, and restore.
+//   results/  results, counters and progress, read by the window (CSearchInfoImpl).
+//   text/ and settings/: the text and path functions, and the tool's settings file.
+//
+// How a file travels: Search / Replace -> Start on the task-queue thread prepares the working
+// parameters (a replace job first runs the name passes) and walks the roots; the walk filters
+// each entry and queues an accepted file (QueueFile). A worker's Run(1) takes it from the
+// queue and routes it by extension to the content path (TextFileOutcome) or the plug-in path
+// (PluginFileOutcome), which search it and, in a replace job, commit the new file through the
+// backups piece (CommitFile); each returns the file's outcome to ProcessTextFile /
+// ProcessPluginFile, where RecordOutcome counts it and keeps it as a result. The job ends
+// exactly once (SEARCH_FINISHED), when the walk is over and every queued file has been
+// settled. A list-only job (empty search text) lists entries straight from the walk. Restore
+// runs on the task-queue thread alone.
 //
 // Threads: Search, Replace, Restore and the name passes on the task-queue thread; Run on the
 // group's threads; the UI thread only clears `running` and reads results and progress through
@@ -13,19 +35,22 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <boost/regex.hpp>
 
+#include "foundation/job_tracker.h"
 #include "foundation/plugin_registry.h"
 #include "foundation/thread_group.h"
+#include "foundation/work_queue.h"
 #include "textswap/backup_record.h"
 #include "textswap/file_enumerator.h"
+#include "textswap/job_throttle.h"
 #include "textswap/search_error.h"
 #include "textswap/search_file_item.h"
 #include "textswap/search_info.h"
@@ -61,8 +86,9 @@ public:
     bool Replace();
     // The job body; always true.
     bool Start(bool replace);
-    // For every `throttleEvery` ticks of all threads together, the ticking thread sleeps 10 ms.
-    void ThrottleTick();
+    // One unit of work for the job's pause (`throttle`): for every `throttleEvery` ticks of
+    // all threads together, the ticking thread sleeps 10 ms.
+    void ThrottleTick() { throttle.Tick(); }
     // The content walk over all roots.
     bool WalkContents(const std::vector<std::wstring>& include,
                       const std::vector<std::wstring>& exclude);
@@ -75,17 +101,29 @@ public:
     // Ends the job when the walk is over and no queued file is left unsettled; only the
     // first caller that finds it so sends SEARCH_FINISHED.
     void FinishJob();
+
+    // ---- taking up a queued file and recording its outcome ----
+
     // The start of every file a worker takes up, searched or not: counted as examined, shown
     // as the progress texts, and SEARCH_FILE 1 when each file is reported.
     void BeginFile(const CSearchFileItem& item);
     // Settles one file taken up by a worker: counts it and keeps it as a result when
-    // (hits >= 1) differs from `invertMatch`. hits -1: not processed.
+    // (hits >= 1) differs from `invertMatch`. hits -1: not processed. A result takes over
+    // the item's contents: the caller must not read `item` afterwards.
     void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
+    // BeginFile, the content path (TextFileOutcome), then RecordOutcome. Worker thread;
+    // always true.
+    bool ProcessTextFile(CSearchFileItem& item);
+    // BeginFile, the plug-in path (PluginFileOutcome), then RecordOutcome unless the path
+    // says the file must not be recorded. Worker thread; always true.
+    bool ProcessPluginFile(CSearchFileItem& item);
 
     // ---- content path (processing one text file) ----
 
-    // Reads, searches (and in a replace job rewrites) one queued file, then RecordOutcome.
-    bool ProcessTextFile(CSearchFileItem& item);
+    // Reads, searches (and in a replace job rewrites) one queued file and returns its
+    // outcome: the number of hits (for a replace: the file rewritten), 0 searched without a
+    // hit, negative not searched, unreadable or refused. Counts and lists nothing itself.
+    std::int32_t TextFileOutcome(CSearchFileItem& item);
     // In-memory search and rewrite of a decoded file; the number of hits, or -1.
     int SearchText(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                    boost::regex_constants::syntax_option_type syntaxFlags,
@@ -127,8 +165,9 @@ public:
     // The plug-in serving a file's extension (compared lower-cased); null when none.
     const foundation::PluginEntry* PluginFor(const std::wstring& extension) const;
     // Searches or rewrites one queued document through its plug-in, commits a rewritten one
-    // and settles the file (except after a failed commit). Worker thread; always true.
-    bool ProcessPluginFile(CSearchFileItem& item);
+    // and returns its outcome as TextFileOutcome does; none when the file must not be
+    // recorded at all (a rewritten document whose commit failed without a reason).
+    std::optional<std::int32_t> PluginFileOutcome(CSearchFileItem& item);
     // One Initialize / Search / Display round; false when no plug-in serves the extension,
     // Initialize fails or Search returns false. *hits is untouched when no round was made.
     bool PluginSearch(const std::wstring& extension, const PackedPath* packet,
@@ -150,13 +189,12 @@ public:
 
     // ---- members ----
 
-    foundation::PlThreadGroup workers;                    // task and argument are the engine itself
-    std::atomic<std::int32_t> running{0};     // cleared by the stop button and at shutdown
-    std::atomic<std::int32_t> jobActive{0};   // 1 from job start until finished once
+    foundation::PlThreadGroup workers;          // task and argument are the engine itself
+    std::atomic<std::int32_t> running{0};       // cleared by the stop button and at shutdown
+    std::atomic<std::int32_t> jobActive{0};     // 1 from job start until finished once
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
     // Items are created once by the walk and passed on as pointers, never moved or copied.
-    std::deque<std::unique_ptr<CSearchFileItem>> workQueue;
-    std::mutex workQueueMutex;
+    foundation::WorkQueue<std::unique_ptr<CSearchFileItem>> workQueue;
     // Settled items, freed by the walk (and by the job's end) rather than by the workers, so
     // that workers do not contend for the walking thread's allocator.
     std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
@@ -164,16 +202,17 @@ public:
     CSearchParam work;                        // the working copy of the parameters
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
-    std::atomic<std::uint32_t> throttleCount{0};
+    // The pause of 10 ms per `throttleEvery` units of the whole job.
+    JobThrottle throttle{running, work.throttleEvery};
     // pluginsByName / pluginsByExt; filled before the first job, then only read until
     // ReleasePlugins.
     foundation::CPluginRegistry plugins{foundation::PluginKind::TextSearch};
     // Files queued in this job and not yet settled. The job ends only when it is 0, so a
     // file claimed by a worker is never settled after SEARCH_FINISHED.
     std::atomic<std::int32_t> unsettled{0};
-    // Taken to mark a job's start, the end of its walk, and to decide its end, so that an
-    // idle call left over from the last job never ends a job that is just starting.
-    std::mutex jobStateMutex;
+    // The start of a job, the end of its walk and its end, decided under one lock, so that
+    // an idle call left over from the last job never ends a job that is just starting.
+    foundation::JobTracker job{jobActive, walkerActive, unsettled};
 
 private:
     bool BeginJob(bool replace);

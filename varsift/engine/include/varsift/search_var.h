@@ -6,22 +6,22 @@
 // asked, SEARCH_HIT per hit (from worker threads), SEARCH_FINISHED exactly once.
 //
 // Threads: Start and CSearchVar::GetProgress on the UI thread only; Run, SearchFile and
-// ReportHit on the group's worker threads. The queue is guarded by queueLock, the progress
+// ReportHit on the group's worker threads. The queue guards itself, the progress is guarded
 // by progressLock (the window only ever tries it shared, so it never waits for a worker).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
-#include "foundation/crit_sec.h"
+#include "foundation/job_tracker.h"
 #include "foundation/search_events.h"
 #include "foundation/thread_group.h"
 #include "foundation/time_counter.h"
+#include "foundation/work_queue.h"
 #include "varsift/rename_rule.h"
 #include "varsift/search_match.h"
 
@@ -87,17 +87,19 @@ public:
     bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules);
 
     foundation::PlThreadGroup group;
-    std::deque<std::wstring> queue;  // paths waiting, taken from the front
-    foundation::CCritSec queueLock;
+    foundation::WorkQueue<std::wstring> queue;  // paths waiting, taken from the front
     std::atomic<std::int32_t> running{0};  // 1 from a start with files until the finish
     std::atomic<std::int32_t> feeding{0};  // 1 while Start is still filling the queue
     // Files queued in this search whose search has not returned yet. The end also waits for
     // it to reach 0: a worker that has just claimed the last unit may not count as busy yet.
     std::atomic<std::int32_t> remaining{0};
+    // Marks the start of a search and the end of its feeding, and decides its end once.
+    foundation::JobTracker job{running, feeding, remaining};
 
 private:
-    // Sends SEARCH_FINISHED and sets the group idle when this caller wins the end.
-    void FinishOnce();
+    // Sets the group idle and sends SEARCH_FINISHED when this caller wins the end; with
+    // `anyway` the files still being searched are not waited for.
+    void FinishOnce(bool anyway = false);
     // The group will run the queued units: running, with a task and threads.
     bool GroupCanRun() const;
 };

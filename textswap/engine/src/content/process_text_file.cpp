@@ -1,6 +1,6 @@
 // One queued file through the content path: read and detect, pick the engine (in memory
 // when decoded, else the mapping engine over one or more candidate encodings), apply the
-// file-name fallback of a search and settle the outcome.
+// file-name fallback of a search and return the outcome for the job to record.
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
@@ -61,9 +61,8 @@ std::uint64_t MemoryCap(const ContentLimits& limits) {
 
 }  // namespace
 
-bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
+std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     const CSearchParam& w = work;
-    BeginFile(item);
 
     std::int32_t binaryThreshold = 2;
     if (w.nulFactor >= 1)
@@ -82,8 +81,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
         const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, &bytes, &size);
         if (verdict == LiteralPrefilter::Verdict::Absent) {
             item.index = fileCounter.fetch_add(1) + 1;
-            RecordOutcome(item, running.load() == 0 ? -1 : 0);
-            return true;
+            return running.load() == 0 ? -1 : 0;
         }
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
             content_scan::PlainLiteralText(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
@@ -105,8 +103,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
             }
             if (outcome != kByteSearchNotHandled) {
                 item.index = fileCounter.fetch_add(1) + 1;
-                RecordOutcome(item, outcome);
-                return true;
+                return outcome;
             }
         }
     }
@@ -121,10 +118,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     item.encoding = detected;
     item.index = fileCounter.fetch_add(1) + 1;
 
-    if (running.load() == 0) {
-        RecordOutcome(item, -1);
-        return true;
-    }
+    if (running.load() == 0) return -1;
 
     std::wstring pattern = w.searchText;
     std::wstring replacement = w.replacementText;
@@ -196,9 +190,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     }
 
     ApplyNameFallback(w, item, outcome);
-
-    RecordOutcome(item, outcome);
-    return true;
+    return outcome;
 }
 
 }  // namespace textswap

@@ -2,8 +2,6 @@
 #include "textswap/search_impl.h"
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "platform/files.h"
 #include "textswap/text_functions.h"
@@ -40,12 +38,9 @@ bool CSearchImpl::BeginJob(bool replace) {
         SetError(SEARCH_ERR_BUSY, __LINE__, L"", errno);
         return false;
     }
-    {
-        // Files a stopped group left behind belong to no job any more.
-        std::lock_guard<std::mutex> lock(workQueueMutex);
-        workQueue.clear();
-    }
-    unsettled.store(0);
+    // Files a stopped group left behind belong to no job any more.
+    workQueue.Clear();
+    job.ExpectItems(0);
     // A group that failed to start has no task; the job then settles its files itself.
     if (workers.task.load() == this && workers.GetState() != GROUP_STOPPED) {
         workers.SetState(GROUP_RUNNING);
@@ -62,11 +57,7 @@ bool CSearchImpl::BeginJob(bool replace) {
 
 bool CSearchImpl::Start(bool replace) {
     running.store(1);
-    {
-        std::lock_guard<std::mutex> lock(jobStateMutex);
-        jobActive.store(1);
-        walkerActive.store(1);
-    }
+    job.Begin();
 
     work.Assign(*this);
     work.replaceMode = replace;
@@ -104,7 +95,7 @@ bool CSearchImpl::Start(bool replace) {
     if (!tempExtension.empty()) exclude.push_back(tempExtension);
     work.tempExtension = L"." + tempExtension;
 
-    throttleCount.store(0);
+    throttle.Reset();
     work.NotifyEvent(SEARCH_STARTED);
 
     if (!replace) {
@@ -115,23 +106,11 @@ bool CSearchImpl::Start(bool replace) {
         if (work.replaceContents) WalkContents(include, exclude);
     }
 
-    {
-        std::lock_guard<std::mutex> lock(jobStateMutex);
-        walkerActive.store(0);
-    }
+    job.EndAdding();
     // A group that stopped meanwhile (shutdown) will never run what is still queued.
     if (!GroupCanRun()) DropQueuedFiles();
     FinishJob();
     return true;
-}
-
-void CSearchImpl::ThrottleTick() {
-    if (running.load() == 0) return;
-    const std::uint32_t ticks = throttleCount.fetch_add(1) + 1;
-    if (ticks >= work.throttleEvery) {
-        throttleCount.store(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 }  // namespace textswap

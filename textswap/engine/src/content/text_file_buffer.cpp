@@ -75,17 +75,6 @@ void SwapPairs(std::string& bytes, std::size_t count) {
     for (std::size_t i = 0; i + 1 < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
 }
 
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Continuation bytes that a UTF-8 lead byte needs; 0 for a byte that leads no sequence
-// (a continuation byte itself). REQUIRES: c >= 0x80 and c is none of C0, C1, F5 to FF.
-std::size_t ContinuationBytesAfter(unsigned char c) {
-    if ((c & 0xE0) == 0xC0) return 1;
-    if ((c & 0xF0) == 0xE0) return 2;
-    if ((c & 0xF8) == 0xF0) return 3;
-    return 0;
-}
-
 }  // namespace
 
 bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, bool forceUtf8,
@@ -230,42 +219,13 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
         return evenZeroBytes > oddZeroBytes ? ENC_UTF16BE : ENC_UTF16LE;
     if (n < 3) return ENC_ANSI;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
-    if (byte_scan::HasNonUtf8Byte(b, n)) return ENC_ANSI;
     if (n <= 4) return ENC_ANSI;
     // Lead bytes need their continuation bytes, and a continuation byte outside a sequence
-    // is no UTF-8 (CP936 text is full of them: its trail bytes are often 0x80 to 0xBF).
-    // Only sequences that start before the last four bytes make the data multi-byte text.
-    bool multiByte = false;
-    const std::size_t walkEnd = n - 4;
-    std::size_t i = 0;
-    while (i < walkEnd) {
-        if (b[i] < 0x80) {
-            i += byte_scan::AsciiPrefix(b + i, walkEnd - i);
-            continue;
-        }
-        const std::size_t following = ContinuationBytesAfter(b[i]);
-        if (following == 0) return ENC_ANSI;
-        for (std::size_t k = 1; k <= following; ++k) {
-            if (!IsContinuationByte(b[i + k])) return ENC_ANSI;
-        }
-        multiByte = true;
-        i += following + 1;
-    }
-    // The last bytes: the same rules, but a sequence may be cut by the end of the data (a
-    // large file is judged by its first bytes only).
-    while (i < n) {
-        if (b[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t following = ContinuationBytesAfter(b[i]);
-        if (following == 0) return ENC_ANSI;
-        for (std::size_t k = 1; k <= following && i + k < n; ++k) {
-            if (!IsContinuationByte(b[i + k])) return ENC_ANSI;
-        }
-        i += following + 1;
-    }
-    return multiByte ? ENC_UTF8 : ENC_ANSI;
+    // is no UTF-8 (CP936 text is full of them: its trail bytes are often 0x80 to 0xBF). A
+    // sequence may be cut by the end of the data (a large file is judged by its first bytes
+    // only), and only sequences that start before the last four bytes make the data
+    // multi-byte text.
+    return byte_scan::ClassifyUtf8Shape(b, n, n - 4) == byte_scan::Utf8Shape::MultiByte ? ENC_UTF8 : ENC_ANSI;
 }
 
 bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {

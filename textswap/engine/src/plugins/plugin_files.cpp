@@ -1,5 +1,6 @@
-// Office documents through the document plug-ins: loading the libraries, routing a queued
-// file by its extension, one plug-in round per file, and the commit of a rewritten document.
+// Office documents through the document plug-ins: loading the libraries, the plug-in that
+// serves an extension, one plug-in round per file, the commit of a rewritten document, and
+// the outcome of a document for the job to record.
 //
 // Every round is Initialize, exactly one operation, Display, on the worker's own context, so
 // workers never share plug-in state. A rewritten document replaces the original only when the
@@ -92,22 +93,15 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
                           replacement.c_str(), flags, hits);
 }
 
-bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
+std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {
     const CSearchParam& w = work;
-    BeginFile(item);
     item.encoding = ENC_UTF8;
     item.index = fileCounter.fetch_add(1) + 1;
 
     int hits = -1;
-    if (running.load() == 0) {
-        RecordOutcome(item, -1);
-        return true;
-    }
+    if (running.load() == 0) return -1;
     const std::string packet = BuildPackedPath(item.path);
-    if (packet.empty()) {
-        RecordOutcome(item, -1);
-        return true;
-    }
+    if (packet.empty()) return -1;
 
     int flags = 0;
     if (w.caseSensitive) flags |= PLUGIN_FLAG_CASE_SENSITIVE;
@@ -122,8 +116,8 @@ bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
             if (CommitFile(item, item.root, outputPath, 0) < 1) {
                 // Nothing changed: the output is only a stray copy now.
                 platform::DeleteFileAt(outputPath);
-                if (!item.errorText.empty()) RecordOutcome(item, -1);  // refused: listed with the reason
-                return true;
+                if (!item.errorText.empty()) return -1;  // refused: listed with the reason
+                return std::nullopt;
             }
         } else if (hits > 0) {
             // Listed by the replacements the plug-in reported, though the document was kept.
@@ -145,8 +139,7 @@ bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
         item.nameHitPos = 0;
         item.nameHitLen = Utf16Length16(w.rawSearchText);
     }
-    RecordOutcome(item, hits);
-    return true;
+    return hits;
 }
 
 }  // namespace textswap

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "content/literal_finder.h"
+
+namespace {
+
+using textswap::LiteralFinder;
+
+// The finder's answer as an offset into the text (the text's size when there is none).
+std::size_t FindAt(const std::string& needle, const std::string& text, std::size_t from) {
+    const char* first = text.data();
+    return static_cast<std::size_t>(LiteralFinder(needle).Find(first + from, first + text.size()) - first);
+}
+
+std::size_t Expected(const std::string& needle, const std::string& text, std::size_t from) {
+    const std::size_t at = std::string_view(text).find(needle, from);
+    return at == std::string_view::npos ? text.size() : at;
+}
+
+}  // namespace
+
+TEST(LiteralFinder, FindsTheFirstOccurrence) {
+    struct Case {
+        const char* what;
+        std::string needle;
+        std::string text;
+        std::size_t expected;
+    } cases[] = {
+        {"at the start", "SetMagicLevel", "SetMagicLevel 1\r\n", 0},
+        {"at the very end", "SetMagicLevel", std::string(40, 'x') + "SetMagicLevel", 40},
+        {"one byte", "S", "abcS", 3},
+        {"absent", "SetMagicLevel", "SENDMSG 6 SetMagicLeve SetMagicLeveL", 36},
+        {"only the rarest bytes agree", "SetMagicLevel", "S..M....L.... SetMagicLevel", 14},
+        {"needle longer than the text", "SetMagicLevel", "SetMagic", 8},
+        {"repeated bytes", "aaab", std::string(50, 'a') + "b", 47},
+        {"CJK bytes", "\xE5\xB1\xA0\xE9\xBE\x99", "GIVE \xE5\xB1\xA0\xE5\xB1\xA0\xE9\xBE\x99 1", 8},
+        {"NUL bytes", std::string("a\0b", 3), std::string("xxa\0a\0b", 7), 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindAt(c.needle, c.text, 0), c.expected) << c.what;
+}
+
+TEST(LiteralFinder, AgreesWithAPlainSearchAtEveryPlace) {
+    // Texts built from the needle's own bytes, so that near misses crowd every block, with
+    // the needle (or a copy cut short) at random places, searched from random starts.
+    const std::string needles[] = {"SetMagicLevel", "S", "Se", "SS", "MOV D100", "\xE5\xB1\xA0\xE9\xBE\x99",
+                                   "ab", "aaaaaaaaaaaaaaaaaaaab", "0123456789abcdef0123"};
+    std::uint32_t seed = 19;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (const std::string& needle : needles) {
+        for (int round = 0; round < 2000; ++round) {
+            std::string text(next() % 120, ' ');
+            for (char& c : text) c = needle[next() % needle.size()];
+            const std::size_t copies = next() % 3;
+            for (std::size_t k = 0; k < copies && !text.empty(); ++k) {
+                const std::size_t at = next() % text.size();
+                const std::size_t length = next() % 2 == 0 ? needle.size() : next() % needle.size();
+                text.replace(at, std::min(length, text.size() - at), needle.substr(0, length));
+            }
+            const std::size_t from = text.empty() ? 0 : next() % (text.size() + 1);
+            ASSERT_EQ(FindAt(needle, text, from), Expected(needle, text, from))
+                << "needle " << needle << " text " << text << " from " << from;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// Finds a byte string by looking for two of its rarest bytes at their distance from each other
+// and comparing the whole string only where both stand. Script texts are mostly lower-case
+// letters, spaces and CJK bytes, so upper-case letters, digits and punctuation of the search
+// text give few candidates; a pair of them gives far fewer than one, even where the commands
+// of a script share single capitals with the search text. Private to the engine sources; any
+// thread.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace textswap {
+
+class LiteralFinder {
+public:
+    explicit LiteralFinder(const std::string& needle) : needle_(needle) {
+        int best = 1000;
+        for (std::size_t i = 0; i < needle_.size(); ++i) {
+            const int rank = Rank(static_cast<unsigned char>(needle_[i]));
+            if (rank < best) {
+                best = rank;
+                rareIndex_ = i;
+            }
+        }
+        // The second byte: the rarest at another place, another byte value first.
+        int second = 2000;
+        for (std::size_t i = 0; i < needle_.size(); ++i) {
+            if (i == rareIndex_) continue;
+            const int rank = Rank(static_cast<unsigned char>(needle_[i])) * 2 + (needle_[i] == needle_[rareIndex_]);
+            if (rank < second) {
+                second = rank;
+                pairIndex_ = i;
+            }
+        }
+    }
+
+    // The first occurrence in [pos, last), or last. REQUIRES: a non-empty needle.
+    const char* Find(const char* pos, const char* last) const {
+        const std::size_t n = needle_.size();
+        if (n == 0 || static_cast<std::size_t>(last - pos) < n) return last;
+        const char* start = pos;
+#if defined(__SSE2__)
+        if (n >= 2) {
+            // 64 places a step, tested once; each load stays inside [pos, last) because a
+            // place is tried only when the whole needle fits behind it.
+            const __m128i rare = _mm_set1_epi8(needle_[rareIndex_]);
+            const __m128i pair = _mm_set1_epi8(needle_[pairIndex_]);
+            const std::size_t rareAt = rareIndex_;  // locals, which the loads cannot alias
+            const std::size_t pairAt = pairIndex_;
+            for (; static_cast<std::size_t>(last - start) >= n + 63; start += 64) {
+                unsigned masks[4];
+                unsigned any = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + rareAt));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + pairAt));
+                    masks[k] = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, pair))));
+                    any |= masks[k];
+                }
+                if (any == 0) continue;
+                for (int k = 0; k < 4; ++k) {
+                    for (unsigned mask = masks[k]; mask != 0; mask &= mask - 1) {
+                        const char* candidate = start + 16 * k + __builtin_ctz(mask);
+                        if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
+                    }
+                }
+            }
+        }
+#endif
+        // The places the blocks left, or all of them: memchr for the rarest byte.
+        const char rare = needle_[rareIndex_];
+        const char* scan = start + rareIndex_;
+        const char* scanEnd = last - (n - 1 - rareIndex_);
+        while (scan < scanEnd) {
+            const void* found = std::memchr(scan, rare, static_cast<std::size_t>(scanEnd - scan));
+            if (!found) return last;
+            const char* candidate = static_cast<const char*>(found) - rareIndex_;
+            if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
+            scan = static_cast<const char*>(found) + 1;
+        }
+        return last;
+    }
+
+private:
+    static int Rank(unsigned char c) {
+        if (c >= 'a' && c <= 'z') return 80;
+        if (c == ' ' || c == '\t') return 100;
+        if (c == '\r' || c == '\n') return 90;
+        if (c >= 0x80) return 60;
+        if (c >= 'A' && c <= 'Z') return 30;
+        if (c >= '0' && c <= '9') return 40;
+        return c == 0 ? 70 : 20;
+    }
+
+    std::string needle_;
+    std::size_t rareIndex_ = 0;
+    std::size_t pairIndex_ = 0;
+};
+
+}  // namespace textswap

@@ -1,0 +1,71 @@
+// Taking up one queued file: the start of the file (progress, SEARCH_FILE 1), its route to
+// the content path or the plug-in path by extension, and the recording of the outcome that
+// path returns. This is the one place where a worker's file is counted and becomes a result.
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "foundation/debug_trace.h"
+#include "textswap/search_impl.h"
+
+namespace textswap {
+
+using foundation::CCritSecLock;
+
+void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
+    try {
+        if (running.load() == 0) {
+            // Stopped: begun and settled without being searched.
+            BeginFile(item);
+            item.index = fileCounter.fetch_add(1) + 1;
+            RecordOutcome(item, -1);
+        } else if (PluginFor(item.ext) != nullptr) {
+            ProcessPluginFile(item);
+        } else {
+            ProcessTextFile(item);
+        }
+    } catch (const std::exception& e) {
+        DEBUG_TRACE(L"processing %ls failed: %s", item.path.c_str(), e.what());
+    } catch (...) {
+        DEBUG_TRACE(L"processing %ls failed", item.path.c_str());
+    }
+}
+
+bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
+    BeginFile(item);
+    RecordOutcome(item, TextFileOutcome(item));
+    return true;
+}
+
+bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
+    BeginFile(item);
+    const std::optional<std::int32_t> outcome = PluginFileOutcome(item);
+    if (outcome.has_value()) RecordOutcome(item, *outcome);
+    return true;
+}
+
+void CSearchImpl::BeginFile(const CSearchFileItem& item) {
+    SetProgressText(1, item.path, item.DisplayName());
+    work.NotifyFile(1, &item.path);
+}
+
+void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
+    processed.fetch_add(1);
+    work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
+    // A file whose change was refused is listed with the reason, so that it is not taken
+    // for one that had nothing to change.
+    const bool refused = hits < 0 && !item.errorText.empty();
+    if (!refused && (hits >= 1) == work.invertMatch) return;
+    {
+        CCritSecLock lock(progressLock);
+        ++foundCount;
+        progressPath = item.path;
+        progressName = item.DisplayName();
+    }
+    // The item is spent once settled: its hits and line texts move into the list instead of
+    // being copied.
+    const std::int32_t index = AddResult(std::move(item));
+    work.NotifyResult(true, index);
+}
+
+}  // namespace textswap
