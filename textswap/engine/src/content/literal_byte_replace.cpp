@@ -105,13 +105,8 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
                           const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly,
                           CSequenceTemplate<wchar_t>& replacement, const std::atomic<std::int32_t>& running,
                           const CommitBytes& commit) {
-    CTextFileBuffer encoder;
-    encoder.binaryThreshold = binaryThreshold;
-    const std::int32_t encoding = encoder.DetectEncoding(data, size);
-    if (encoding == ENC_BINARY) {
-        item.encoding = encoding;
-        return -1;
-    }
+    const std::int32_t encoding = DetectBytesEncoding(item, data, size, binaryThreshold);
+    if (encoding == ENC_BINARY) return -1;
     if (!BytesRoundTrip(data, size, encoding)) return kByteSearchNotHandled;
     {
         // Sequence fields change only digits from one hit to the next.
@@ -123,6 +118,7 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
     const int hits = SearchLiteralInBytes(item, data, size, encoding, literal, forms, firstOnly, &offsets);
     if (hits <= 0 || running.load() == 0) return hits;
 
+    CTextFileBuffer encoder;
     encoder.encoding = encoding;  // no mark: the file's own stays in front of the first hit
     const std::size_t needle = NeedleFor(forms, encoding).size();
     thread_local ByteBuffer outBuffer;

@@ -135,15 +135,19 @@ int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::w
 
 }  // namespace
 
-int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
-                         const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly) {
+std::int32_t DetectBytesEncoding(CSearchFileItem& item, const char* data, std::size_t size,
+                                 std::int32_t binaryThreshold) {
     CTextFileBuffer detector;
     detector.binaryThreshold = binaryThreshold;
     const std::int32_t encoding = detector.DetectEncoding(data, size);
-    if (encoding == ENC_BINARY) {
-        item.encoding = encoding;
-        return -1;
-    }
+    if (encoding == ENC_BINARY) item.encoding = encoding;
+    return encoding;
+}
+
+int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t size, const std::wstring& literal,
+                         const LiteralForms& forms, std::int32_t binaryThreshold, bool firstOnly) {
+    const std::int32_t encoding = DetectBytesEncoding(item, data, size, binaryThreshold);
+    if (encoding == ENC_BINARY) return -1;
     return SearchLiteralInBytes(item, data, size, encoding, literal, forms, firstOnly, nullptr);
 }
 

@@ -27,6 +27,10 @@ struct LiteralForms {
     const std::string& utf16be;
 };
 
+// The encoding the reader detects in the bytes; a binary file's is also set in the item.
+std::int32_t DetectBytesEncoding(CSearchFileItem& item, const char* data, std::size_t size,
+                                 std::int32_t binaryThreshold);
+
 // `literal` is the text as typed. Returns the number of hits (the first only with
 // firstOnly), -1 for a binary file, or kByteSearchNotHandled. Sets the item's encoding when
 // handled.
