@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/literal_finder.h"
+#include "literal_finder.h"
 
 namespace {
 
