@@ -8,6 +8,7 @@
 #include "ansi_pairs.h"
 #include "byte_buffer.h"
 #include "literal_finder.h"
+#include "mapped_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +24,6 @@
 #include "platform/files.h"
 #include "platform/mapping.h"
 #include "textswap/encoding.h"
-#include "textswap/mapped_text.h"
 
 namespace textswap {
 

@@ -1,4 +1,4 @@
-#include "textswap/mapped_text.h"
+#include "mapped_text.h"
 
 #include "platform/codepage.h"
 #include "textswap/encoding.h"

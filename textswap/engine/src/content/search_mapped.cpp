@@ -7,11 +7,11 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "mapped_text.h"
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 #include "textswap/mapped_file.h"
-#include "textswap/mapped_text.h"
 #include "textswap/sequence_template.h"
 #include "textswap/text_functions.h"
 
