@@ -134,6 +134,10 @@ bool CMainFrameDriver::ConfirmClose() {
     return SMessageBox(hwnd, L"确定要退出么?", L"温馨提示", MB_OKCANCEL | MB_USERICON) == IDOK;
 }
 
+uikit::WindowState CMainFrameDriver::SavedWindowState() const {
+    return settings ? uikit::StoredState(*settings) : uikit::WindowState{};
+}
+
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
     if (settings) StoreStateAtClose(*settings, windowState, windowWidth, windowHeight);
 }

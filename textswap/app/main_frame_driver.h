@@ -55,6 +55,8 @@ public:
     // WM_CLOSE: stores the window state from the window's size; the settings file is
     // written only when the state changed.
     void SaveWindowState(int windowWidth, int windowHeight) override;
+    // Ct, Cx and Cy of search.config; unset before the settings are read.
+    uikit::WindowState SavedWindowState() const override;
     // WM_CLOSE after the state was saved and the timers stopped: stops the job and the worker
     // group, frees the plug-ins once no worker can be inside one, stops the task queue
     // (dispatching window messages while it waits) and empties the list. Calling it again

@@ -7,8 +7,6 @@ using namespace foundation;
 
 using namespace uikit;
 
-void CMainFrameWnd::ApplySavedSize() { ApplySavedState({settings->ct, settings->cx, settings->cy}); }
-
 bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
     if (HandleCaptionEvent(event)) return true;
     const std::string& name = event.sender;

@@ -7,9 +7,6 @@
 #include "uikit/main_frame.h"
 
 class CMainFrameWnd : public uikit::MainFrameWnd<CMainFrameDriver> {
-public:
-    void ApplySavedSize() override;
-
 protected:
     bool HandleEvent(const uikit::UiEvent& event) override;
     bool ProcessWindowMessage(uikit::UINT message, uikit::WPARAM wParam, uikit::LPARAM lParam,

@@ -5,11 +5,6 @@
 #include "uikit/program.h"
 
 int TextswapMain(int argc, char** argv, const std::wstring& programFolder) {
-    CAppInitArgs args;
-    args.argc = &argc;
-    args.argv = argv;
-    args.hostClassName = "SearchHost";
-    args.programFolder = programFolder;
     RegisterTextswapResources();
-    return uikit::RunMainProgram<CMainFrameWnd>(args);
+    return uikit::RunMainProgram<CMainFrameWnd>(argc, argv, programFolder, "SearchHost");
 }

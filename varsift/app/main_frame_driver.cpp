@@ -159,6 +159,10 @@ void CMainFrameDriver::SelectTreeItem(const QModelIndex& item) {
     tree->viewport()->update();
 }
 
+uikit::WindowState CMainFrameDriver::SavedWindowState() const {
+    return config ? uikit::StoredState(*config) : uikit::WindowState{};
+}
+
 void CMainFrameDriver::SaveWindowState(int windowWidth, int windowHeight) {
     if (config) uikit::StoreStateAtClose(*config, windowState, windowWidth, windowHeight);
 }

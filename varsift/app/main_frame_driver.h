@@ -70,6 +70,8 @@ public:
     // WM_CLOSE: stores the window state from the window's size; the settings file is
     // written only when the state changed.
     void SaveWindowState(int windowWidth, int windowHeight) override;
+    // The stored Ct, Cx and Cy; unset before the settings are read.
+    uikit::WindowState SavedWindowState() const override;
     // WM_CLOSE after the state was saved and the timers stopped: stops and awaits the worker
     // group, then the task queue (dispatching window messages while it waits) and drops what
     // is left in it. Calling it again does nothing more.

@@ -11,8 +11,6 @@ using namespace foundation;
 
 using namespace uikit;
 
-void CMainFrameWnd::ApplySavedSize() { ApplySavedState({config->ct, config->cx, config->cy}); }
-
 bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
     if (HandleCaptionEvent(event)) return true;
     const std::string& name = event.sender;

@@ -5,12 +5,7 @@
 #include "uikit/program.h"
 
 int VarsiftMain(int argc, char** argv, const std::wstring& programFolder) {
-    CAppInitArgs args;
-    args.argc = &argc;
-    args.argv = argv;
-    args.hostClassName = "varsift";
-    args.keepCommandLine = true;
-    args.programFolder = programFolder;
     RegisterVarsiftResources();
-    return uikit::RunMainProgram<CMainFrameWnd>(args);
+    // varsift searches the folder given after its name at once.
+    return uikit::RunMainProgram<CMainFrameWnd>(argc, argv, programFolder, "varsift", true);
 }

@@ -17,7 +17,9 @@ class MainFrameDriverBase {
 public:
     virtual ~MainFrameDriverBase() = default;
 
-    // The apply-saved-size step, supplied by the window.
+    // The window state the program's settings hold (unset fields: -1).
+    virtual WindowState SavedWindowState() const = 0;
+    // The apply-saved-size step, supplied by the frame.
     virtual void ApplySavedSize() = 0;
     // WM_CLOSE, first: whether the window may close (a program that asks does so here).
     virtual bool ConfirmClose() { return true; }
@@ -52,18 +54,19 @@ public:
         this->Shutdown();
     }
 
+    // The mirror takes the saved state; the window is resized when the rules say so.
+    void ApplySavedSize() override {
+        if (TakeSavedState(this->SavedWindowState(), Driver::kLayoutWidth, Driver::kLayoutHeight,
+                           this->windowState)) {
+            ResizeWindow(this->windowState.cx, this->windowState.cy);
+        }
+    }
+
 protected:
     // WM_INITDIALOG's first step: the driver's window and the timers' owner.
     void AttachDriver() {
         this->hwnd = this;
         SetTimerOwner(this);
-    }
-
-    // The mirror takes the saved state; the window is resized when the rules say so.
-    void ApplySavedState(const WindowState& saved) {
-        if (TakeSavedState(saved, Driver::kLayoutWidth, Driver::kLayoutHeight, this->windowState)) {
-            ResizeWindow(this->windowState.cx, this->windowState.cy);
-        }
     }
 
     // btn_min, btn_max, btn_restore and btn_close; true when the event was one of them.

@@ -29,4 +29,18 @@ int RunMainProgram(const CAppInitArgs& args) {
     return 0;
 }
 
+// The same from the process's arguments (argc lives in this call for the whole run): the
+// program names its host class and whether it keeps the text after its own name.
+template <class MainWnd>
+int RunMainProgram(int argc, char** argv, const std::wstring& programFolder, const std::string& hostClassName,
+                   bool keepCommandLine = false) {
+    CAppInitArgs args;
+    args.argc = &argc;
+    args.argv = argv;
+    args.hostClassName = hostClassName;
+    args.keepCommandLine = keepCommandLine;
+    args.programFolder = programFolder;
+    return RunMainProgram<MainWnd>(args);
+}
+
 }  // namespace uikit

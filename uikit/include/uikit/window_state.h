@@ -30,6 +30,12 @@ bool TakeSizeMessage(WPARAM wParam, LPARAM lParam, WindowState& mirror);
 // below 300 is replaced by the mirror's; one of 300 or more replaces the mirror's.
 WindowState StateAtClose(WindowState& mirror, int windowWidth, int windowHeight);
 
+// The state stored in a settings object with the fields ct, cx, cy.
+template <class Settings>
+WindowState StoredState(const Settings& settings) {
+    return {settings.ct, settings.cx, settings.cy};
+}
+
 // WM_CLOSE into a settings object with the fields ct, cx, cy and Save(): the state at close
 // is stored and the file saved only when one of the three changed. Returns whether it saved.
 template <class Settings>
