@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
   }
   const bool replace = !positional.empty() && positional[0] == "replace";
   if (positional.size() < (replace ? 4u : 3u)) {
-    std::fprintf(stderr, "usage: docbridge_run search|replace DOCUMENT TEXT [REPLACEMENT] [--runs N] "
-                         "[--flags N] [--plugin PATH]\n");
+    std::fprintf(stderr,
+                 "usage: docbridge_run search|replace DOCUMENT TEXT [REPLACEMENT] [--runs N] "
+                 "[--flags N] [--plugin PATH]\n");
     return 2;
   }
   const std::filesystem::path document = std::filesystem::absolute(positional[1]);
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
                                    replacement.c_str(), flags, &count)
                      : search(context, docType, path, text.c_str(), flags, &count);
     display(context);
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     cpu.push_back(CpuSeconds() - cpuStart);
     if (replace) {
       std::error_code error;
@@ -137,9 +139,10 @@ int main(int argc, char** argv) {
   }
   std::sort(seconds.begin(), seconds.end());
   std::sort(cpu.begin(), cpu.end());
-  std::printf("%s result=%d count=%d runs=%d median_s=%.4f min_s=%.4f median_cpu_s=%.4f "
-              "peak_mib=%.1f baseline_mib=%.1f output_bytes=%llu\n",
-              replace ? "replace" : "search", result ? 1 : 0, count, runs, seconds[seconds.size() / 2],
-              seconds.front(), cpu[cpu.size() / 2], PeakMiB(), baseline, outputBytes);
+  std::printf(
+      "%s result=%d count=%d runs=%d median_s=%.4f min_s=%.4f median_cpu_s=%.4f "
+      "peak_mib=%.1f baseline_mib=%.1f output_bytes=%llu\n",
+      replace ? "replace" : "search", result ? 1 : 0, count, runs, seconds[seconds.size() / 2],
+      seconds.front(), cpu[cpu.size() / 2], PeakMiB(), baseline, outputBytes);
   return 0;
 }

@@ -15,8 +15,12 @@ constexpr std::size_t kSize = 4 << 20;
 
 std::wstring ScriptText() {
     static const wchar_t* const lines[] = {
-        L"[@main]\r\n", L"#IF\r\nCHECKLEVEL 30\r\n", L"#ACT\r\nGIVE 屠龙刀 1\r\n",
-        L"; 祖玛教主 的说明文字，沃玛寺庙。\r\n", L"#SAY\r\n欢迎来到比奇城 <传送/@move>\r\n", L"MOV D100 5\r\n",
+        L"[@main]\r\n",
+        L"#IF\r\nCHECKLEVEL 30\r\n",
+        L"#ACT\r\nGIVE 屠龙刀 1\r\n",
+        L"; 祖玛教主 的说明文字，沃玛寺庙。\r\n",
+        L"#SAY\r\n欢迎来到比奇城 <传送/@move>\r\n",
+        L"MOV D100 5\r\n",
     };
     std::wstring text;
     for (std::size_t i = 0; text.size() < kSize / 2; ++i) text += lines[i % (sizeof lines / sizeof lines[0])];
@@ -25,24 +29,22 @@ std::wstring ScriptText() {
 
 std::string Sample(int kind) {
     switch (kind) {
-    case 0: {
-        std::string ascii;
-        while (ascii.size() < kSize) ascii += "#IF\r\nCHECKLEVEL 30\r\n#ACT\r\nGOTO @main\r\nMOV D100 5\r\n";
-        return ascii;
-    }
-    case 1:
-        return platform::EncodeAnsi(ScriptText());
-    case 2:
-        return platform::EncodeUtf8(ScriptText());
-    default: {
-        const std::u16string units = platform::EncodeUtf16(ScriptText());
-        std::string bytes;
-        for (const char16_t u : units) {
-            bytes += static_cast<char>(u >> 8);
-            bytes += static_cast<char>(u & 0xFF);
+        case 0: {
+            std::string ascii;
+            while (ascii.size() < kSize) ascii += "#IF\r\nCHECKLEVEL 30\r\n#ACT\r\nGOTO @main\r\nMOV D100 5\r\n";
+            return ascii;
         }
-        return bytes;
-    }
+        case 1: return platform::EncodeAnsi(ScriptText());
+        case 2: return platform::EncodeUtf8(ScriptText());
+        default: {
+            const std::u16string units = platform::EncodeUtf16(ScriptText());
+            std::string bytes;
+            for (const char16_t u : units) {
+                bytes += static_cast<char>(u >> 8);
+                bytes += static_cast<char>(u & 0xFF);
+            }
+            return bytes;
+        }
     }
 }
 

@@ -59,8 +59,8 @@ void Dump(const char* path, std::vector<CSearchFileItem> results) {
     std::ofstream out(path, std::ios::binary);
     for (const CSearchFileItem& item : results) {
         out << "file " << Utf8(item.path) << "\nencoding " << item.encoding << " hits " << item.hitCount
-            << " unreadable " << item.unreadable << " name " << item.nameHitPos << ' ' << item.nameHitLen
-            << " error " << Utf8(item.errorText) << '\n';
+            << " unreadable " << item.unreadable << " name " << item.nameHitPos << ' ' << item.nameHitLen << " error "
+            << Utf8(item.errorText) << '\n';
         WriteList(out, "lines", item.hitLines);
         WriteList(out, "columns", item.hitColumns);
         WriteList(out, "lengths", item.hitLengths);

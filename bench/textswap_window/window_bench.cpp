@@ -117,7 +117,10 @@ void BM_ScrollRows(benchmark::State& state) {
     bool bottom = false;
     for (auto _ : state) {
         bottom = !bottom;
-        if (bottom) screen.view.scrollToBottom(); else screen.view.scrollToTop();
+        if (bottom)
+            screen.view.scrollToBottom();
+        else
+            screen.view.scrollToTop();
         screen.view.viewport()->repaint();
     }
 }
@@ -147,12 +150,13 @@ void BM_SearchFromWindow(benchmark::State& state) {
         window.ShowWindow(uikit::SW_SHOWNORMAL);
         window.Widget()->findChild<QComboBox*>("cbx_path")->setEditText(QString::fromStdWString(tree));
         window.Widget()->findChild<QComboBox*>("cbx_suffix")->setEditText(QStringLiteral("*"));
-        window.Widget()->findChild<QPlainTextEdit*>("edit_searchtxt")->setPlainText(QString::fromStdWString(BenchWord()));
+        window.Widget()
+            ->findChild<QPlainTextEdit*>("edit_searchtxt")
+            ->setPlainText(QString::fromStdWString(BenchWord()));
         auto* search = window.Widget()->findChild<QAbstractButton*>("but_searchtxt");
         for (auto _ : state) {
             search->click();
-            uikit::testhooks::ProcessEventsUntil(
-                [&] { return window.idlePanel.IsVisible() && !window.busy; }, 600000);
+            uikit::testhooks::ProcessEventsUntil([&] { return window.idlePanel.IsVisible() && !window.busy; }, 600000);
         }
         found = window.results->Count();
         uikit::testhooks::SetMessageBoxAnswerer([](const uikit::MessageBoxCall&) { return uikit::IDOK; });

@@ -25,8 +25,8 @@ void BM_ScanText(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(matcher.hits);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.counters["hits/MB"] = benchmark::Counter(
-        static_cast<double>(matcher.hits) / state.iterations() / (text.size() / 1048576.0));
+    state.counters["hits/MB"] =
+        benchmark::Counter(static_cast<double>(matcher.hits) / state.iterations() / (text.size() / 1048576.0));
 }
 BENCHMARK(BM_ScanText)->Arg(64 << 10)->Arg(16 << 20);
 

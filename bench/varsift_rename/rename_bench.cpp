@@ -18,8 +18,7 @@ void RenameText(benchmark::State& state, const char16_t* name, const char16_t* t
         RenameResult<std::string> result = ApplyRenameRules(text, rules);
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 void BM_RenameLetterVariable(benchmark::State& state) { RenameText(state, u"G12", u"G15"); }

@@ -32,27 +32,28 @@ std::unique_ptr<CMainFrameWnd> g_window;
 
 // One window for every benchmark: made once, searched by each iteration.
 CMainFrameWnd& Window() {
-    if (!g_window) g_window = [] {
-        static int argc = 1;
-        static char name[] = "varsift";
-        static char* argv[] = {name, nullptr};
-        const auto folder = std::filesystem::temp_directory_path() / "varsift_window_bench";
-        std::filesystem::create_directories(folder / "datadb");
-        CAppInitArgs args;
-        args.argc = &argc;
-        args.argv = argv;
-        args.hostClassName = "varsift";
-        args.keepCommandLine = true;
-        args.programFolder = platform::WidePath(folder.string());
-        if (!g_app.Init(args)) std::abort();
-        g_app.application->LoadUiDefaults("uidef:xml_init");
-        auto w = std::make_unique<CMainFrameWnd>();
-        if (!w->Create()) std::abort();
-        w->SendMessage(uikit::WM_INITDIALOG);
-        w->ShowWindow(uikit::SW_SHOWNORMAL);
-        w->pathCombo.SetText(platform::WidePath(g_version));
-        return w;
-    }();
+    if (!g_window)
+        g_window = [] {
+            static int argc = 1;
+            static char name[] = "varsift";
+            static char* argv[] = {name, nullptr};
+            const auto folder = std::filesystem::temp_directory_path() / "varsift_window_bench";
+            std::filesystem::create_directories(folder / "datadb");
+            CAppInitArgs args;
+            args.argc = &argc;
+            args.argv = argv;
+            args.hostClassName = "varsift";
+            args.keepCommandLine = true;
+            args.programFolder = platform::WidePath(folder.string());
+            if (!g_app.Init(args)) std::abort();
+            g_app.application->LoadUiDefaults("uidef:xml_init");
+            auto w = std::make_unique<CMainFrameWnd>();
+            if (!w->Create()) std::abort();
+            w->SendMessage(uikit::WM_INITDIALOG);
+            w->ShowWindow(uikit::SW_SHOWNORMAL);
+            w->pathCombo.SetText(platform::WidePath(g_version));
+            return w;
+        }();
     return *g_window;
 }
 

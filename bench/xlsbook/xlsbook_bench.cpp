@@ -14,7 +14,8 @@ const std::filesystem::path& Workbook() {
   static const std::filesystem::path path = [] {
     const auto target = std::filesystem::path(XLSBOOK_BENCH_WORK) / "items_60000.xls";
     if (!std::filesystem::exists(target)) {
-      const std::string command = "/usr/bin/python3 '" XLSBOOK_BENCH_DIR "/make_workbook.py' '" + target.string() + "'";
+      const std::string command =
+          "/usr/bin/python3 '" XLSBOOK_BENCH_DIR "/make_workbook.py' '" + target.string() + "'";
       if (std::system(command.c_str()) != 0) std::abort();
     }
     return target;
@@ -46,7 +47,8 @@ void BM_LoadAndWalk(benchmark::State& state) {
     if (!book->load(path)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(WalkCells(*book, 0));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(Workbook())));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(Workbook())));
 }
 BENCHMARK(BM_LoadAndWalk)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +61,8 @@ void BM_LoadChangeAndSave(benchmark::State& state) {
     WalkCells(*book, 10);
     if (!book->save(output)) state.SkipWithError("save failed");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(Workbook())));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(Workbook())));
 }
 BENCHMARK(BM_LoadChangeAndSave)->Unit(benchmark::kMillisecond);
 

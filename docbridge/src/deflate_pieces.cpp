@@ -80,13 +80,13 @@ struct Piece {
   size_t length = 0;
   unsigned char* region = nullptr;
   size_t capacity = 0;
-  size_t packed = 0;    // 0: failed
-  int unusedBits = 0;   // of the packed stream's final byte
+  size_t packed = 0;   // 0: failed
+  int unusedBits = 0;  // of the packed stream's final byte
 };
 
 void CompressPiece(libdeflate_compressor* compressor, Piece* piece, bool final) {
   piece->packed = compressor ? libdeflate_deflate_compress(compressor, piece->data, piece->length,
-                                                            piece->region, piece->capacity)
+                                                           piece->region, piece->capacity)
                              : 0;
   if (piece->packed == 0 || final) return;
   piece->unusedBits = ClearLastBlockMarks(piece->region, piece->packed);
@@ -107,16 +107,17 @@ size_t PieceLength(size_t length, int pieces, int index) {
 }  // namespace
 
 int ReserveDeflatePieces(size_t length) {
-  const int wanted =
-      static_cast<int>(std::min<size_t>(kMaxPieces, std::max<size_t>(1, length / kDeflatePieceSize))) - 1;
+  const int wanted = static_cast<int>(std::min<size_t>(
+                         kMaxPieces, std::max<size_t>(1, length / kDeflatePieceSize))) -
+                     1;
   const int limit = ExtraThreadLimit();
   int inUse = extraThreadsInUse.load(std::memory_order_relaxed);
   int granted = 0;
   do {
     granted = std::min(wanted, limit - inUse);
     if (granted <= 0) return 1;
-  } while (!extraThreadsInUse.compare_exchange_weak(inUse, inUse + granted,
-                                                    std::memory_order_relaxed));
+  } while (
+      !extraThreadsInUse.compare_exchange_weak(inUse, inUse + granted, std::memory_order_relaxed));
   return 1 + granted;
 }
 
@@ -127,7 +128,8 @@ void ReleaseDeflatePieces(int pieces) {
 size_t DeflatePiecesBound(size_t length, int pieces) {
   size_t bound = 0;
   for (int i = 0; i < pieces; ++i) {
-    bound += libdeflate_deflate_compress_bound(nullptr, PieceLength(length, pieces, i)) + kJointSize;
+    bound +=
+        libdeflate_deflate_compress_bound(nullptr, PieceLength(length, pieces, i)) + kJointSize;
   }
   return bound;
 }

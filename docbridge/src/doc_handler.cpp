@@ -122,8 +122,7 @@ CReplaceResult<std::basic_string<Unit>> ReplaceUnits(std::basic_string_view<Unit
                                                      std::basic_string_view<Unit> replacement,
                                                      bool caseSensitive, bool wholeText) {
   CReplaceResult<std::basic_string<Unit>> result;
-  result.count =
-      AppendReplaced(text, pattern, replacement, caseSensitive, wholeText, &result.text);
+  result.count = AppendReplaced(text, pattern, replacement, caseSensitive, wholeText, &result.text);
   return result;
 }
 
@@ -136,8 +135,8 @@ bool CDocHandler::Search(const DocumentPath&, const char16_t*, int, int* outCoun
   return false;
 }
 
-bool CDocHandler::Replace(const DocumentPath&, const char16_t*, const char16_t*,
-                          const char16_t*, int, int* outCount) {
+bool CDocHandler::Replace(const DocumentPath&, const char16_t*, const char16_t*, const char16_t*,
+                          int, int* outCount) {
   *outCount = 0;
   return false;
 }
@@ -223,8 +222,7 @@ bool CDocHandler::MatchBytes(const char* text, size_t length) const {
                caseSensitive_, wholeText_);
 }
 
-CReplaceResult<std::u16string> CDocHandler::ReplaceText(const char16_t* text,
-                                                        size_t length) const {
+CReplaceResult<std::u16string> CDocHandler::ReplaceText(const char16_t* text, size_t length) const {
   return ReplaceUnits(std::u16string_view(text, text ? length : 0), std::u16string_view(searchW_),
                       std::u16string_view(replaceW_), caseSensitive_, wholeText_);
 }

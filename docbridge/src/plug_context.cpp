@@ -61,7 +61,8 @@ CDocHandler* CPlugContext::Route(int docType, const PackedPath* packet, bool var
 bool OutputIsDocument(const DocumentPath& document, const char16_t* outputPath) {
   std::string output = Utf16PathToBytes(outputPath);
   if (output.empty()) return false;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (stat(document.utf8.c_str(), &a) != 0 || stat(output.c_str(), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -15,8 +15,8 @@ constexpr char16_t kSuffixList[] = u"0:xls;1:xlsx;2:docx";
 
 // Clears the count (a null count pointer gets a local one) and routes the call.
 struct Call {
-  Call(void* context, int* outCount) : context(static_cast<CPlugContext*>(context)),
-                                       count(outCount ? outCount : &ignored) {
+  Call(void* context, int* outCount)
+      : context(static_cast<CPlugContext*>(context)), count(outCount ? outCount : &ignored) {
     *count = 0;
   }
   CPlugContext* context;
@@ -67,8 +67,8 @@ DOCBRIDGE_EXPORT bool Replace(void* context, int docType, const PackedPath* path
   }
 }
 
-DOCBRIDGE_EXPORT bool SearchVar(void* context, int docType, const PackedPath* path,
-                                int* outCount, SearchVarCallback callback, void* userData) {
+DOCBRIDGE_EXPORT bool SearchVar(void* context, int docType, const PackedPath* path, int* outCount,
+                                SearchVarCallback callback, void* userData) {
   if (!context) return false;
   try {
     Call call(context, outCount);
@@ -93,8 +93,6 @@ DOCBRIDGE_EXPORT bool ReplaceVar(void* context, int docType, const PackedPath* p
   }
 }
 
-DOCBRIDGE_EXPORT void Display(void* context) {
-  delete static_cast<CPlugContext*>(context);
-}
+DOCBRIDGE_EXPORT void Display(void* context) { delete static_cast<CPlugContext*>(context); }
 
 }  // extern "C"

@@ -77,13 +77,15 @@ bool CXlsHandler::Replace(const DocumentPath& path, const char16_t* searchText,
   auto book = Begin(path, outCount);
   if (!book) return false;
   long long total = 0;
-  const int sheets = WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
-    CReplaceResult<std::u16string> replaced = ReplaceText(text, Utf16Length(text));
-    // A cell that cannot take the new text (longer than a cell holds) keeps its old one and
-    // is not counted: the count says what the output holds.
-    if (replaced.count > 0 && sheet.writeText(row, column, replaced.text)) total += replaced.count;
-    return true;
-  });
+  const int sheets =
+      WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
+        CReplaceResult<std::u16string> replaced = ReplaceText(text, Utf16Length(text));
+        // A cell that cannot take the new text (longer than a cell holds) keeps its old one and
+        // is not counted: the count says what the output holds.
+        if (replaced.count > 0 && sheet.writeText(row, column, replaced.text))
+          total += replaced.count;
+        return true;
+      });
   count_ = ClampCount(total);
   *outCount = count_;
   return SaveIfReplaced(*book, sheets, total, outputPath);
@@ -110,12 +112,13 @@ bool CXlsHandler::ReplaceVar(const DocumentPath& path, const char16_t* outputPat
   auto book = Begin(path, outCount);
   if (!book || !callback) return false;
   long long total = 0;
-  const int sheets = WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
-    int replaced = 0;
-    const char16_t* newText = callback(filePathW_.c_str(), text, row, &replaced, userData);
-    if (replaced > 0 && newText && sheet.writeText(row, column, newText)) total += replaced;
-    return true;
-  });
+  const int sheets =
+      WalkCells(*book, [&](xlsbook::Sheet& sheet, int row, int column, const char16_t* text) {
+        int replaced = 0;
+        const char16_t* newText = callback(filePathW_.c_str(), text, row, &replaced, userData);
+        if (replaced > 0 && newText && sheet.writeText(row, column, newText)) total += replaced;
+        return true;
+      });
   count_ = ClampCount(total);
   *outCount = count_;
   return SaveIfReplaced(*book, sheets, total, outputPath);

@@ -37,11 +37,13 @@ class CXlsHandler : public CDocHandler {
   // Stores the path, clears the count and loads the workbook; null when it cannot be loaded.
   std::unique_ptr<xlsbook::Book> Begin(const DocumentPath& path, int* outCount);
   // Called for each qualifying cell with its text; returning false ends the walk.
-  using CellVisitor = std::function<bool(xlsbook::Sheet& sheet, int row, int column, const char16_t* text)>;
+  using CellVisitor =
+      std::function<bool(xlsbook::Sheet& sheet, int row, int column, const char16_t* text)>;
   // Visits the qualifying cells of every sheet in order; returns the sheet count.
   static int WalkCells(xlsbook::Book& book, const CellVisitor& visit);
   // Saves when `total` is positive and the workbook has sheets; true otherwise.
-  static bool SaveIfReplaced(xlsbook::Book& book, int sheets, long long total, const char16_t* outputPath);
+  static bool SaveIfReplaced(xlsbook::Book& book, int sheets, long long total,
+                             const char16_t* outputPath);
 };
 
 }  // namespace docbridge

@@ -104,7 +104,8 @@ int ZipEntryCopy(ZipHandle* source, ZipHandle* target) {
   }
   const ZipDirectoryRecord entry = source->entry;
   // Deflated entries keep their bytes: deflating them anew would cost far more than the check.
-  const bool keepDeflated = entry.method == 8 && (entry.flags & 1) == 0 && (target->level & 0xF) != 0;
+  const bool keepDeflated =
+      entry.method == 8 && (entry.flags & 1) == 0 && (target->level & 0xF) != 0;
   ZipBuffer bytes;
   size_t length = 0;
   if (keepDeflated) {
@@ -117,10 +118,9 @@ int ZipEntryCopy(ZipHandle* source, ZipHandle* target) {
   std::unique_ptr<char[]> name =
       NormalizeEntryName(source->entryName.get(), std::strlen(source->entryName.get()));
   if (!name || ZipWriterOpenEntry(target, std::move(name)) != 0) return -1;
-  const int written =
-      keepDeflated
-          ? ZipWriterWriteDeflated(target, bytes.get(), length, entry.crc32, entry.uncompressedSize)
-          : (length > 0 ? ZipWriterWrite(target, bytes.get(), length) : 0);
+  const int written = keepDeflated ? ZipWriterWriteDeflated(target, bytes.get(), length,
+                                                            entry.crc32, entry.uncompressedSize)
+                                   : (length > 0 ? ZipWriterWrite(target, bytes.get(), length) : 0);
   if (written != 0) {
     ZipWriterAbandonEntry(target);
     return -1;

@@ -27,7 +27,7 @@ struct ZipDirectoryRecord {
   uint32_t crc32 = 0;
   uint64_t headerOffset = 0;
   uint16_t method = 0;
-  uint16_t flags = 0;  // reader only: general-purpose flags (bit 0: encrypted)
+  uint16_t flags = 0;        // reader only: general-purpose flags (bit 0: encrypted)
   uint32_t dosTimeDate = 0;  // time in the low 16 bits, date in the high 16 bits
   uint32_t externalAttributes = 0;
 };
@@ -43,9 +43,9 @@ struct ZipHandle {
   std::FILE* writer = nullptr;
   int level = 0;
   uint64_t entrySizeLimit = kZipMaxEntrySize;  // reader: larger entries are never extracted
-  std::vector<ZipDirectoryRecord> directory;  // reader: stored order; writer: completed entries
-  uint64_t archiveSize = 0;                   // writer: bytes written so far
-  bool writeFailed = false;                   // writer: some entry or write failed
+  std::vector<ZipDirectoryRecord> directory;   // reader: stored order; writer: completed entries
+  uint64_t archiveSize = 0;                    // writer: bytes written so far
+  bool writeFailed = false;                    // writer: some entry or write failed
 
   // The open entry.
   std::unique_ptr<char[]> entryName;

@@ -43,10 +43,10 @@ std::optional<uint64_t> StatedDirectorySize(const char* path) {
   for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
     const unsigned char* p = tail.data() + at;
     if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
-      uint32_t size = uint32_t(p[12]) | uint32_t(p[13]) << 8 | uint32_t(p[14]) << 16 |
-                      uint32_t(p[15]) << 24;
-      uint32_t offset = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 |
-                        uint32_t(p[19]) << 24;
+      uint32_t size =
+          uint32_t(p[12]) | uint32_t(p[13]) << 8 | uint32_t(p[14]) << 16 | uint32_t(p[15]) << 24;
+      uint32_t offset =
+          uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 | uint32_t(p[19]) << 24;
       if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) return std::nullopt;
       return size;
     }
@@ -118,9 +118,9 @@ ZipHandle* ZipOpenReader(const char* path, int level) {
   bool whole;
   if (statedSize) {
     uint64_t span = handle->directory.empty() ? 0 : end - first;
-    whole = span == *statedSize &&
-            (status == UNZ_END_OF_LIST_OF_FILE || handle->directory.empty() ||
-             handle->directory.size() % 65536 == 0xFFFF);
+    whole =
+        span == *statedSize && (status == UNZ_END_OF_LIST_OF_FILE || handle->directory.empty() ||
+                                handle->directory.size() % 65536 == 0xFFFF);
   } else {
     whole = status == UNZ_END_OF_LIST_OF_FILE;
   }

@@ -33,10 +33,10 @@ void Put32(unsigned char* p, uint32_t v) {
 uint32_t DosTimeDate(std::time_t stamp) {
   std::tm local{};
   if (!localtime_r(&stamp, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;
-  uint32_t time = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 |
-                  uint32_t(local.tm_sec / 2);
-  uint32_t date = uint32_t(local.tm_year - 80) << 9 | uint32_t(local.tm_mon + 1) << 5 |
-                  uint32_t(local.tm_mday);
+  uint32_t time =
+      uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+  uint32_t date =
+      uint32_t(local.tm_year - 80) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
   return date << 16 | time;
 }
 

@@ -10,8 +10,7 @@ std::wstring FormatElapsedTime(unsigned milliseconds) {
         double size;
         const wchar_t* name;
     };
-    static const Unit kUnits[] = {
-        {86'400'000.0, L"天"}, {3'600'000.0, L"小时"}, {60'000.0, L"分钟"}, {1000.0, L"秒"}};
+    static const Unit kUnits[] = {{86'400'000.0, L"天"}, {3'600'000.0, L"小时"}, {60'000.0, L"分钟"}, {1000.0, L"秒"}};
     const double x = milliseconds;
     for (const Unit& unit : kUnits) {
         if (x >= unit.size) return FixedText(x / unit.size, 2) + unit.name;

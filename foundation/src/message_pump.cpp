@@ -34,8 +34,8 @@ bool WaitWithMessagePumpFor(const WaitStep& waitSome, int timeoutMs) {
     MessagePump pump = PumpForThisThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                        .count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left < 0) left = 0;
         int slice = pump ? static_cast<int>(std::min<long long>(left, kPumpSliceMs)) : static_cast<int>(left);
         if (waitSome(slice)) return true;

@@ -13,8 +13,7 @@ bool ReplaceFileContent(const std::wstring& path, const std::string& content) {
     if (platform::GetEntryInfo(path, info)) {
         if (info.isReparsePoint) {
             std::error_code error;
-            const auto resolved = std::filesystem::canonical(
-                std::filesystem::path(platform::NativePath(path)), error);
+            const auto resolved = std::filesystem::canonical(std::filesystem::path(platform::NativePath(path)), error);
             if (error) return false;
             target = platform::WidePath(resolved.string());
             if (!platform::GetEntryInfo(target, info)) return false;

@@ -133,10 +133,11 @@ ResZip* ResZipOpen(const std::wstring& baseFolder, const void* data, std::size_t
     }
     auto* zip = new ResZip;
     zip->baseFolder = baseFolder;
-    if (zip->baseFolder.empty() || zip->baseFolder.back() != platform::kSeparator) zip->baseFolder += platform::kSeparator;
+    if (zip->baseFolder.empty() || zip->baseFolder.back() != platform::kSeparator)
+        zip->baseFolder += platform::kSeparator;
     zip->block = {static_cast<const unsigned char*>(data), size};
-    zlib_filefunc64_def functions{MemoryOpen, MemoryRead, MemoryWrite, MemoryTell, MemorySeek, MemoryClose, MemoryError,
-                                  &zip->block};
+    zlib_filefunc64_def functions{MemoryOpen, MemoryRead,  MemoryWrite, MemoryTell,
+                                  MemorySeek, MemoryClose, MemoryError, &zip->block};
     zip->reader = unzOpen2_64("memory", &functions);
     if (!zip->reader) {
         delete zip;
@@ -193,8 +194,8 @@ unsigned ResZipGetItem(ResZip* zip, int index, ResZipEntry& entry) {
     zip->openItem = index;
     int extraSize = unzGetLocalExtrafield(zip->reader, nullptr, 0);
     std::vector<unsigned char> extra(extraSize > 0 ? static_cast<std::size_t>(extraSize) : 0);
-    if (extraSize < 0 ||
-        (extraSize > 0 && unzGetLocalExtrafield(zip->reader, extra.data(), static_cast<unsigned>(extraSize)) != extraSize)) {
+    if (extraSize < 0 || (extraSize > 0 && unzGetLocalExtrafield(zip->reader, extra.data(),
+                                                                 static_cast<unsigned>(extraSize)) != extraSize)) {
         CloseOpenItem(zip);
         return Result(RZ_READ_FAILED);
     }
@@ -292,7 +293,8 @@ int ResZipFindItem(ResZip* zip, const std::wstring& name) {
         if (!MoveTo(zip, i)) return -1;
         char nameBuffer[1024];
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip->reader, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip->reader, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             return -1;
         if (ansi == nameBuffer) return i;
     }

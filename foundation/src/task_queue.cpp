@@ -8,7 +8,8 @@ namespace foundation::epool {
 
 mpmc_ring::mpmc_ring() {
     cells_ = storage_.data();
-    for (std::uint32_t i = 0; i < kSize; ++i) cells_[i].sequence.store(static_cast<std::int32_t>(i), std::memory_order_relaxed);
+    for (std::uint32_t i = 0; i < kSize; ++i)
+        cells_[i].sequence.store(static_cast<std::int32_t>(i), std::memory_order_relaxed);
 }
 
 bool mpmc_ring::push(const task_item& item) {

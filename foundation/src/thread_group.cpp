@@ -165,9 +165,7 @@ bool PlThreadGroup::StartFor(PlThreadImpl* engine, unsigned threadCount) {
     return false;
 }
 
-unsigned PlThreadGroup::VarsiftThreadCount(unsigned processors) {
-    return std::min(64u, std::max(2u, processors));
-}
+unsigned PlThreadGroup::VarsiftThreadCount(unsigned processors) { return std::min(64u, std::max(2u, processors)); }
 
 unsigned PlThreadGroup::TextswapThreadCount(unsigned processors) {
     return std::min(64u, std::min(16u, 2u * std::max(2u, processors)));

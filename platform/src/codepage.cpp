@@ -17,9 +17,7 @@ constexpr wchar_t kReplacement = 0xFFFD;
 // One iconv descriptor per direction and thread: opening one costs far more than a call.
 class IconvHandle {
 public:
-    IconvHandle(const char* to, const char* from) {
-        handle_ = iconv_open(to, from);
-    }
+    IconvHandle(const char* to, const char* from) { handle_ = iconv_open(to, from); }
     ~IconvHandle() {
         if (valid()) iconv_close(handle_);
     }

@@ -191,9 +191,7 @@ bool DeleteFileAt(const std::wstring& path) {
 
 bool RemoveEmptyFolder(const std::wstring& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
 
-bool MakeFolder(const std::wstring& path) {
-    return !path.empty() && ::mkdir(NativePath(path).c_str(), 0777) == 0;
-}
+bool MakeFolder(const std::wstring& path) { return !path.empty() && ::mkdir(NativePath(path).c_str(), 0777) == 0; }
 
 bool SetReadOnly(const std::wstring& path, bool readOnly) {
     std::string native = NativePath(path);

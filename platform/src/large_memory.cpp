@@ -15,12 +15,12 @@ constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) noexcept {
-  if (bytes < kLargeBlock) return std::malloc(bytes > 0 ? bytes : 1);
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  if (rounded < bytes) return nullptr;
-  void* block = std::aligned_alloc(kHugePage, rounded);
-  if (block) ::madvise(block, rounded, MADV_HUGEPAGE);  // a hint; refused, it changes nothing
-  return block;
+    if (bytes < kLargeBlock) return std::malloc(bytes > 0 ? bytes : 1);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (rounded < bytes) return nullptr;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block) ::madvise(block, rounded, MADV_HUGEPAGE);  // a hint; refused, it changes nothing
+    return block;
 }
 
 }  // namespace platform

@@ -21,7 +21,8 @@ namespace {
 // Shared-strings-like text: compresses well, with blocks of every kind of length.
 std::string SharedStringsText(size_t size) {
   std::mt19937 random(19);
-  static const char* const kWords[] = {"屠龙刀", "倚天剑", "item_", "攻击", "魔法", " +7", "<t>", "</t>"};
+  static const char* const kWords[] = {"屠龙刀", "倚天剑", "item_", "攻击",
+                                       "魔法",   " +7",    "<t>",   "</t>"};
   std::string text = "<sst>";
   while (text.size() < size) {
     text += "<si><t>";
@@ -58,8 +59,9 @@ bool LibdeflateInflatesTo(const std::vector<unsigned char>& stream, const std::s
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   std::string out(expected.size(), '\0');
   size_t in = 0, produced = 0;
-  const bool ok = libdeflate_deflate_decompress_ex(d, stream.data(), stream.size(), out.data(),
-                                                   out.size(), &in, &produced) == LIBDEFLATE_SUCCESS;
+  const bool ok =
+      libdeflate_deflate_decompress_ex(d, stream.data(), stream.size(), out.data(), out.size(), &in,
+                                       &produced) == LIBDEFLATE_SUCCESS;
   libdeflate_free_decompressor(d);
   return ok && in == stream.size() && produced == expected.size() && out == expected;
 }
@@ -86,8 +88,8 @@ TEST(DeflatePieces, JoinedPiecesInflateAsOneStream) {
     for (int pieces = 1; pieces <= 8; ++pieces) {
       SCOPED_TRACE(std::string(c.what) + ", pieces " + std::to_string(pieces));
       std::vector<unsigned char> out(DeflatePiecesBound(c.data.size(), pieces));
-      const size_t length = DeflateInPieces(compressor, 6, data, c.data.size(), pieces,
-                                            out.data(), out.size());
+      const size_t length =
+          DeflateInPieces(compressor, 6, data, c.data.size(), pieces, out.data(), out.size());
       ASSERT_GT(length, 0u);
       out.resize(length);
       EXPECT_TRUE(ZlibInflatesTo(out, c.data));
@@ -136,11 +138,12 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
     data = z.read('xl/sharedStrings.xml')
     print(json.dumps([len(data), zlib.crc32(data)]))
-)", {path.string()});
+)",
+                                                  {path.string()});
   ASSERT_TRUE(read.is_array());
   EXPECT_EQ(read[0], part.size());
-  EXPECT_EQ(read[1], crc32(0, reinterpret_cast<const Bytef*>(part.data()),
-                           static_cast<uInt>(part.size())));
+  EXPECT_EQ(read[1],
+            crc32(0, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size())));
 
   ZipHandlePtr reader(ZipOpenReader(path.c_str(), 0));
   ASSERT_TRUE(reader);

@@ -19,12 +19,24 @@ from docx.oxml.ns import qn
 body = docx.Document(sys.argv[1]).element.body
 print(json.dumps([[t.text or "" for t in child.iter(qn("w:t"))] for child in body.iterchildren()],
                  ensure_ascii=False))
-)", {document.string()});
+)",
+                   {document.string()});
 }
 
 // Body element indexes of the fixture.
-enum Element { kHelloWorld, kSplit, kAmp, kMixed, kTable, kLink, kTwoTexts, kBlank, kX, kQuote,
-               kUmlaut };
+enum Element {
+  kHelloWorld,
+  kSplit,
+  kAmp,
+  kMixed,
+  kTable,
+  kLink,
+  kTwoTexts,
+  kBlank,
+  kX,
+  kQuote,
+  kUmlaut
+};
 
 class DocxPlugin : public testing::Test {
  protected:
@@ -43,17 +55,17 @@ TEST_F(DocxPlugin, SearchesTopLevelRuns) {
   const std::vector<SearchCase> cases = {
       {"hello WORLD", 0, true},
       {"hello world", kCase, false},
-      {"Hello", kWhole, false},        // 'Hel' + 'lo' are not joined
+      {"Hello", kWhole, false},  // 'Hel' + 'lo' are not joined
       {"lo", kWhole | kCase, true},
-      {"table", 0, false},             // inside a table
-      {"link", 0, false},              // inside a hyperlink
-      {"second", 0, false},            // the run's second "w:t"
+      {"table", 0, false},   // inside a table
+      {"link", 0, false},    // inside a hyperlink
+      {"second", 0, false},  // the run's second "w:t"
       {"first", 0, true},
-      {"a&b", 0, true},                // compared decoded
+      {"a&b", 0, true},  // compared decoded
       {"<tag>", 0, true},
       {"\"q\" it's", 0, true},
-      {"   ", kWhole, true},           // white space kept
-      {"\xC3\xA4rger", 0, false},      // no folding outside ASCII
+      {"   ", kWhole, true},       // white space kept
+      {"\xC3\xA4rger", 0, false},  // no folding outside ASCII
       {"", 0, false},
   };
   ExpectSearches(host, DOC_DOCX, document, cases);
@@ -85,7 +97,8 @@ TEST_F(DocxPlugin, ReplacesRunsAndKeepsEverythingElse) {
   nlohmann::json part = RunPython(R"(
 import json, sys, zipfile
 print(json.dumps(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode()))
-)", {output.string()});
+)",
+                                  {output.string()});
   ASSERT_TRUE(part.is_string());
   const std::string xml = part;
   EXPECT_EQ(xml.rfind("<w:document", 0), 0u);
@@ -113,8 +126,8 @@ TEST_F(DocxPlugin, ReplacementRules) {
   };
   for (const ReplaceCase& c : cases) {
     std::filesystem::remove(output);
-    CallResult r = ReplaceDocument(host, DOC_DOCX, document, c.text, output, c.replacement,
-                                   c.flags);
+    CallResult r =
+        ReplaceDocument(host, DOC_DOCX, document, c.text, output, c.replacement, c.flags);
     EXPECT_TRUE(r.result) << c.what;
     EXPECT_EQ(r.count, c.count) << c.what;
     if (c.count == 0) {
@@ -137,15 +150,14 @@ TEST_F(DocxPlugin, WhiteSpaceRunsSurviveARewrite) {
 }
 
 TEST_F(DocxPlugin, DamagedDocuments) {
-  for (const char* fixture : {"not_xml.docx", "no_main.docx", "not_a_zip.docx",
-                              "strings.xlsx"}) {
+  for (const char* fixture : {"not_xml.docx", "no_main.docx", "not_a_zip.docx", "strings.xlsx"}) {
     ExpectNothingDone(host, DOC_DOCX, CopyFixture(fixture, dir), output, false);
   }
 }
 
 TEST_F(DocxPlugin, OutputThatCannotBeCreatedFailsWithTheCount) {
-  CallResult r = ReplaceDocument(host, DOC_DOCX, document, "hello", dir / "no" / "out.docx",
-                                 "x", 0);
+  CallResult r =
+      ReplaceDocument(host, DOC_DOCX, document, "hello", dir / "no" / "out.docx", "x", 0);
   EXPECT_FALSE(r.result);
   EXPECT_EQ(r.count, 2);
 }

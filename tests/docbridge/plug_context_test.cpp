@@ -29,7 +29,8 @@ TEST(UnpackPath, KeepsTheBytesOfNamesThatAreNoUtf8) {
   const std::string native = "/tmp/\xB1\xE4\xFF.docx";
   ASSERT_TRUE(context.UnpackPath(AsPacket(PackPath(native)), &path));
   EXPECT_EQ(path.utf8, native);
-  EXPECT_EQ(path.utf16, (std::u16string(u"/tmp/") + char16_t(0xDCB1) + char16_t(0xDCE4) + char16_t(0xDCFF) + u".docx"));
+  EXPECT_EQ(path.utf16, (std::u16string(u"/tmp/") + char16_t(0xDCB1) + char16_t(0xDCE4) +
+                         char16_t(0xDCFF) + u".docx"));
   EXPECT_EQ(Utf16PathToBytes(path.utf16), native);
   // U+FFFD is a name of its own.
   ASSERT_TRUE(context.UnpackPath(AsPacket(PackPath("/tmp/\xEF\xBF\xBD.docx")), &path));

@@ -42,8 +42,8 @@ PluginHost::~PluginHost() {
 std::vector<unsigned char> PackPath(const std::string& utf8) {
   unsigned raw = static_cast<unsigned>(utf8.size() % 65536);
   std::vector<unsigned char> packet(4 + (raw + raw / 8 + 256) % 65536);
-  unsigned packed = lzf_compress(utf8.data(), raw, packet.data() + 4,
-                                 static_cast<unsigned>(packet.size() - 4));
+  unsigned packed =
+      lzf_compress(utf8.data(), raw, packet.data() + 4, static_cast<unsigned>(packet.size() - 4));
   EXPECT_NE(packed, 0u);
   packet[0] = static_cast<unsigned char>(packed);
   packet[1] = static_cast<unsigned char>(packed >> 8);
@@ -76,8 +76,8 @@ CallResult SearchDocument(PluginHost& host, int docType, const std::filesystem::
   void* context = nullptr;
   if (!host.Initialize(&context)) return out;
   std::vector<unsigned char> packet = PackPath(document.string());
-  out.result = host.Search(context, docType, AsPacket(packet), U16(text).c_str(), flags,
-                           &out.count);
+  out.result =
+      host.Search(context, docType, AsPacket(packet), U16(text).c_str(), flags, &out.count);
   host.Display(context);
   return out;
 }
@@ -89,9 +89,9 @@ CallResult ReplaceDocument(PluginHost& host, int docType, const std::filesystem:
   void* context = nullptr;
   if (!host.Initialize(&context)) return out;
   std::vector<unsigned char> packet = PackPath(document.string());
-  out.result = host.Replace(context, docType, AsPacket(packet), U16(text).c_str(),
-                            U16(output.string()).c_str(), U16(replacement).c_str(), flags,
-                            &out.count);
+  out.result =
+      host.Replace(context, docType, AsPacket(packet), U16(text).c_str(),
+                   U16(output.string()).c_str(), U16(replacement).c_str(), flags, &out.count);
   host.Display(context);
   return out;
 }

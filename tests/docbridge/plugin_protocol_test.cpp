@@ -140,8 +140,8 @@ TEST_F(Dispatch, VariableOperationsServeOnlyXls) {
   for (const auto* p : {&packet, &docxPacket}) {
     for (int docType : {1, 2}) {
       int count = 7;
-      EXPECT_FALSE(host.SearchVar(context, docType, AsPacket(*p), &count, CountingSearchCallback,
-                                  nullptr));
+      EXPECT_FALSE(
+          host.SearchVar(context, docType, AsPacket(*p), &count, CountingSearchCallback, nullptr));
       EXPECT_EQ(count, 0);
       count = 7;
       EXPECT_FALSE(host.ReplaceVar(context, docType, AsPacket(*p), U16(output.string()).c_str(),
@@ -156,8 +156,8 @@ TEST_F(Dispatch, VariableOperationsServeOnlyXls) {
 TEST_F(Dispatch, OutputNamingTheDocumentItselfIsRefused) {
   const std::string before = ReadBytes(document);
   int count = 7;
-  EXPECT_FALSE(host.Replace(context, 1, AsPacket(packet), u"Alpha",
-                            U16(document.string()).c_str(), u"Omega", 0, &count));
+  EXPECT_FALSE(host.Replace(context, 1, AsPacket(packet), u"Alpha", U16(document.string()).c_str(),
+                            u"Omega", 0, &count));
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ReadBytes(document), before);
 }
@@ -166,8 +166,8 @@ TEST_F(Dispatch, OneContextServesOperationsOneAfterAnother) {
   int count = 7;
   EXPECT_TRUE(host.Search(context, 1, AsPacket(packet), u"alpha", 0, &count));
   EXPECT_EQ(count, 1);
-  EXPECT_FALSE(host.Search(context, 1, AsPacket(packet), u"alpha", PLUGIN_FLAG_CASE_SENSITIVE,
-                           &count));
+  EXPECT_FALSE(
+      host.Search(context, 1, AsPacket(packet), u"alpha", PLUGIN_FLAG_CASE_SENSITIVE, &count));
   EXPECT_EQ(count, 0);
   auto docx = CopyFixture("document.docx", dir);
   auto docxPacket = PackPath(docx.string());

@@ -29,11 +29,11 @@ TEST(PluginThreads, ContextsOnSeparateThreadsDoNotInterfere) {
     threads.emplace_back([&, i] {
       auto sub = dir / std::to_string(i);
       results[i * 4] = SearchDocument(host, DOC_XLSX, workbooks[i], "beta", 0);
-      results[i * 4 + 1] = ReplaceDocument(host, DOC_XLSX, workbooks[i], "beta", sub / "o.xlsx",
-                                           "x", 0);
+      results[i * 4 + 1] =
+          ReplaceDocument(host, DOC_XLSX, workbooks[i], "beta", sub / "o.xlsx", "x", 0);
       results[i * 4 + 2] = SearchDocument(host, DOC_DOCX, documents[i], "hello", 0);
-      results[i * 4 + 3] = ReplaceDocument(host, DOC_DOCX, documents[i], "hello",
-                                           sub / "o.docx", "x", 0);
+      results[i * 4 + 3] =
+          ReplaceDocument(host, DOC_DOCX, documents[i], "hello", sub / "o.docx", "x", 0);
     });
   }
   for (auto& thread : threads) thread.join();

@@ -95,18 +95,18 @@ TEST(SharedStringsWalk, AgreesWithThePlainWalkOnAwkwardParts) {
   const std::vector<std::string> parts = {
       "<sst><si><t>Alpha</t></si><si><t>alpha beta</t></si></sst>",
       "<sst><si><t>tag only alpha</t></si><si><t attr=\"alpha\">x</t></si><si><t>alpha</t></si>",
-      "alpha<t>no alpha yet",                        // no "</t>": the rest is copied unchanged
-      "<t>alpha</t><t alpha",                        // no ">" after the last "<t"
-      "<t/>alpha<t/><t>ALPHA</t>",                   // empty elements, text between elements
-      "<t>al</t><t>pha</t><t>alalpha</t>",           // occurrences never joined across elements
-      "<t>a<b>alpha</b></t>alpha</t>",               // markup inside an element's text
-      "<ta>alpha</t><t\n>alpha&amp;alpha</t>",       // any element beginning with "<t"
+      "alpha<t>no alpha yet",                   // no "</t>": the rest is copied unchanged
+      "<t>alpha</t><t alpha",                   // no ">" after the last "<t"
+      "<t/>alpha<t/><t>ALPHA</t>",              // empty elements, text between elements
+      "<t>al</t><t>pha</t><t>alalpha</t>",      // occurrences never joined across elements
+      "<t>a<b>alpha</b></t>alpha</t>",          // markup inside an element's text
+      "<ta>alpha</t><t\n>alpha&amp;alpha</t>",  // any element beginning with "<t"
       "<t>alphaalpha</t><t>ALPHAalpha</t><t>alpha</t>",
       "<t>x</t>",
       "",
   };
-  const std::vector<std::u16string> searches = {u"alpha", u"ALPHA", u"alalpha", u"a", u"&",
-                                                u"pha</t><t>al"};
+  const std::vector<std::u16string> searches = {u"alpha", u"ALPHA", u"alalpha",
+                                                u"a",     u"&",     u"pha</t><t>al"};
   for (const std::string& part : parts) {
     for (const std::u16string& search : searches) {
       for (int flags : {0, kCase, kWhole, kCase | kWhole}) {
@@ -119,9 +119,9 @@ TEST(SharedStringsWalk, AgreesWithThePlainWalkOnAwkwardParts) {
 
 TEST(SharedStringsWalk, AgreesWithThePlainWalkOnRandomParts) {
   // Few distinct pieces, so that markers, near misses and occurrences meet often.
-  const std::vector<std::string> pieces = {"<t>", "</t>", "<t/>", "<t a=\"b\">", "<si>", "</si>",
-                                           "ab", "AB", "aB", "b", "a", "<", ">", "/", "t", "&amp;",
-                                           "\xe6\xbc\xa2", " "};
+  const std::vector<std::string> pieces = {
+      "<t>", "</t>", "<t/>", "<t a=\"b\">", "<si>", "</si>", "ab",    "AB",           "aB",
+      "b",   "a",    "<",    ">",           "/",    "t",     "&amp;", "\xe6\xbc\xa2", " "};
   std::mt19937 random(19);
   for (int round = 0; round < 3000; ++round) {
     std::string part;
@@ -141,7 +141,8 @@ std::filesystem::path WorkbookWithPart(const std::filesystem::path& dir, size_t 
   const auto path = dir / "large.xlsx";
   ZipHandle* writer = ZipOpenWriter(path.c_str());
   EXPECT_TRUE(writer);
-  for (const std::string& name : {std::string("xl/workbook.xml"), std::string("xl/sharedStrings.xml")}) {
+  for (const std::string& name :
+       {std::string("xl/workbook.xml"), std::string("xl/sharedStrings.xml")}) {
     const std::string& body = name == "xl/workbook.xml" ? std::string("<workbook/>") : part;
     EXPECT_EQ(ZipEntryOpen(writer, name.c_str()), 0);
     EXPECT_EQ(ZipEntryWrite(writer, body.data(), body.size()), 0);
@@ -162,8 +163,8 @@ TEST(PartSizeLimit, PartsAboveAQuarterOfTheAvailableMemoryAreRefused) {
     uint64_t available;
     bool read;
   } cases[] = {
-      {4 << 20, false},   // a quarter is 1 MiB: the 2 MiB part is refused
-      {16 << 20, true},   // a quarter is 4 MiB
+      {4 << 20, false},  // a quarter is 1 MiB: the 2 MiB part is refused
+      {16 << 20, true},  // a quarter is 4 MiB
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.available);

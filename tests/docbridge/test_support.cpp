@@ -75,7 +75,8 @@ import json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
     print(json.dumps(z.namelist()))
-)", {archive.string()});
+)",
+                                   {archive.string()});
   return names.is_array() ? names.get<std::vector<std::string>>() : std::vector<std::string>{};
 }
 

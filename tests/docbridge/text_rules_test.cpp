@@ -36,22 +36,17 @@ TEST_P(MatchTest, TextAndBytesAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, MatchTest, testing::Values(
-    MatchCase{u"Hello", u"say HELLO", 0, true},
-    MatchCase{u"Hello", u"hello", 0, true},
-    MatchCase{u"Hello", u"hello", kCase, false},
-    MatchCase{u"Hello", u"Hello there", kCase, true},
-    MatchCase{u"Ä", u"ä", 0, false},
-    MatchCase{u"ä", u"xäy", 0, true},
-    MatchCase{u"abc", u"ABC", kWhole, true},
-    MatchCase{u"abc", u"abcd", kWhole, false},
-    MatchCase{u"abc", u" abc", kWhole, false},
-    MatchCase{u"abc", u"ABC", kWhole | kCase, false},
-    MatchCase{u"", u"", kWhole, true},
-    MatchCase{u"", u"", 0, false},
-    MatchCase{u"", u"anything", 0, false},
-    MatchCase{u"long pattern", u"short", 0, false},
-    MatchCase{u"b", u"aaab", 0, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MatchTest,
+    testing::Values(
+        MatchCase{u"Hello", u"say HELLO", 0, true}, MatchCase{u"Hello", u"hello", 0, true},
+        MatchCase{u"Hello", u"hello", kCase, false},
+        MatchCase{u"Hello", u"Hello there", kCase, true}, MatchCase{u"Ä", u"ä", 0, false},
+        MatchCase{u"ä", u"xäy", 0, true}, MatchCase{u"abc", u"ABC", kWhole, true},
+        MatchCase{u"abc", u"abcd", kWhole, false}, MatchCase{u"abc", u" abc", kWhole, false},
+        MatchCase{u"abc", u"ABC", kWhole | kCase, false}, MatchCase{u"", u"", kWhole, true},
+        MatchCase{u"", u"", 0, false}, MatchCase{u"", u"anything", 0, false},
+        MatchCase{u"long pattern", u"short", 0, false}, MatchCase{u"b", u"aaab", 0, true}));
 
 struct ReplaceCase {
   const char16_t* pattern;
@@ -83,19 +78,20 @@ TEST_P(ReplaceTest, TextAndBytesAgree) {
   EXPECT_EQ(replaced.count, c.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ReplaceTest, testing::Values(
-    ReplaceCase{u"aa", u"b", u"aaaaa", 0, u"bba", 2},
-    ReplaceCase{u"x", u"", u"xaxbx", 0, u"ab", 3},
-    ReplaceCase{u"x", u"", u"x", kWhole, u"", 1},
-    ReplaceCase{u"ab", u"XY", u"aB-Ab", 0, u"XY-XY", 2},
-    ReplaceCase{u"ab", u"XY", u"aB-Ab", kCase, u"aB-Ab", 0},
-    ReplaceCase{u"a", u"aa", u"aba", 0, u"aabaa", 2},
-    ReplaceCase{u"abc", u"z", u"abcd", kWhole, u"abcd", 0},
-    ReplaceCase{u"abc", u"Zz", u"ABC", kWhole, u"Zz", 1},
-    ReplaceCase{u"", u"z", u"", kWhole, u"", 0},
-    ReplaceCase{u"", u"z", u"text", 0, u"text", 0},
-    ReplaceCase{u"a", u"z", u"", 0, u"", 0},
-    ReplaceCase{u"Straße", u"Weg", u"straße STRASSE", 0, u"Weg STRASSE", 1}));
+INSTANTIATE_TEST_SUITE_P(Rules, ReplaceTest,
+                         testing::Values(ReplaceCase{u"aa", u"b", u"aaaaa", 0, u"bba", 2},
+                                         ReplaceCase{u"x", u"", u"xaxbx", 0, u"ab", 3},
+                                         ReplaceCase{u"x", u"", u"x", kWhole, u"", 1},
+                                         ReplaceCase{u"ab", u"XY", u"aB-Ab", 0, u"XY-XY", 2},
+                                         ReplaceCase{u"ab", u"XY", u"aB-Ab", kCase, u"aB-Ab", 0},
+                                         ReplaceCase{u"a", u"aa", u"aba", 0, u"aabaa", 2},
+                                         ReplaceCase{u"abc", u"z", u"abcd", kWhole, u"abcd", 0},
+                                         ReplaceCase{u"abc", u"Zz", u"ABC", kWhole, u"Zz", 1},
+                                         ReplaceCase{u"", u"z", u"", kWhole, u"", 0},
+                                         ReplaceCase{u"", u"z", u"text", 0, u"text", 0},
+                                         ReplaceCase{u"a", u"z", u"", 0, u"", 0},
+                                         ReplaceCase{u"Straße", u"Weg", u"straße STRASSE", 0,
+                                                     u"Weg STRASSE", 1}));
 
 TEST(TextPreparation, XlsxEscapesAfterLowerCasing) {
   CDocHandler handler(DOC_XLSX);
@@ -144,7 +140,9 @@ TEST(TextConversion, Utf16ToUtf8StopsAtNulAndMendsLoneSurrogates) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string_view(u"ab\0cd", 5)), "ab");
   EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
 constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
-const std::filesystem::path kXlsFixtures = std::filesystem::path(TOOLS_SOURCE_DIR) / "tests/xlsbook/fixtures";
+const std::filesystem::path kXlsFixtures =
+    std::filesystem::path(TOOLS_SOURCE_DIR) / "tests/xlsbook/fixtures";
 
 struct Change {
   int sheet, row, column;
@@ -22,19 +23,22 @@ struct Change {
 };
 
 // Empty when `rewritten` holds exactly `original` with the changed cells' new texts.
-std::string CheckRewrite(const std::filesystem::path& original, const std::filesystem::path& rewritten,
+std::string CheckRewrite(const std::filesystem::path& original,
+                         const std::filesystem::path& rewritten,
                          const std::vector<Change>& changes) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& c : changes) list.push_back({c.sheet, c.row, c.column, c.text});
   TempFolder temp;
   const std::filesystem::path& dir = temp.path();
   WriteBytes(dir / "changes.json", list.dump());
-  nlohmann::json result = RunPython(R"(
+  nlohmann::json result =
+      RunPython(R"(
 import json, subprocess, sys
 r = subprocess.run(['/usr/bin/python3'] + sys.argv[1:], capture_output=True, text=True)
 print(json.dumps({'status': r.returncode, 'report': r.stdout + r.stderr}))
-)", {std::string(TOOLS_SOURCE_DIR) + "/tests/xlsbook/check_rewrite.py", original.string(), rewritten.string(),
-     (dir / "changes.json").string()});
+)",
+                {std::string(TOOLS_SOURCE_DIR) + "/tests/xlsbook/check_rewrite.py",
+                 original.string(), rewritten.string(), (dir / "changes.json").string()});
   if (!result.is_object()) return "checker did not run";
   return result["status"] == 0 ? "" : result["report"].get<std::string>();
 }
@@ -48,7 +52,8 @@ print(json.dumps([[s, r, c, sheet.cell_value(r, c)]
                   for s, sheet in enumerate(book.sheets())
                   for r in range(sheet.nrows) for c in range(sheet.row_len(r))
                   if sheet.cell_type(r, c) == xlrd.XL_CELL_TEXT], ensure_ascii=False))
-)", {workbook.string()});
+)",
+                   {workbook.string()});
 }
 
 class XlsPlugin : public testing::Test {
@@ -77,15 +82,15 @@ TEST_F(XlsPlugin, SearchesPlainTextCells) {
       {"Dragon Sword", kCase | kWhole, true},
       {"Dragon", kWhole, false},
       {"hello world", kWhole, true},
-      {"hello", kCase, true},             // "货币 hello"
+      {"hello", kCase, true},  // "货币 hello"
       {"HELLO WORLD", kCase, false},
-      {"怪物59号", kWhole, true},          // second sheet
-      {"last column", 0, true},           // fourth sheet, sixth column
-      {"12345", 0, false},                // only number cells hold it
+      {"怪物59号", kWhole, true},  // second sheet
+      {"last column", 0, true},    // fourth sheet, sixth column
+      {"12345", 0, false},         // only number cells hold it
       {"5000", 0, false},
       {"", 0, false},
-      {"", kWhole, false},                // the only empty texts are formula results
-      {"长文本长文本", 0, true},            // a text longer than one record
+      {"", kWhole, false},        // the only empty texts are formula results
+      {"长文本长文本", 0, true},  // a text longer than one record
   };
   ExpectSearches(host, DOC_XLS, Copy("items.xls"), cases);
 }
@@ -128,17 +133,23 @@ TEST_F(XlsPlugin, ReplacesByTheCaseAndWholeTextRules) {
       // 9000 units becoming 39000: more than a cell holds, so nothing is written or counted.
       {"长", "长长长长长长长长长长长", 0, 0, {}},
       // Every occurrence of a text longer than one record.
-      {"长文本", "短", 0, 3000, {{3, 0, 0, [] {
-         std::string s;
-         for (int i = 0; i < 3000; ++i) s += "短";
-         return s;
-       }()}}},
+      {"长文本",
+       "短",
+       0,
+       3000,
+       {{3, 0, 0,
+         [] {
+           std::string s;
+           for (int i = 0; i < 3000; ++i) s += "短";
+           return s;
+         }()}}},
   };
   const auto workbook = Copy("items.xls");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.search);
     std::filesystem::remove(output);
-    CallResult r = ReplaceDocument(host, DOC_XLS, workbook, c.search, output, c.replacement, c.flags);
+    CallResult r =
+        ReplaceDocument(host, DOC_XLS, workbook, c.search, output, c.replacement, c.flags);
     EXPECT_TRUE(r.result);
     EXPECT_EQ(r.count, c.count);
     if (c.count == 0) {
@@ -178,13 +189,14 @@ CallResult RunSearchVar(PluginHost& host, const std::filesystem::path& document,
 }
 
 CallResult RunReplaceVar(PluginHost& host, const std::filesystem::path& document,
-                         const std::filesystem::path& output, ReplaceVarCallback callback, Seen* seen) {
+                         const std::filesystem::path& output, ReplaceVarCallback callback,
+                         Seen* seen) {
   CallResult out;
   void* context = nullptr;
   if (!host.Initialize(&context)) return out;
   auto packet = PackPath(document.string());
-  out.result = host.ReplaceVar(context, DOC_XLS, AsPacket(packet), U16(output.string()).c_str(), &out.count,
-                               callback, seen);
+  out.result = host.ReplaceVar(context, DOC_XLS, AsPacket(packet), U16(output.string()).c_str(),
+                               &out.count, callback, seen);
   host.Display(context);
   return out;
 }
@@ -243,7 +255,9 @@ const char16_t* CountWithoutText(const char16_t*, const char16_t*, int, int* rep
   return nullptr;
 }
 
-const char16_t* TextWithoutCount(const char16_t*, const char16_t*, int, int*, void*) { return u"新"; }
+const char16_t* TextWithoutCount(const char16_t*, const char16_t*, int, int*, void*) {
+  return u"新";
+}
 
 TEST_F(XlsPlugin, ReplaceVarWithoutAWrittenCellWritesNothing) {
   const auto workbook = Copy("items.xls");
@@ -276,8 +290,8 @@ TEST_F(XlsPlugin, AWorkbookWithoutSheets) {
 }
 
 TEST_F(XlsPlugin, DamagedWorkbooksFailWithoutCallbacksOrOutput) {
-  for (const char* name : {"not_ole.xls", "no_workbook.xls", "truncated_record.xls", "loop_chain.xls",
-                           "size_past_file.xls", "sst_string_cut.xls"}) {
+  for (const char* name : {"not_ole.xls", "no_workbook.xls", "truncated_record.xls",
+                           "loop_chain.xls", "size_past_file.xls", "sst_string_cut.xls"}) {
     SCOPED_TRACE(name);
     const auto workbook = Copy(name);
     ExpectNothingDone(host, DOC_XLS, workbook, output, false);

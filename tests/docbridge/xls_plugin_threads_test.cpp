@@ -15,7 +15,8 @@ bool Collect(const char16_t*, const char16_t* text, int row, void* user) {
   return true;
 }
 
-std::vector<std::pair<std::u16string, int>> Cells(PluginHost& host, const std::filesystem::path& workbook,
+std::vector<std::pair<std::u16string, int>> Cells(PluginHost& host,
+                                                  const std::filesystem::path& workbook,
                                                   int* count) {
   std::vector<std::pair<std::u16string, int>> cells;
   void* context = nullptr;
@@ -30,7 +31,8 @@ TEST(XlsPluginThreads, SearchVarOnSeparateThreadsSeesWhatALoneCallSees) {
   PluginHost host;
   ASSERT_TRUE(host.loaded());
   const auto fixtures = std::filesystem::path(TOOLS_SOURCE_DIR) / "tests/xlsbook/fixtures";
-  const std::vector<std::filesystem::path> workbooks = {fixtures / "items.xls", fixtures / "crafted.xls"};
+  const std::vector<std::filesystem::path> workbooks = {fixtures / "items.xls",
+                                                        fixtures / "crafted.xls"};
   std::vector<std::vector<std::pair<std::u16string, int>>> expected;
   for (const auto& workbook : workbooks) {
     int count = 0;

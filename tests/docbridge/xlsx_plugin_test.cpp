@@ -19,7 +19,8 @@ book = openpyxl.load_workbook(sys.argv[1])
 print(json.dumps({sheet.title: {c.coordinate: c.value if isinstance(c.value, str) else repr(c.value)
                                 for row in sheet.iter_rows() for c in row if c.value is not None}
                   for sheet in book.worksheets}, ensure_ascii=False))
-)", {workbook.string()});
+)",
+                   {workbook.string()});
 }
 
 class XlsxPlugin : public testing::Test {
@@ -46,17 +47,19 @@ TEST_F(XlsxPlugin, SearchesSharedStrings) {
       {"say \"hi\"", 0, false},      // prepared as &quot;, stored literally
       {"it's", 0, false},
       {"  keep spaces  ", kWhole | kCase, true},
-      {"Hello", kWhole, false},       // split over two rich-text runs
+      {"Hello", kWhole, false},  // split over two rich-text runs
       {"Hel", kWhole | kCase, true},
-      {"kanji", 0, true},             // phonetic reading
+      {"kanji", 0, true},  // phonetic reading
       {"\xE6\xBC\xA2\xE5\xAD\x97", kWhole, true},
-      {"Stra\xC3\x9F" "e", 0, true},
+      {"Stra\xC3\x9F"
+       "e",
+       0, true},
       {"STRASSE", 0, false},
-      {"\xC3\xA4rger", 0, false},     // no folding outside ASCII
-      {"42", 0, false},               // numbers are not shared strings
-      {"Inline", 0, false},           // inline strings are not examined
+      {"\xC3\xA4rger", 0, false},  // no folding outside ASCII
+      {"42", 0, false},            // numbers are not shared strings
+      {"Inline", 0, false},        // inline strings are not examined
       {"", 0, false},
-      {"", kWhole, false},            // "<t/>" is skipped, not an empty text
+      {"", kWhole, false},  // "<t/>" is skipped, not an empty text
   };
   ExpectSearches(host, DOC_XLSX, workbook, cases);
 }
@@ -105,8 +108,8 @@ TEST_F(XlsxPlugin, ReplacementRules) {
   };
   for (const ReplaceCase& c : cases) {
     std::filesystem::remove(output);
-    CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, c.text, output, c.replacement,
-                                   c.flags);
+    CallResult r =
+        ReplaceDocument(host, DOC_XLSX, workbook, c.text, output, c.replacement, c.flags);
     EXPECT_TRUE(r.result) << c.what;
     EXPECT_EQ(r.count, c.count) << c.what;
     nlohmann::json expected = before;
@@ -122,7 +125,8 @@ TEST_F(XlsxPlugin, KeepsTagsAndEmptyElementsByteForByte) {
 import json, sys, zipfile
 def part(p): return zipfile.ZipFile(p).read("xl/sharedStrings.xml").decode()
 print(json.dumps([part(sys.argv[1]), part(sys.argv[2])], ensure_ascii=False))
-)", {workbook.string(), output.string()});
+)",
+                                   {workbook.string(), output.string()});
   ASSERT_TRUE(parts.is_array());
   std::string source = parts[0], rebuilt = parts[1];
   const std::string from = "<t xml:space=\"preserve\">  keep spaces  </t>";
@@ -156,11 +160,11 @@ struct DamagedCase {
 
 TEST_F(XlsxPlugin, DamagedWorkbooks) {
   const DamagedCase cases[] = {
-      {"numbers.xlsx", false},     // no shared strings
-      {"truncated.xlsx", false},   // central directory cut off
+      {"numbers.xlsx", false},    // no shared strings
+      {"truncated.xlsx", false},  // central directory cut off
       {"not_a_zip.docx", false},
-      {"bad_crc.xlsx", true},      // unreadable part counts as empty: nothing to replace
-      {"huge_size.xlsx", false},   // refused before allocating 3 GiB
+      {"bad_crc.xlsx", true},     // unreadable part counts as empty: nothing to replace
+      {"huge_size.xlsx", false},  // refused before allocating 3 GiB
   };
   for (const DamagedCase& c : cases) {
     ExpectNothingDone(host, DOC_XLSX, CopyFixture(c.fixture, dir), output, c.replaceResult);
@@ -168,8 +172,7 @@ TEST_F(XlsxPlugin, DamagedWorkbooks) {
 }
 
 TEST_F(XlsxPlugin, OutputThatCannotBeCreatedFailsWithTheCount) {
-  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "beta", dir / "no" / "out.xlsx",
-                                 "x", 0);
+  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "beta", dir / "no" / "out.xlsx", "x", 0);
   EXPECT_FALSE(r.result);
   EXPECT_EQ(r.count, 2);
 }

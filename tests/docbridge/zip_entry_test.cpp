@@ -170,8 +170,8 @@ TEST(ZipWriter, WritesTheDocumentedLayout) {
   EXPECT_EQ(Le16(bytes, end + 20), 0);
   const size_t central = Le32(bytes, end + 16);
   ASSERT_EQ(Le32(bytes, central), 0x02014b50u);
-  EXPECT_EQ(Le16(bytes, central + 30), 0);  // extra
-  EXPECT_EQ(Le16(bytes, central + 32), 0);  // comment
+  EXPECT_EQ(Le16(bytes, central + 30), 0);   // extra
+  EXPECT_EQ(Le16(bytes, central + 32), 0);   // comment
   EXPECT_EQ(Le32(bytes, central + 38), 0u);  // external attributes
   EXPECT_EQ(Le32(bytes, central + 42), 0u);  // local header offset
 
@@ -181,7 +181,8 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
     print(json.dumps([[i.filename, i.file_size, i.compress_type, len(z.read(i))]
                       for i in z.infolist()]))
-)", {path.string()});
+)",
+                                                  {path.string()});
   EXPECT_EQ(read, nlohmann::json::parse(R"([["a/b.txt",5000,8,5000],["empty",0,8,0]])"));
 
   // And our own reader reads it back.
@@ -229,7 +230,8 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     z.writestr('stored.bin', bytes(range(256)) * 40, zipfile.ZIP_STORED)
     z.writestr('empty.txt', b'', zipfile.ZIP_DEFLATED)
 print(json.dumps(0))
-)", {source.string()});
+)",
+                            {source.string()});
 
   const auto copy = dir / "copy.zip";
   ZipHandlePtr reader(ZipOpenReader(source.c_str(), 0));
@@ -262,7 +264,8 @@ with zipfile.ZipFile(sys.argv[1]) as a, zipfile.ZipFile(sys.argv[2]) as b:
         rows.append([info.filename, info.compress_type, b.read(info) == a.read(old),
                      raw(sys.argv[2], info) == raw(sys.argv[1], old)])
     print(json.dumps(rows))
-)", {source.string(), copy.string()});
+)",
+                                                  {source.string(), copy.string()});
   // The deflated entries keep their bytes; the stored one is deflated.
   EXPECT_EQ(read, nlohmann::json::parse(R"([["sheet.xml",8,true,true],["stored.bin",8,true,false],
                                             ["empty.txt",8,true,true]])"));
@@ -322,8 +325,8 @@ TEST(ZipReader, RefusesListingsShorterThanTheDirectory) {
     bool opens;
   } cases[] = {
       {3, 3, true},
-      {3, 2, false},           // count says fewer than the directory holds
-      {65537, 1, false},       // 16-bit count wrapped: minizip would list one entry
+      {3, 2, false},      // count says fewer than the directory holds
+      {65537, 1, false},  // 16-bit count wrapped: minizip would list one entry
   };
   for (const Case& c : cases) {
     auto path = dir / (std::to_string(c.entries) + ".zip");

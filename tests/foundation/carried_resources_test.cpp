@@ -58,7 +58,7 @@ std::string MakeZip(const TempFolder& dir, const std::vector<Item>& items) {
 }
 
 constexpr unsigned long kFileRw = (0100644ul << 16) | (1ul << 23);  // bit 23: owner may write
-constexpr unsigned long kFileReadOnlyDos = 0x01;                      // a Windows archive's read-only item
+constexpr unsigned long kFileReadOnlyDos = 0x01;                    // a Windows archive's read-only item
 constexpr unsigned long kFolder = (040755ul << 16) | 0x10 | (1ul << 23);
 
 std::string ReadFile(const fs::path& p) {
@@ -117,7 +117,8 @@ TEST(ResZip, ItemsAttributesTimesAndOrder) {
 
 TEST(ResZip, NamesThatLeaveTheBaseFolderAreRefused) {
     TempFolder dir;
-    const std::string zip = MakeZip(dir, {{"../x", "evil", kFileRw}, {"/abs", "evil", kFileRw}, {"a/../../y", "evil", kFileRw}});
+    const std::string zip =
+        MakeZip(dir, {{"../x", "evil", kFileRw}, {"/abs", "evil", kFileRw}, {"a/../../y", "evil", kFileRw}});
     const std::wstring out = dir / L"out";
     fs::create_directories(fs::path(out));
     ResZip* z = ResZipOpen(out, zip.data(), zip.size());
@@ -236,7 +237,8 @@ TEST(CarriedResources, OpenHitUnpacksAndStartsTheEditor) {
     for (const Case& c : {Case{12, "-n12\n/v/x y.txt\n"}, Case{0, "/v/x y.txt\n"}}) {
         fs::remove(log);
         OpenHit(L"/v/x y.txt", c.line);
-        for (int i = 0; i < 500 && ReadFile(log) != c.expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && ReadFile(log) != c.expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(ReadFile(log), c.expected) << c.line;
     }
     EXPECT_EQ(ReadFile(dir.path() / "datadb/xml/editor.xml"), "<editor/>");

@@ -29,12 +29,11 @@ TEST(JobTracker, EndsOnlyAJobThatIsActiveDoneAddingAndSettled) {
         std::int32_t active, adding, unsettled;
         bool anyway, ends;
     } cases[] = {
-        {1, 0, 0, false, true},
-        {1, 1, 0, false, false},  // the producer may still queue items
-        {1, 0, 2, false, false},  // items not settled yet
-        {1, 0, 2, true, true},    // a group that will never run them
-        {1, 1, 2, true, false},   // even then not while adding
-        {0, 0, 0, false, false},  // ended already
+        {1, 0, 0, false, true},  {1, 1, 0, false, false},  // the producer may still queue items
+        {1, 0, 2, false, false},                           // items not settled yet
+        {1, 0, 2, true, true},                             // a group that will never run them
+        {1, 1, 2, true, false},                            // even then not while adding
+        {0, 0, 0, false, false},                           // ended already
     };
     for (const auto& c : cases) {
         Flags f;

@@ -128,7 +128,11 @@ TEST(TaskQueue, ManyProducersEachItemRunsOnce) {
     for (int p = 0; p < kProducers; ++p)
         producers.emplace_back([&] {
             for (int i = 0; i < kPerProducer; ++i)
-                while (!queue.post([&](int, int) { ++ran; }, [&](int id, int) { if (id == 0) {} })) {
+                while (!queue.post([&](int, int) { ++ran; },
+                                   [&](int id, int) {
+                                       if (id == 0) {
+                                       }
+                                   })) {
                     ++refused;  // ring full: try again
                     std::this_thread::yield();
                 }

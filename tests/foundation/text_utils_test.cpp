@@ -19,9 +19,20 @@ TEST(TextUtils, ParseSizeText) {
         const char* text;
         std::int64_t value;
     } cases[] = {
-        {"10 MB", 10485760}, {" 2kb", 2048}, {"512", 512}, {"512B", 512}, {"1.5MB", 1048576},
-        {"abc", 0},          {"", 0},        {"  \t", 0},  {"2GB", 2147483648LL}, {"1TB", 1099511627776LL},
-        {"-3KB", -3072},     {"99999999999999999999", 0}, {"7 b", 7}, {"MB", 0},
+        {"10 MB", 10485760},
+        {" 2kb", 2048},
+        {"512", 512},
+        {"512B", 512},
+        {"1.5MB", 1048576},
+        {"abc", 0},
+        {"", 0},
+        {"  \t", 0},
+        {"2GB", 2147483648LL},
+        {"1TB", 1099511627776LL},
+        {"-3KB", -3072},
+        {"99999999999999999999", 0},
+        {"7 b", 7},
+        {"MB", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseSizeText(c.text), c.value) << '"' << c.text << '"';
 }
@@ -31,9 +42,8 @@ TEST(TextUtils, FormatElapsedTime) {
         unsigned ms;
         const wchar_t* text;
     } cases[] = {
-        {0, L"0.00秒"},          {1, L"1毫秒"},           {999, L"999毫秒"},        {1000, L"1.00秒"},
-        {1500, L"1.50秒"},       {59999, L"60.00秒"},     {90000, L"1.50分钟"},     {7200000, L"2.00小时"},
-        {86400000, L"1.00天"},
+        {0, L"0.00秒"},      {1, L"1毫秒"},        {999, L"999毫秒"},      {1000, L"1.00秒"},     {1500, L"1.50秒"},
+        {59999, L"60.00秒"}, {90000, L"1.50分钟"}, {7200000, L"2.00小时"}, {86400000, L"1.00天"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatElapsedTime(c.ms), c.text) << c.ms;
 }
@@ -46,8 +56,8 @@ TEST(TextUtils, NumbersTheSameUnderACommaLocale) {
     const struct {
         unsigned ms;
         const wchar_t* text;
-    } times[] = {{1500, L"1.50秒"}, {90000, L"1.50分钟"}, {7200000, L"2.00小时"}, {1234, L"1.23秒"},
-                 {999, L"999毫秒"}, {0, L"0.00秒"}};
+    } times[] = {{1500, L"1.50秒"}, {90000, L"1.50分钟"}, {7200000, L"2.00小时"},
+                 {1234, L"1.23秒"}, {999, L"999毫秒"},    {0, L"0.00秒"}};
     for (const auto& c : times) EXPECT_EQ(FormatElapsedTime(c.ms), c.text) << c.ms;
     EXPECT_EQ(FixedText(1234567.125, 2), L"1234567.12");  // as printf rounds, without grouping
     EXPECT_EQ(FixedText(-0.5, 0), L"-0");
@@ -73,7 +83,7 @@ TEST(TextUtils, SplitReplaceAndIntegers) {
         const wchar_t* text;
         bool integer;
         int value;
-    } ints[] = {{L"12", true, 12}, {L"-7", true, -7}, {L"", false, 0}, {L"1.5", false, 0},
+    } ints[] = {{L"12", true, 12}, {L"-7", true, -7}, {L"", false, 0},   {L"1.5", false, 0},
                 {L"+3", false, 0}, {L" 4", false, 0}, {L"007", true, 7}, {L"-", false, 0}};
     for (const auto& c : ints) {
         EXPECT_EQ(IsIntegerText(c.text), c.integer) << c.text;
@@ -123,9 +133,9 @@ TEST(FileTimestamp, YearBaseAndForms) {
         bool underscores;
         const wchar_t* text;
     } cases[] = {
-        {2025, 0, true, L"250312_093005_0"},   {2025, 0x1a2b, false, L"2503120930051a2b"},
-        {2999, 0, true, L"9990312_093005_0"},   {3007, 0, true, L"070312_093005_0"},
-        {5999, 0, true, L"9990312_093005_0"},   {6001, 0, true, L"40010312_093005_0"},
+        {2025, 0, true, L"250312_093005_0"},  {2025, 0x1a2b, false, L"2503120930051a2b"},
+        {2999, 0, true, L"9990312_093005_0"}, {3007, 0, true, L"070312_093005_0"},
+        {5999, 0, true, L"9990312_093005_0"}, {6001, 0, true, L"40010312_093005_0"},
     };
     for (const auto& c : cases) {
         platform::LocalTime t{c.year, 3, 12, 9, 30, 5, 0};

@@ -75,7 +75,8 @@ TEST_F(TextswapDialogsTest, AnEmptyHistoryShowsAnEmptyListAndClosingChangesNothi
 }
 
 TEST_F(TextswapDialogsTest, AChosenHistoryEntryFillsItsBox) {
-    WriteSettings(kSettings, "SearchStr:\n  - newest\n  - \"[@main]\"\n  - oldest\nReplaceStr:\n  - 替换一\n  - 替换二\n");
+    WriteSettings(kSettings,
+                  "SearchStr:\n  - newest\n  - \"[@main]\"\n  - oldest\nReplaceStr:\n  - 替换一\n  - 替换二\n");
     OpenWindow();
     EXPECT_EQ(window->searchEdit.GetText(), L"newest");
     EXPECT_EQ(window->replaceEdit.GetText(), L"替换一");
@@ -177,7 +178,8 @@ protected:
     // A replace of contents, file names and folder names with backups, from the window.
     void ReplaceWithBackups() {
         Type("cbx_suffix", L"*");
-        for (const char* box : {"ck_replace_text", "ck_replace_filename", "ck_replace_dirname", "ck_replace_backup_before"}) {
+        for (const char* box :
+             {"ck_replace_text", "ck_replace_filename", "ck_replace_dirname", "ck_replace_backup_before"}) {
             Tick(box, true);
         }
         RunReplace(Wide(tree), L"hello", L"bye");
@@ -185,7 +187,8 @@ protected:
         ASSERT_TRUE(fs::exists(tree / "Envir/bye_npc/bye.txt"));
     }
     fs::path RecordFile() const {
-        for (const auto& entry : fs::directory_iterator(fs::path(programFolder) / "datadb/replaced")) return entry.path();
+        for (const auto& entry : fs::directory_iterator(fs::path(programFolder) / "datadb/replaced"))
+            return entry.path();
         return {};
     }
     // The backup dialog: the record picked with the picker, the boxes ticked, then "执行".
@@ -194,7 +197,8 @@ protected:
         testhooks::SetOpenFileAnswerer([record](const std::wstring&) { return Wide(record); });
         testhooks::SetDialogAnswerer([&](SHostDialog& dialog) {
             ClickButton(dialog, "but_browse");
-            if (dialog.FindControl("chk_restore_qvbak").IsChecked() != restore) ClickButton(dialog, "chk_restore_qvbak");
+            if (dialog.FindControl("chk_restore_qvbak").IsChecked() != restore)
+                ClickButton(dialog, "chk_restore_qvbak");
             if (dialog.FindControl("chk_del_qvbak").IsChecked() != remove) ClickButton(dialog, "chk_del_qvbak");
             ClickButton(dialog, "btn_execute");
             return IDCANCEL;  // ignored: "执行" ended it
@@ -217,7 +221,8 @@ TEST_F(TextswapBackupJobsTest, ARestoreFromTheBackupDialogGivesBackTheTreeAsItWa
     EXPECT_EQ(Backups(), 3);
     RunBackupJob(true, true);
     EXPECT_EQ(Snapshot(tree), original);  // names, bytes and permissions; no backup left
-    EXPECT_EQ(window->stateText.GetText().rfind(L"还原完成, 还原 3个文件, 耗时: ", 0), 0u) << window->stateText.GetText();
+    EXPECT_EQ(window->stateText.GetText().rfind(L"还原完成, 还原 3个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
     EXPECT_EQ(Column(0).size(), 3u);
     EXPECT_EQ(Column(2), Texts(3, L""));
     EXPECT_EQ(Column(3), Texts(3, L""));

@@ -107,8 +107,8 @@ TEST_F(TextswapJobsTest, ASearchListsTheFilesWithTheirFiveColumns) {
 
     // .log files were searched: the typed suffix text became "txt;ini;log".
     EXPECT_EQ(Sorted(Column(0)), (std::vector<std::wstring>{L"a.txt", L"b.ini", L"c.log"}));
-    EXPECT_EQ(Sorted(Column(1)), (std::vector<std::wstring>{Wide(tree / "a.txt"), Wide(tree / "sub/b.ini"),
-                                                            Wide(tree / "sub/c.log")}));
+    EXPECT_EQ(Sorted(Column(1)),
+              (std::vector<std::wstring>{Wide(tree / "a.txt"), Wide(tree / "sub/b.ini"), Wide(tree / "sub/c.log")}));
     for (const std::wstring& time : Column(2)) EXPECT_EQ(time.size(), 19u) << time;  // YYYY-MM-DD hh:mm:ss
     EXPECT_EQ(Sorted(Column(3)), (std::vector<std::wstring>{L"10B", L"5B", L"5B"}));
     EXPECT_EQ(Sorted(Column(4)), (std::vector<std::wstring>{L"ini", L"log", L"txt"}));
@@ -126,7 +126,8 @@ TEST_F(TextswapJobsTest, ASearchListsTheFilesWithTheirFiveColumns) {
     EXPECT_EQ(window->pathCombo.ItemText(0), Wide(tree));
     // "txt;ini;log" is one of the presets: the list keeps it once.
     int presets = 0;
-    for (int i = 0; i < window->suffixCombo.ItemCount(); ++i) presets += window->suffixCombo.ItemText(i) == L"txt;ini;log";
+    for (int i = 0; i < window->suffixCombo.ItemCount(); ++i)
+        presets += window->suffixCombo.ItemText(i) == L"txt;ini;log";
     EXPECT_EQ(presets, 1);
     EXPECT_EQ(window->suffixCombo.GetText(), L" txt\uFF0Cini,,;log \uFF1B");
     const std::string settings = ReadSettings(kSettings);

@@ -112,7 +112,8 @@ TEST_F(VarsiftDialogsTest, TheRenameDialogShowsTheNameAndPreFillsWhatIsToBeChang
                 return IDCANCEL;
             });
             PickFromMenu(w, c.header, c.list, c.name, 2001);
-            EXPECT_EQ(versionLine, L"版本目录:" + platform::WidePath(version.string()) + L",请在替换前备份此目录文件!!!");
+            EXPECT_EQ(versionLine,
+                      L"版本目录:" + platform::WidePath(version.string()) + L",请在替换前备份此目录文件!!!");
             EXPECT_EQ(sourceLine, L"将变量 【" + c.name + L"】替换为 ↓↓↓↓↓↓ ");
             EXPECT_EQ(shown, c.preFill) << platform::NativePath(c.name);
         }
@@ -169,8 +170,10 @@ TEST_F(VarsiftDialogsTest, AConfirmedRenameRewritesExactlyTheFilesOfTheNamesHits
     EXPECT_EQ(ReadFile(envir / "Market_Def" / "Shop_Dealer.txt"), shopBefore);
 
     const std::string book = (envir / "QuestDiary" / "数据" / "物品表.xls").string();
-    const std::string command = "/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
-                                "print('|'.join(s.cell_value(r, 2) for r in range(s.nrows)))\" '" + book + "'";
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+        "print('|'.join(s.cell_value(r, 2) for r in range(s.nrows)))\" '" +
+        book + "'";
     std::string cells;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -200,7 +203,8 @@ TEST_F(VarsiftDialogsTest, ARemarkIsStoredWithItsTimeShownAndStillThereAfterARes
         EXPECT_EQ(startText, L"");
         EXPECT_EQ(w.remarkText.GetText(), L"占用说明: 签到积分");
         const std::wregex time(LR"(时间: \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d)");
-        EXPECT_TRUE(std::regex_match(w.remarkTimeText.GetText(), time)) << platform::NativePath(w.remarkTimeText.GetText());
+        EXPECT_TRUE(std::regex_match(w.remarkTimeText.GetText(), time))
+            << platform::NativePath(w.remarkTimeText.GetText());
         EXPECT_TRUE(boxes.empty());
         SaveScreenshot(w, kShots + "varsift_remark_shown.png");
     });

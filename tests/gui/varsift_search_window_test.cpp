@@ -82,10 +82,12 @@ TEST_F(VarsiftSearchTest, TheLastRequestIsPutBackIntoTheControls) {
     const Case cases[] = {
         {"SearchDir:\n  - /srv/a\n  - /srv/b\n  - /srv/c\nOpenDefaultDir: /srv/b\nRangeMin: 5\nRangeMax: 50\n"
          "Notes: false\nIni: true\nCsv: false\nXls: true\n",
-         {L"/srv/a", L"/srv/b", L"/srv/c"}, L"/srv/b"},
+         {L"/srv/a", L"/srv/b", L"/srv/c"},
+         L"/srv/b"},
         {"SearchDir:\n  - /srv/a\n  - /srv/b\nOpenDefaultDir: /srv/x\nRangeMin: 5\nRangeMax: 50\n"
          "Notes: false\nIni: true\nCsv: false\nXls: true\n",
-         {L"/srv/a", L"/srv/b"}, L"/srv/a"},
+         {L"/srv/a", L"/srv/b"},
+         L"/srv/a"},
         {"RangeMin: 5\nRangeMax: 50\nNotes: false\nIni: true\nCsv: false\nXls: true\n", {}, L""},
     };
     for (const Case& c : cases) {
@@ -157,7 +159,8 @@ TEST_F(VarsiftSearchTest, PagesListUsedAndUnusedNamesOfTheRangeOncePerSearch) {
         EXPECT_TRUE(boxes.empty());
 
         std::vector<std::wstring> unused;
-        for (const wchar_t* letter : {L"G", L"A", L"I", L"H", L"M", L"N", L"D", L"P", L"S", L"U", L"T", L"J", L"Z", L"B"}) {
+        for (const wchar_t* letter :
+             {L"G", L"A", L"I", L"H", L"M", L"N", L"D", L"P", L"S", L"U", L"T", L"J", L"Z", L"B"}) {
             for (int n = 0; n <= 2; ++n) {
                 const std::wstring name = letter + std::to_wstring(n);
                 if (name != L"G1" && name != L"A0") unused.push_back(name);
@@ -360,7 +363,8 @@ TEST_F(VarsiftSearchTest, ADoubleClickOnAHitOpensTheEditorAtItsLine) {
 }
 
 TEST_F(VarsiftSearchTest, TheTreeMenuOpensExpandsAndCollapses) {
-    const std::string version = MakeVersion("v", {{"Market_Def/a.txt", "MOV G7 1\nMOV G7 2\n"}, {"Q/b.txt", "MOV G7 3\n"}});
+    const std::string version =
+        MakeVersion("v", {{"Market_Def/a.txt", "MOV G7 1\nMOV G7 2\n"}, {"Q/b.txt", "MOV G7 3\n"}});
     RunProgram({version}, [&](CMainFrameWnd& w) {
         WaitForSearch(w);
         ClickRow(w, "lb_var_use", RowOf(w, "lb_var_use", L"G7"));

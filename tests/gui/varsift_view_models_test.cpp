@@ -82,11 +82,12 @@ TEST(VarPages, NaturalOrderComparesDigitRunsByValueAndLettersWithoutCase) {
         int expected;
     };
     const Case cases[] = {
-        {L"a2", L"a10", -1}, {L"a10", L"a2", 1},  {L"abc", L"ABD", -1}, {L"ABC", L"abc", 0},
-        {L"a02", L"a2", 0},  {L"a9b", L"a09c", -1}, {L"a", L"a1", -1},   {L"x100", L"x99", 1},
+        {L"a2", L"a10", -1}, {L"a10", L"a2", 1},    {L"abc", L"ABD", -1}, {L"ABC", L"abc", 0},
+        {L"a02", L"a2", 0},  {L"a9b", L"a09c", -1}, {L"a", L"a1", -1},    {L"x100", L"x99", 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NaturalCompare(c.a, c.b), c.expected) << platform::NativePath(c.a) << " " << platform::NativePath(c.b);
+        EXPECT_EQ(NaturalCompare(c.a, c.b), c.expected)
+            << platform::NativePath(c.a) << " " << platform::NativePath(c.b);
     }
 }
 
@@ -147,7 +148,9 @@ TEST(ResultTree, HitRowsLineTheTextsUpUnderOneAnother) {
 TEST(EnvirFolder, WhereAVersionPathIsSearched) {
     TempFolder temp;
     const std::wstring root = platform::WidePath(temp.path());
-    auto make = [&](const std::wstring& relative) { fs::create_directories(platform::NativePath(root + L"/" + relative)); };
+    auto make = [&](const std::wstring& relative) {
+        fs::create_directories(platform::NativePath(root + L"/" + relative));
+    };
     make(L"plain/Mir200/Envir");
     make(L"Environment");
     make(L"deep/game/Mir200/Envir");

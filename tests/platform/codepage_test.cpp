@@ -13,9 +13,9 @@ TEST(Codepage, AnsiRoundTripsChineseAndAscii) {
     const AnsiCase cases[] = {
         {L"", ""},
         {L"G100", "G100"},
-        {L"\u53d8\u91cf", "\xb1\xe4\xc1\xbf"},                  // 变量
+        {L"\u53d8\u91cf", "\xb1\xe4\xc1\xbf"},                        // 变量
         {L"[@main]\u4f60\u597d\r\n", "[@main]\xc4\xe3\xba\xc3\r\n"},  // 你好
-        {L"\u20ac", "\x80"},                                      // CP936 keeps the euro sign at 0x80
+        {L"\u20ac", "\x80"},                                          // CP936 keeps the euro sign at 0x80
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::EncodeAnsi(c.text), c.bytes);
@@ -67,13 +67,16 @@ TEST(Codepage, EscapingUtf8KeepsEveryByte) {
     };
     const Case cases[] = {
         {"plain", L"plain"},
-        {"\xe4\xb8\xad.txt", L"\u4e2d.txt"},                      // UTF-8 reads as text
-        {"\xef\xbf\xbd", L"\uFFFD"},                              // a real U+FFFD
-        {"\xff", std::wstring(1, wchar_t(0xDCFF))},                // not the same name as U+FFFD
-        {"\xb1\xe4\xc1\xbf.txt", std::wstring{wchar_t(0xDCB1), wchar_t(0xDCE4), wchar_t(0xDCC1), wchar_t(0xDCBF)} + L".txt"},  // GBK
-        {"\xe4\xb8", std::wstring{wchar_t(0xDCE4), wchar_t(0xDCB8)}},  // cut sequence
+        {"\xe4\xb8\xad.txt", L"\u4e2d.txt"},         // UTF-8 reads as text
+        {"\xef\xbf\xbd", L"\uFFFD"},                 // a real U+FFFD
+        {"\xff", std::wstring(1, wchar_t(0xDCFF))},  // not the same name as U+FFFD
+        {"\xb1\xe4\xc1\xbf.txt",
+         std::wstring{wchar_t(0xDCB1), wchar_t(0xDCE4), wchar_t(0xDCC1), wchar_t(0xDCBF)} + L".txt"},  // GBK
+        {"\xe4\xb8", std::wstring{wchar_t(0xDCE4), wchar_t(0xDCB8)}},                                  // cut sequence
         {"\xed\xb2\x80", std::wstring{wchar_t(0xDCED), wchar_t(0xDCB2), wchar_t(0xDC80)}},  // encoded surrogate
-        {"\xc0\xaf" "a", std::wstring{wchar_t(0xDCC0), wchar_t(0xDCAF), L'a'}},  // overlong
+        {"\xc0\xaf"
+         "a",
+         std::wstring{wchar_t(0xDCC0), wchar_t(0xDCAF), L'a'}},                               // overlong
         {"\xe4\xb8\xe4\xb8\xad", std::wstring{wchar_t(0xDCE4), wchar_t(0xDCB8), L'\u4e2d'}},  // re-read after a fault
     };
     for (const auto& c : cases) {
@@ -83,7 +86,8 @@ TEST(Codepage, EscapingUtf8KeepsEveryByte) {
         const std::u16string units = platform::EncodeUtf16KeepingSurrogates(c.text.data(), c.text.size());
         EXPECT_EQ(platform::DecodeUtf16KeepingSurrogates(units.data(), units.size()), c.text) << c.bytes;
     }
-    EXPECT_NE(platform::DecodeUtf8WithEscapes(std::string("\xff")), platform::DecodeUtf8WithEscapes(std::string("\xef\xbf\xbd")));
+    EXPECT_NE(platform::DecodeUtf8WithEscapes(std::string("\xff")),
+              platform::DecodeUtf8WithEscapes(std::string("\xef\xbf\xbd")));
     // Lone surrogates of a UTF-16 path stay themselves; in text they are U+FFFD.
     const std::u16string lone{u'a', char16_t(0xDCFF), char16_t(0xD800), u'b'};
     const std::wstring kept{L'a', wchar_t(0xDCFF), wchar_t(0xD800), L'b'};

@@ -51,7 +51,7 @@ TEST(Files, EntryAttributesMapFromPosix) {
 // and every operation on a listed name acts on that entry and no other.
 TEST(Files, NamesThatAreNoUtf8KeepTheirBytes) {
     TempFolder dir;
-    const std::string rawName = "\xff.txt";                 // byte 0xFF
+    const std::string rawName = "\xff.txt";                  // byte 0xFF
     const std::string replacementName = "\xef\xbf\xbd.txt";  // U+FFFD
     const std::string gbkName = "\xb1\xe4\xc1\xbf.txt";      // GBK for 变量
     std::ofstream(dir.path() / rawName, std::ios::binary) << "raw";

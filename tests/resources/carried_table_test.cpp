@@ -50,8 +50,8 @@ TEST(CarriedTable, UnpackedLauncherStartsAnEditorAtTheLine) {
     std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
 
-    const std::string command = "PATH='" + (dir.path() / "bin").string() + "' '" + platform::NativePath(launcher) +
-                                "' -n42 '/v/some file.txt'";
+    const std::string command =
+        "PATH='" + (dir.path() / "bin").string() + "' '" + platform::NativePath(launcher) + "' -n42 '/v/some file.txt'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(log);
     std::stringstream s;

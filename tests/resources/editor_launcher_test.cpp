@@ -59,8 +59,7 @@ TEST(EditorLauncher, ChoosesTheFirstEditorOnThePath) {
     auto editors = ParseEditorSettings(settings);
     ASSERT_EQ(editors.size(), 2u);
     LaunchRequest request{5, "/v/a.txt", true};
-    EXPECT_EQ(ChooseEditor(editors, request, (dir.path() / "bin").string()),
-              (Words{fake.string(), "+5", "/v/a.txt"}));
+    EXPECT_EQ(ChooseEditor(editors, request, (dir.path() / "bin").string()), (Words{fake.string(), "+5", "/v/a.txt"}));
     EXPECT_TRUE(ChooseEditor(editors, request, (dir.path() / "empty").string()).empty());
 }
 

@@ -54,8 +54,8 @@ TEST(BackupRecordTest, HeaderLineMeasuresItsTextsInUtf16Units) {
     params.replacementText = L"替换\n";
     params.includeSuffixes = L"txt;ini";
     const std::wstring options = std::to_wstring(params.OptionWord());
-    EXPECT_EQ(params.BuildHeaderLine(), L"0|13:5:2:7:" + std::to_wstring(options.size()) + L"|:/srv/a:/b|c:x|y\U0001D11E替换txt;ini" +
-                                            options);
+    EXPECT_EQ(params.BuildHeaderLine(),
+              L"0|13:5:2:7:" + std::to_wstring(options.size()) + L"|:/srv/a:/b|c:x|y\U0001D11E替换txt;ini" + options);
 }
 
 TEST(BackupRecordTest, WriterSeparatesLinesWithCrLfAfterAMark) {
@@ -67,7 +67,8 @@ TEST(BackupRecordTest, WriterSeparatesLinesWithCrLfAfterAMark) {
     EXPECT_TRUE(writer.WriteLine(3, L"/new", L"/old"));
     writer.Close();
     EXPECT_EQ(ReadFile(dir.path() / "r.qvbak"),
-              "\xEF\xBB\xBF" "1|/p/\xE6\x96\x87\xE4\xBB\xB6.txt|/p/\xE6\x96\x87\xE4\xBB\xB6.txt_S.qvbak\r\n3|/new|/old");
+              "\xEF\xBB\xBF"
+              "1|/p/\xE6\x96\x87\xE4\xBB\xB6.txt|/p/\xE6\x96\x87\xE4\xBB\xB6.txt_S.qvbak\r\n3|/new|/old");
     EXPECT_FALSE(writer.WriteLine(1, L"a", L"b"));
 }
 
@@ -85,7 +86,9 @@ TEST(BackupRecordTest, PathsKeepTheirBytesAndSeparatorsAreRefused) {
         EXPECT_FALSE(writer.WriteLine(2, L"/p/x", bad));
     }
     writer.Close();
-    EXPECT_EQ(ReadFile(dir.path() / "r.qvbak"), "\xEF\xBB\xBF" "1|/p/\xb1\xe4\xc1\xbf.txt|/p/\xb1\xe4\xc1\xbf.txt_S.qvbak");
+    EXPECT_EQ(ReadFile(dir.path() / "r.qvbak"),
+              "\xEF\xBB\xBF"
+              "1|/p/\xb1\xe4\xc1\xbf.txt|/p/\xb1\xe4\xc1\xbf.txt_S.qvbak");
 
     CBackupRecordReader reader;
     ASSERT_TRUE(reader.Open(dir / L"r.qvbak"));
@@ -117,8 +120,14 @@ TEST_P(RecordReaderTest, ReadsEveryKindOfBreakTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Breaks, RecordReaderTest,
-    ::testing::Values(ReadCase{"CrLf", "\xEF\xBB\xBF" "a\r\nb", {L"a", L"b"}},
-                      ReadCase{"Lf", "\xEF\xBB\xBF" "a\nb\n", {L"a", L"b"}},
+    ::testing::Values(ReadCase{"CrLf",
+                               "\xEF\xBB\xBF"
+                               "a\r\nb",
+                               {L"a", L"b"}},
+                      ReadCase{"Lf",
+                               "\xEF\xBB\xBF"
+                               "a\nb\n",
+                               {L"a", L"b"}},
                       ReadCase{"NoMark", "a\r\nb\r\n", {L"a", L"b"}},
                       ReadCase{"EmptyLine", "a\n\nb", {L"a", L"", L"b"}},
                       // Bytes of a name that is no UTF-8 come back as the escapes they were written from.

@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"Cp936TrailByteIsThePatternsFirstByte", Encode(L"乤bc abc\n乤bc\n", ENC_ANSI), L"abc", L"甲"},
         ReplaceCase{"HitAtTheEndWithoutABreak", Encode(L"中文\r\nx needle", ENC_ANSI), L"needle", L"针"},
         ReplaceCase{"CrLfLinesAndLoneCr", "a\r\nneedle\r\n\rb needle\r\n", L"needle", L"n"},
-        ReplaceCase{"Ascii", "needle needle\n", L"needle", L""},
-        ReplaceCase{"Overlapping", "aaaaa\n", L"aa", L"b"},
+        ReplaceCase{"Ascii", "needle needle\n", L"needle", L""}, ReplaceCase{"Overlapping", "aaaaa\n", L"aa", L"b"},
         ReplaceCase{"SequenceAndPlaceholders", "x x x\n", L"x", L"${filename}.${fileext}${count(5,5)};"},
         ReplaceCase{"Cp936CannotHoldTheReplacement", Encode(L"中文 needle\n", ENC_ANSI), L"needle", L"한"},
         // Bytes that do not come back from the decoded text: the rewrite keeps to the bytes.
@@ -95,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"Utf16Mark", Encode(L"第一行\r\nx needle\rneedle", ENC_UTF16LE, true), L"needle", L"针"},
         ReplaceCase{"Utf16LeNoMark", Encode(L"a\r\nb needle needle\n", ENC_UTF16LE), L"needle", L"\U0001F600"},
         ReplaceCase{"Utf16BeFirstOnly", Encode(L"a\r\nb needle needle\n", ENC_UTF16BE, true), L"needle", L"针", true},
-        ReplaceCase{"Utf16LoneSurrogate", Encode(L"ab", ENC_UTF16LE, true) + std::string("\x00\xD8", 2) +
-                                              Encode(L"needle\n", ENC_UTF16LE), L"needle", L"x"},
+        ReplaceCase{"Utf16LoneSurrogate",
+                    Encode(L"ab", ENC_UTF16LE, true) + std::string("\x00\xD8", 2) + Encode(L"needle\n", ENC_UTF16LE),
+                    L"needle", L"x"},
         ReplaceCase{"Utf16OddLength", Encode(L"a needle\n", ENC_UTF16LE, true) + "z", L"needle", L"x"},
         ReplaceCase{"Binary", std::string("needle\0\0\0\0\0\0\0\0needle", 20), L"needle", L"x"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -70,12 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"Utf16", Encode(L"a needle\n", ENC_UTF16LE, true), L"needle", false},
         ByteCase{"Utf16LeNoMark", Encode(L"第一行\r\nx needle\rneedle", ENC_UTF16LE), L"needle", false},
         ByteCase{"Utf16BeFirstOnly", Encode(L"a\r\nb needle needle\n", ENC_UTF16BE, true), L"needle", true},
-        ByteCase{"Utf16PairsBeforeTheHit", Encode(L"\U0001F600\U0001F600 needle\n", ENC_UTF16LE, true), L"needle", false},
-        ByteCase{"Utf16LoneSurrogates", Encode(L"ab", ENC_UTF16LE, true) + std::string("\x00\xD8\x00\xDC", 4) +
-                                            Encode(L"\x00ADneedle\n", ENC_UTF16LE), L"needle", false},
-        ByteCase{"Utf16HitAcrossTwoUnits", std::string("\xFF\xFE" "a", 3) + Encode(L"needle needle", ENC_UTF16LE) + "x",
+        ByteCase{"Utf16PairsBeforeTheHit", Encode(L"\U0001F600\U0001F600 needle\n", ENC_UTF16LE, true), L"needle",
+                 false},
+        ByteCase{"Utf16LoneSurrogates",
+                 Encode(L"ab", ENC_UTF16LE, true) + std::string("\x00\xD8\x00\xDC", 4) +
+                     Encode(L"\x00ADneedle\n", ENC_UTF16LE),
                  L"needle", false},
-        ByteCase{"Utf16SearchTextWithAPair", Encode(L"x \U0001F600\U0001F600\n", ENC_UTF16BE, true), L"\U0001F600", false},
+        ByteCase{"Utf16HitAcrossTwoUnits",
+                 std::string("\xFF\xFE"
+                             "a",
+                             3) +
+                     Encode(L"needle needle", ENC_UTF16LE) + "x",
+                 L"needle", false},
+        ByteCase{"Utf16SearchTextWithAPair", Encode(L"x \U0001F600\U0001F600\n", ENC_UTF16BE, true), L"\U0001F600",
+                 false},
         ByteCase{"Overlapping", "aaaa\n", L"aa", false},
         // 88 80 looks like a lead and a trail byte, but the decoder turns it into two "?".
         ByteCase{"Cp936PairTheDecoderRejects", "x\x88\x80needle\nneedle\n", L"needle", false},
@@ -85,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"Utf8FourByteCharacters", Encode(L"\U0001F600 needle \U0001F600needle\n", ENC_UTF8), L"needle", false},
         ByteCase{"Utf8Surrogate", "\xE4\xB8\xAD \xED\xA0\x80 needle\n", L"needle", false},
         ByteCase{"Utf8Overlong", "\xE4\xB8\xAD \xE0\x80\xAF needle\n", L"needle", false},
-        ByteCase{"Utf8CutSequenceBeforeTheHit", "\xE4\xB8\xAD\n\xE4\xB8needle \xF0\x9F\x98\x80\xE4needle\n",
-                 L"needle", false},
+        ByteCase{"Utf8CutSequenceBeforeTheHit", "\xE4\xB8\xAD\n\xE4\xB8needle \xF0\x9F\x98\x80\xE4needle\n", L"needle",
+                 false},
         ByteCase{"Utf8BadByteAtTheLineEnd", "\xE4\xB8\xAD x\n\xE4\r\nneedle\xE4\xB8", L"needle", false},
         ByteCase{"Cp936BadLeadBeforeTheHit", "\xB0\xA1\n\xFFneedle \x81\x20needle\n\xB0needle", L"needle", false},
         ByteCase{"Cp936TrailLettersAfterABadLead", "\x80\x81needle\n", L"needle", false}),

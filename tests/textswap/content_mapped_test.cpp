@@ -159,8 +159,8 @@ TEST_F(MappedTest, RegexModeLargeAnsiFileIsNotSearched) {
 }
 
 TEST_F(MappedTest, OddStartFindsUtf16TextAtAnOddOffset) {
-    WriteFile(dir.path() / "f.bin", std::string("\x01", 1) + Encode(L"xx needle xx", ENC_UTF16LE) +
-                                        std::string(8, '\0'));
+    WriteFile(dir.path() / "f.bin",
+              std::string("\x01", 1) + Encode(L"xx needle xx", ENC_UTF16LE) + std::string(8, '\0'));
     Job job(kAllHits | kTryAllEncodings);
     UseRegex(job);
     ASSERT_TRUE(job.Search(dir.wide(), L"ne+dle"));

@@ -40,8 +40,7 @@ TEST_P(EncodingReplaceTest, WritesBackInTheFilesOwnEncodingAndMark) {
     EXPECT_TRUE(content_test::FilesWithExtension(dir.path(), ".qvrepl").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, EncodingReplaceTest,
-                         ::testing::ValuesIn(content_test::AllEncodingCases()),
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingReplaceTest, ::testing::ValuesIn(content_test::AllEncodingCases()),
                          content_test::EncodingCaseName);
 
 TEST(ContentReplaceTest, BytesThatDoNotDecodeStayAsTheyWere) {

@@ -39,8 +39,7 @@ TEST_P(EncodingSearchTest, FindsHitsWithLinesColumnsAndLineTexts) {
     EXPECT_EQ(item->lineTexts.at(3), L"last needle");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, EncodingSearchTest,
-                         ::testing::ValuesIn(content_test::AllEncodingCases()),
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingSearchTest, ::testing::ValuesIn(content_test::AllEncodingCases()),
                          content_test::EncodingCaseName);
 
 TEST(ContentSearchTest, ChineseSearchTextInCp936File) {

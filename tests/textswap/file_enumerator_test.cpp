@@ -18,8 +18,7 @@ std::vector<std::wstring> WalkAll(const std::wstring& root, std::uint32_t skipMa
     std::wstring path;
     bool isFolder = false;
     while (walker.Next(path, isFolder, true)) {
-        out.push_back(path.substr(std::min(path.size(), root.size() + 1)) +
-                      (isFolder ? L"/" : L""));
+        out.push_back(path.substr(std::min(path.size(), root.size() + 1)) + (isFolder ? L"/" : L""));
         if (out.size() > 1000) break;  // a loop would never end
     }
     return out;
@@ -38,8 +37,7 @@ TEST(FileEnumerator, DepthFirstEachFolderFollowedByItsContents) {
     // The contents of a folder come right after it, before anything else of its parent.
     const auto a = std::find(entries.begin(), entries.end(), L"a/");
     ASSERT_LE(a + 4, entries.end());
-    EXPECT_EQ(std::set<std::wstring>(a + 1, a + 4),
-              (std::set<std::wstring>{L"a/x.txt", L"a/b/", L"a/b/y.txt"}));
+    EXPECT_EQ(std::set<std::wstring>(a + 1, a + 4), (std::set<std::wstring>{L"a/x.txt", L"a/b/", L"a/b/y.txt"}));
     const auto b = std::find(entries.begin(), entries.end(), L"a/b/");
     EXPECT_EQ(*(b + 1), L"a/b/y.txt");
 }
@@ -76,10 +74,10 @@ TEST(FileEnumerator, LinksSkippedUnlessWalkedAndNeverLoop) {
     TempTree tree;
     tree.WriteFile("real/inner/f.txt", "1");
     tree.WriteFile("other/g.txt", "2");
-    tree.MakeLink("real/up", "..");                     // an ancestor
-    tree.MakeLink("real/self", ".");                    // the folder itself
-    tree.MakeLink("real/inner/back", "../..");          // the tree above the root
-    tree.MakeLink("real/side", "../other");             // a sibling: fine to enter
+    tree.MakeLink("real/up", "..");             // an ancestor
+    tree.MakeLink("real/self", ".");            // the folder itself
+    tree.MakeLink("real/inner/back", "../..");  // the tree above the root
+    tree.MakeLink("real/side", "../other");     // a sibling: fine to enter
     tree.MakeLink("real/file.lnk", "inner/f.txt");
     tree.MakeLink("real/broken", "does-not-exist");
 
@@ -90,7 +88,6 @@ TEST(FileEnumerator, LinksSkippedUnlessWalkedAndNeverLoop) {
     auto followed = WalkAll(root, 0);
     std::sort(followed.begin(), followed.end());
     // Links to ancestors are listed as folders but never entered.
-    EXPECT_EQ(followed, (std::vector<std::wstring>{L"broken", L"file.lnk", L"inner/",
-                                                   L"inner/back/", L"inner/f.txt", L"self/",
-                                                   L"side/", L"side/g.txt", L"up/"}));
+    EXPECT_EQ(followed, (std::vector<std::wstring>{L"broken", L"file.lnk", L"inner/", L"inner/back/", L"inner/f.txt",
+                                                   L"self/", L"side/", L"side/g.txt", L"up/"}));
 }

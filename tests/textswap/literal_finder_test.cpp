@@ -46,8 +46,9 @@ TEST(LiteralFinder, FindsTheFirstOccurrence) {
 TEST(LiteralFinder, AgreesWithAPlainSearchAtEveryPlace) {
     // Texts built from the needle's own bytes, so that near misses crowd every block, with
     // the needle (or a copy cut short) at random places, searched from random starts.
-    const std::string needles[] = {"SetMagicLevel", "S", "Se", "SS", "MOV D100", "\xE5\xB1\xA0\xE9\xBE\x99",
-                                   "ab", "aaaaaaaaaaaaaaaaaaaab", "0123456789abcdef0123"};
+    const std::string needles[] = {
+        "SetMagicLevel",       "S", "Se", "SS", "MOV D100", "\xE5\xB1\xA0\xE9\xBE\x99", "ab", "aaaaaaaaaaaaaaaaaaaab",
+        "0123456789abcdef0123"};
     std::uint32_t seed = 19;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
     for (const std::string& needle : needles) {

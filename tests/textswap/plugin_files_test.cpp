@@ -41,7 +41,6 @@ protected:
         return job;
     }
 
-
     TempFolder data;
     TempFolder tree;
     TempFolder records;
@@ -89,7 +88,8 @@ TEST_F(PluginFilesTest, SearchListsDocumentsWithTheirHits) {
         {"part of a cell", "book.xlsx", L"book.xlsx", L"Alpha", kSearch, 1},
         {"whole words: part of a cell is no match", "book.xlsx", L"book.xlsx", L"Alpha", kSearch | OPT_WHOLE_WORDS, 0},
         {"whole words: the whole cell", "book.xlsx", L"book.xlsx", L"Alpha beta", kSearch | OPT_WHOLE_WORDS, 1},
-        {"whole words in a document run", "report.docx", L"report.docx", L"最后的" + kWord, kSearch | OPT_WHOLE_WORDS, 1},
+        {"whole words in a document run", "report.docx", L"report.docx", L"最后的" + kWord, kSearch | OPT_WHOLE_WORDS,
+         1},
         {"case-sensitive", "book.xlsx", L"book.xlsx", L"alpha BETA", kSearch, 0},
         {"case-insensitive", "book.xlsx", L"book.xlsx", L"alpha BETA", kSearch & ~OPT_CASE_SENSITIVE, 1},
         {"file name holds the text", "book.xlsx", L"dragon_list.xlsx", L"dragon", kSearch | OPT_INCLUDE_FILE_NAME, 1},
@@ -148,9 +148,10 @@ TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
         ASSERT_EQ(job->Results().size(), 5u);
         // The hits are the replacements the plug-in reports: three runs of the document, four
         // cells of the .xls workbook, four shared strings of the .xlsx workbooks.
-        const std::pair<fs::path, std::uint64_t> counts[] = {
-            {tree.path() / "sub" / "report.docx", 3}, {tree.path() / "book.xls", 4},
-            {tree.path() / "book.xlsx", 4}, {tree.path() / "UPPER.XLSX", 4}};
+        const std::pair<fs::path, std::uint64_t> counts[] = {{tree.path() / "sub" / "report.docx", 3},
+                                                             {tree.path() / "book.xls", 4},
+                                                             {tree.path() / "book.xlsx", 4},
+                                                             {tree.path() / "UPPER.XLSX", 4}};
         for (const auto& [file, hits] : counts) {
             const CSearchFileItem* result = job->ResultFor(file.wstring());
             ASSERT_NE(result, nullptr) << file;

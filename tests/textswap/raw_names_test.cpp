@@ -56,7 +56,7 @@ protected:
 
 TEST_F(RawNamesTest, GbkNamedFileAndFolderAreReplacedAndRestored) {
     const std::string gbkFile = "\xb1\xe4\xc1\xbf_old.txt";  // 变量_old.txt in GBK
-    const std::string gbkFolder = "\xc4\xe3old";              // 你old in GBK
+    const std::string gbkFolder = "\xc4\xe3old";             // 你old in GBK
     WriteFile(Root() / gbkFile, Encode(L"old value\r\n", ENC_ANSI));
     WriteFile(Root() / gbkFolder / "a.txt", "old");
     const auto original = Snapshot(Root());

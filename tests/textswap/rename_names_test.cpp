@@ -157,41 +157,31 @@ protected:
 TEST_F(RenameNamesTest, FileNameCases) {
     auto job = [](auto change) { return With(NameJob{}, change); };
     const std::vector<NameCase> cases{
-        {"only the stem is searched; the extension is written lower-cased", "OLD_data.OLD",
-         NameJob{}, "new_data.old"},
-        {"forbidden characters are dropped", "old.txt",
-         job([](NameJob& j) { j.replacement = L"a<b>c"; }), "abc.txt"},
-        {"an empty replacement becomes _", "my old.txt", job([](NameJob& j) { j.replacement = L""; }),
-         "my _.txt"},
-        {"a reserved device name gets _", "old.txt", job([](NameJob& j) { j.replacement = L"con"; }),
-         "con_.txt"},
-        {"whole words: the whole stem", "old.txt", job([](NameJob& j) { j.wholeWords = true; }),
-         "new.txt"},
-        {"whole words: a longer stem stays", "old1.txt",
-         job([](NameJob& j) { j.wholeWords = true; }), "old1.txt"},
-        {"whole words ignore case unless asked", "OLD.txt",
-         job([](NameJob& j) { j.wholeWords = true; }), "new.txt"},
-        {"whole words fold letters beyond ASCII like the other name tests", "\u00c4BC.txt",
-         job([](NameJob& j) {
+        {"only the stem is searched; the extension is written lower-cased", "OLD_data.OLD", NameJob{}, "new_data.old"},
+        {"forbidden characters are dropped", "old.txt", job([](NameJob& j) { j.replacement = L"a<b>c"; }), "abc.txt"},
+        {"an empty replacement becomes _", "my old.txt", job([](NameJob& j) { j.replacement = L""; }), "my _.txt"},
+        {"a reserved device name gets _", "old.txt", job([](NameJob& j) { j.replacement = L"con"; }), "con_.txt"},
+        {"whole words: the whole stem", "old.txt", job([](NameJob& j) { j.wholeWords = true; }), "new.txt"},
+        {"whole words: a longer stem stays", "old1.txt", job([](NameJob& j) { j.wholeWords = true; }), "old1.txt"},
+        {"whole words ignore case unless asked", "OLD.txt", job([](NameJob& j) { j.wholeWords = true; }), "new.txt"},
+        {"whole words fold letters beyond ASCII like the other name tests", "\u00c4BC.txt", job([](NameJob& j) {
              j.wholeWords = true;
              j.search = L"\u00e4bc";
          }),
          "new.txt"},
         {"a name whose only dot comes first", ".old", NameJob{}, ".new"},
-        {"case-sensitive search leaves other cases", "OLD.txt",
-         job([](NameJob& j) { j.caseSensitive = true; }), "OLD.txt"},
-        {"a name that differs only in letter case", "old.txt",
-         job([](NameJob& j) { j.replacement = L"OLD"; }), "OLD.txt"},
+        {"case-sensitive search leaves other cases", "OLD.txt", job([](NameJob& j) { j.caseSensitive = true; }),
+         "OLD.txt"},
+        {"a name that differs only in letter case", "old.txt", job([](NameJob& j) { j.replacement = L"OLD"; }),
+         "OLD.txt"},
         {"every occurrence", "old-old.txt", NameJob{}, "new-new.txt"},
-        {"regular expression", "file12.txt",
-         job([](NameJob& j) {
+        {"regular expression", "file12.txt", job([](NameJob& j) {
              j.regex = true;
              j.search = L"[0-9]+";
              j.replacement = L"N$&";
          }),
          "fileN12.txt"},
-        {"a regular expression that leaves nothing keeps the name", "old",
-         job([](NameJob& j) {
+        {"a regular expression that leaves nothing keeps the name", "old", job([](NameJob& j) {
              j.regex = true;
              j.replacement = L"$2";
          }),
@@ -210,8 +200,7 @@ TEST_F(RenameNamesTest, RenamedFileIsRecordedAndReported) {
     job.backupBefore = true;  // a rename leaves the contents alone: no backup of the file
     Run(engine, job, {root});
 
-    EXPECT_EQ(RecordBody(),
-              std::vector<std::string>{Line(2, root / "sub" / "new.txt", root / "sub" / "old.TXT")});
+    EXPECT_EQ(RecordBody(), std::vector<std::string>{Line(2, root / "sub" / "new.txt", root / "sub" / "old.TXT")});
     ASSERT_EQ(engine.ResultCount(), 1u);
     const CSearchResultView result = engine.GetResult(0);
     EXPECT_EQ(result.path, (root / "sub" / "new.txt").wstring());
@@ -244,8 +233,7 @@ TEST_F(RenameNamesTest, ExtensionFiltersApplyInsideFoldersButNotToARootFile) {
     EXPECT_TRUE(fs::exists(root / "new.txt"));
     EXPECT_TRUE(fs::exists(root / "old.log")) << "not a root, not walked";
     EXPECT_TRUE(fs::exists(root / "single" / "new.dat")) << "a root file is renamed whatever its extension";
-    EXPECT_TRUE(fs::exists(root / "single" / "new_dir" / "keep.txt"))
-        << "folders beside a root file are candidates";
+    EXPECT_TRUE(fs::exists(root / "single" / "new_dir" / "keep.txt")) << "folders beside a root file are candidates";
 }
 
 TEST_F(RenameNamesTest, WithoutSubfoldersOnlyTheRootsEntries) {
@@ -279,8 +267,7 @@ TEST_F(RenameNamesTest, HiddenAndReadOnlyEntriesOnlyWithTheirOptions) {
         WriteFile(root / ".old.txt", "b");
         WriteFile(root / "old_ro.txt", "c");
         WriteFile(root / ".hid" / "old.txt", "d");
-        fs::permissions(root / "old_ro.txt", fs::perms::owner_write | fs::perms::group_write |
-                                                 fs::perms::others_write,
+        fs::permissions(root / "old_ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         NameJob job;
         job.hidden = c.hidden;
@@ -294,8 +281,7 @@ TEST_F(RenameNamesTest, HiddenAndReadOnlyEntriesOnlyWithTheirOptions) {
         }
     }
     // A renamed read-only file stays read-only.
-    EXPECT_EQ(fs::status(scratch.path() / "case2" / "new_ro.txt").permissions() &
-                  fs::perms::owner_write,
+    EXPECT_EQ(fs::status(scratch.path() / "case2" / "new_ro.txt").permissions() & fs::perms::owner_write,
               fs::perms::none);
 }
 
@@ -322,10 +308,8 @@ TEST_F(RenameNamesTest, NestedFoldersAreRenamedInnerFirstAndTheRootKeepsItsName)
     Run(job, {root});
 
     EXPECT_EQ(FileNames(root), std::set<std::string>{"a/new/new/f.txt"});
-    EXPECT_EQ(RecordBody(),
-              (std::vector<std::string>{
-                  Line(3, root / "a" / "old" / "new", root / "a" / "old" / "old"),
-                  Line(3, root / "a" / "new", root / "a" / "old")}));
+    EXPECT_EQ(RecordBody(), (std::vector<std::string>{Line(3, root / "a" / "old" / "new", root / "a" / "old" / "old"),
+                                                      Line(3, root / "a" / "new", root / "a" / "old")}));
     EXPECT_TRUE(events.hits.empty()) << "folders are no results";
 }
 
@@ -337,18 +321,14 @@ TEST_F(RenameNamesTest, FolderNameCases) {
     const std::vector<NameCase> cases{
         {"the whole name is searched, dots and all", "OLD.v1.old", folders, "new.v1.new"},
         {"whole words", "old1", job([](NameJob& j) { j.wholeWords = true; }), "old1"},
-        {"a name that differs only in letter case", "old",
-         job([](NameJob& j) { j.replacement = L"Old"; }), "Old"},
-        {"a hidden folder without its option", ".old", job([](NameJob& j) { j.hidden = false; }),
-         ".old"},
-        {"a regular expression must match the whole folder name", "ab12",
-         job([](NameJob& j) {
+        {"a name that differs only in letter case", "old", job([](NameJob& j) { j.replacement = L"Old"; }), "Old"},
+        {"a hidden folder without its option", ".old", job([](NameJob& j) { j.hidden = false; }), ".old"},
+        {"a regular expression must match the whole folder name", "ab12", job([](NameJob& j) {
              j.regex = true;
              j.search = L"[0-9]+";
          }),
          "ab12"},
-        {"a regular expression that matches it", "ab12",
-         job([](NameJob& j) {
+        {"a regular expression that matches it", "ab12", job([](NameJob& j) {
              j.regex = true;
              j.search = L"[a-z]+([0-9]+)";
              j.replacement = L"N$1";

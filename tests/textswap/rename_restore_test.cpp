@@ -29,9 +29,7 @@ constexpr std::uint32_t kNamesAndContents =
     content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
 
 // Backups, and the backup folder of a job that backs up to a folder ("Backup_<stamp>").
-bool IsBackup(const std::string& relative) {
-    return relative.ends_with(".qvbak") || relative.starts_with("Backup_");
-}
+bool IsBackup(const std::string& relative) { return relative.ends_with(".qvbak") || relative.starts_with("Backup_"); }
 
 // Every folder below root but the backup folders, as relative paths.
 std::set<std::string> Folders(const fs::path& root) {

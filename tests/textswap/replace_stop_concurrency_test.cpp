@@ -47,8 +47,7 @@ fs::path FilePath(const fs::path& root, int i) {
 }
 
 void MakeTree(const fs::path& root) {
-    for (int i = 0; i < kFiles; ++i)
-        WriteFile(FilePath(root, i), OldContents(i));
+    for (int i = 0; i < kFiles; ++i) WriteFile(FilePath(root, i), OldContents(i));
 }
 
 // Every file is whole: old or new, never a mix; no temporary file is left.

@@ -69,8 +69,8 @@ TEST(SearchInfo, ProgressModesAndBusyLock) {
 
 TEST(SearchInfo, NamesAndDisplayName) {
     const std::pair<int, std::wstring> names[] = {
-        {0, L""}, {1, L"二进制"}, {2, L"ANSI"}, {3, L"UTF-16 LE"}, {4, L"UTF-16 BE"},
-        {5, L"UTF-8"}, {6, L""}, {-1, L""},
+        {0, L""},          {1, L"二进制"}, {2, L"ANSI"}, {3, L"UTF-16 LE"},
+        {4, L"UTF-16 BE"}, {5, L"UTF-8"},  {6, L""},     {-1, L""},
     };
     for (const auto& [code, name] : names) EXPECT_EQ(EncodingName(code), name) << code;
 

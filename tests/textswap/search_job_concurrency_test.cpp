@@ -71,8 +71,8 @@ TEST_F(JobTest, EveryJobEndsOnceAfterAllFilesSettled) {
     EXPECT_EQ(recorder.Count(SEARCH_STARTED), 15);
     EXPECT_EQ(recorder.Count(SEARCH_FINISHED), 15);
     // The last job's hits follow its own start.
-    auto lastStart = std::find_if(events.rbegin(), events.rend(),
-                                  [](const auto& e) { return e.code == SEARCH_STARTED; });
+    auto lastStart =
+        std::find_if(events.rbegin(), events.rend(), [](const auto& e) { return e.code == SEARCH_STARTED; });
     ExpectWellFormedEvents(std::vector<EventRecorder::Event>(lastStart.base(), events.end()), 240);
     EXPECT_EQ(engine.workers.GetState(), GROUP_IDLE);
 }

@@ -14,8 +14,8 @@ TEST(SearchParam, ResetValues) {
     EXPECT_EQ(p.tempExtension, L"qvrepl");
     EXPECT_EQ(p.backupFolderName, L"Backup");
     EXPECT_EQ(p.throttleEvery, 800u);
-    EXPECT_TRUE(p.caseSensitive && p.includeHidden && p.includeSystem && p.includeReadOnly &&
-                p.backupBefore && p.firstMatchOnly);
+    EXPECT_TRUE(p.caseSensitive && p.includeHidden && p.includeSystem && p.includeReadOnly && p.backupBefore &&
+                p.firstMatchOnly);
     EXPECT_FALSE(p.wholeWords || p.includeSubfolders || p.listOnly || p.invertMatch);
 
     int user = 0;
@@ -55,7 +55,7 @@ TEST(SearchParam, SetOptionsSetsExactlyTheBitsGiven) {
     EXPECT_TRUE(e.includeHidden);
     EXPECT_TRUE(e.includeSystem);
     EXPECT_TRUE(e.firstMatchOnly);
-    EXPECT_FALSE(e.caseSensitive);     // reset value true, bit clear
+    EXPECT_FALSE(e.caseSensitive);  // reset value true, bit clear
     EXPECT_FALSE(e.includeReadOnly);
     EXPECT_FALSE(e.backupBefore);
     EXPECT_EQ(e.OptionWord(), 0x100050u);

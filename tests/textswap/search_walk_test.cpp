@@ -51,8 +51,8 @@ TEST_F(WalkTest, ListOnlyJobListsFilesAndFoldersWithoutWorker) {
 
     ASSERT_TRUE(engine.Search());
     EXPECT_TRUE(engine.work.listOnly);
-    EXPECT_EQ(ResultNames(), (std::set<std::wstring>{L"a.txt", L"sub/", L"sub/b.ini",
-                                                     L"sub/deep/", L"sub/deep/c.txt"}));
+    EXPECT_EQ(ResultNames(),
+              (std::set<std::wstring>{L"a.txt", L"sub/", L"sub/b.ini", L"sub/deep/", L"sub/deep/c.txt"}));
     // The hidden folder is not entered, so its file is not even counted.
     EXPECT_EQ(engine.total.load(), 4);
     EXPECT_EQ(engine.processed.load(), 4);
@@ -69,7 +69,7 @@ TEST_F(WalkTest, ListOnlyJobListsFilesAndFoldersWithoutWorker) {
     EXPECT_EQ(recorder.Count(SEARCH_HIT), 5);
     EXPECT_EQ(recorder.Count(SEARCH_FINISHED), 1);
     const CSearchProgress done = engine.GetProgress(4);
-    EXPECT_EQ(done.firstCount, 6);   // five listed, one hidden file rejected
+    EXPECT_EQ(done.firstCount, 6);  // five listed, one hidden file rejected
     EXPECT_EQ(done.secondCount, 5);
 }
 

@@ -42,7 +42,7 @@ std::vector<std::wstring> FormatAll(CSequenceTemplate<wchar_t>& tmpl, const std:
 }
 
 struct SequenceCase {
-    std::wstring replacement;  // as typed, text mode
+    std::wstring replacement;            // as typed, text mode
     std::vector<std::wstring> expected;  // for three matches
 };
 
@@ -65,25 +65,22 @@ TEST_P(SequenceFieldTest, PlainFormattingGivesTheSameTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextMode, SequenceFieldTest,
-    ::testing::Values(SequenceCase{L"item${count03}", {L"item001", L"item002", L"item003"}},
-                      SequenceCase{L"${count}", {L"1", L"2", L"3"}},
-                      SequenceCase{L"${count(10,5)}", {L"10", L"15", L"20"}},
-                      SequenceCase{L"${count(5,0)}", {L"5", L"6", L"7"}},
-                      SequenceCase{L"${count(-3)}", {L"-3", L"-2", L"-1"}},
-                      SequenceCase{L"${count05(7)}", {L"00007", L"00008", L"00009"}},
-                      SequenceCase{L"${count5}", {L"    1", L"    2", L"    3"}},
-                      SequenceCase{L"${count0}", {L"1", L"2", L"3"}},
-                      SequenceCase{L"${count05(-3)}", {L"-0003", L"-0002", L"-0001"}},
-                      SequenceCase{L"${COUNT}", {L"${COUNT}", L"${COUNT}", L"${COUNT}"}},
-                      SequenceCase{L"${count}-${count}", {L"1-1", L"2-2", L"3-3"}},
-                      SequenceCase{L"${count(3,2)}", {L"3", L"5", L"7"}},
-                      SequenceCase{L"${count(--5)}", {L"0", L"1", L"2"}},
-                      SequenceCase{L"${count(5-3)}", {L"5", L"6", L"7"}},
-                      SequenceCase{L"${count(x)}", {L"${count(x)}", L"${count(x)}", L"${count(x)}"}},
-                      SequenceCase{L"\\${count}", {L"${count}", L"${count}", L"${count}"}},
-                      // The escaped field stays literal; the other one still counts.
-                      SequenceCase{L"\\${count}:${count}", {L"${count}:1", L"${count}:2", L"${count}:3"}},
-                      SequenceCase{L"a$b\\c(d)?,e", {L"a$b\\c(d)?,e", L"a$b\\c(d)?,e", L"a$b\\c(d)?,e"}}));
+    ::testing::Values(
+        SequenceCase{L"item${count03}", {L"item001", L"item002", L"item003"}},
+        SequenceCase{L"${count}", {L"1", L"2", L"3"}}, SequenceCase{L"${count(10,5)}", {L"10", L"15", L"20"}},
+        SequenceCase{L"${count(5,0)}", {L"5", L"6", L"7"}}, SequenceCase{L"${count(-3)}", {L"-3", L"-2", L"-1"}},
+        SequenceCase{L"${count05(7)}", {L"00007", L"00008", L"00009"}},
+        SequenceCase{L"${count5}", {L"    1", L"    2", L"    3"}}, SequenceCase{L"${count0}", {L"1", L"2", L"3"}},
+        SequenceCase{L"${count05(-3)}", {L"-0003", L"-0002", L"-0001"}},
+        SequenceCase{L"${COUNT}", {L"${COUNT}", L"${COUNT}", L"${COUNT}"}},
+        SequenceCase{L"${count}-${count}", {L"1-1", L"2-2", L"3-3"}},
+        SequenceCase{L"${count(3,2)}", {L"3", L"5", L"7"}}, SequenceCase{L"${count(--5)}", {L"0", L"1", L"2"}},
+        SequenceCase{L"${count(5-3)}", {L"5", L"6", L"7"}},
+        SequenceCase{L"${count(x)}", {L"${count(x)}", L"${count(x)}", L"${count(x)}"}},
+        SequenceCase{L"\\${count}", {L"${count}", L"${count}", L"${count}"}},
+        // The escaped field stays literal; the other one still counts.
+        SequenceCase{L"\\${count}:${count}", {L"${count}:1", L"${count}:2", L"${count}:3"}},
+        SequenceCase{L"a$b\\c(d)?,e", {L"a$b\\c(d)?,e", L"a$b\\c(d)?,e", L"a$b\\c(d)?,e"}}));
 
 TEST(SequenceTemplateTest, NextFileStartsAgain) {
     for (int file = 0; file < 2; ++file) {
@@ -131,14 +128,14 @@ TEST_P(PlaceholderTest, ExpandsForTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextMode, PlaceholderTest,
-    ::testing::Values(
-        PlaceholderCase{L"/d/a.b/notes.txt", L"${filename}.${fileext}@${filepath}", L"notes.txt@/d/a.b/notes.txt"},
-        PlaceholderCase{L"/d/README", L"${filename}|${fileext}", L"${filename}|${fileext}"},
-        PlaceholderCase{L"/d/x.", L"[${fileext}]", L"[]"},
-        PlaceholderCase{L"/d/f.txt", L"\\${filepath}", L"${filepath}"},
-        // A value that holds a key or a field is inserted once and never expanded again.
-        PlaceholderCase{L"/d/${filepath}.txt", L"${filepath}", L"/d/${filepath}.txt"},
-        PlaceholderCase{L"/d/${count}.txt", L"${filename}${count}", L"${count}1"}));
+    ::testing::Values(PlaceholderCase{L"/d/a.b/notes.txt", L"${filename}.${fileext}@${filepath}",
+                                      L"notes.txt@/d/a.b/notes.txt"},
+                      PlaceholderCase{L"/d/README", L"${filename}|${fileext}", L"${filename}|${fileext}"},
+                      PlaceholderCase{L"/d/x.", L"[${fileext}]", L"[]"},
+                      PlaceholderCase{L"/d/f.txt", L"\\${filepath}", L"${filepath}"},
+                      // A value that holds a key or a field is inserted once and never expanded again.
+                      PlaceholderCase{L"/d/${filepath}.txt", L"${filepath}", L"/d/${filepath}.txt"},
+                      PlaceholderCase{L"/d/${count}.txt", L"${filename}${count}", L"${count}1"}));
 
 TEST(SequenceTemplateTest, ByteFormWorksLikeTheWideForm) {
     CSequenceTemplate<char> tmpl("v${count02(9)}${fileext}", "v${count02(9)}${fileext}");

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::wstring> kPresets{L"*", L"txt;ini", L"txt;ini;log", L"txt;ini;docx",
-                                         L"txt;ini;csv;xls;xlsx", L"lua;json;xml;htm;html;py;cs"};
+const std::vector<std::wstring> kPresets{
+    L"*", L"txt;ini", L"txt;ini;log", L"txt;ini;docx", L"txt;ini;csv;xls;xlsx", L"lua;json;xml;htm;html;py;cs"};
 
 // Option bits of the ten check boxes, in the order of the file.
 constexpr std::uint32_t kAllOptionBits =
@@ -70,13 +70,26 @@ TEST_F(SettingsConfigTest, NoFileWritesTheDefaults) {
     const CYamlConfig config = Loaded();
 
     ASSERT_TRUE(fs::is_regular_file(File()));
-    EXPECT_EQ(FileKeys(), (std::vector<std::string>{
-                              "CaseSensitive", "WholeWords", "IncludeSubfolders",
-                              "IncludeFileName", "IncludeFileHidden", "ReplaceText",
-                              "ReplaceFileName", "ReplaceDirName", "ReplaceReadOnly",
-                              "ReplaceBackup", "OpenDefaultDir", "RestoreDefaultDir",
-                              "RestoreBat", "DelBat", "ExcludeSuffixStr", "SelIncludeSuffixStr",
-                              "SuffixStr", "Ct", "Cx", "Cy"}));
+    EXPECT_EQ(FileKeys(), (std::vector<std::string>{"CaseSensitive",
+                                                    "WholeWords",
+                                                    "IncludeSubfolders",
+                                                    "IncludeFileName",
+                                                    "IncludeFileHidden",
+                                                    "ReplaceText",
+                                                    "ReplaceFileName",
+                                                    "ReplaceDirName",
+                                                    "ReplaceReadOnly",
+                                                    "ReplaceBackup",
+                                                    "OpenDefaultDir",
+                                                    "RestoreDefaultDir",
+                                                    "RestoreBat",
+                                                    "DelBat",
+                                                    "ExcludeSuffixStr",
+                                                    "SelIncludeSuffixStr",
+                                                    "SuffixStr",
+                                                    "Ct",
+                                                    "Cx",
+                                                    "Cy"}));
     const std::string text = FileText();
     EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
     EXPECT_NE(text.find("OpenDefaultDir: \"\""), std::string::npos);
@@ -114,8 +127,7 @@ TEST_F(SettingsConfigTest, DataFolderThatCannotBeMadeLeavesTheDefaults) {
 
 TEST_F(SettingsConfigTest, SavedValuesLoadBack) {
     CYamlConfig config = Loaded();
-    config.StoreRequest(kAllOptionBits, L"/srv/版本 1: \"quoted\"", L"*old|text*", L"新: - [x]",
-                        L"txt;ini");
+    config.StoreRequest(kAllOptionBits, L"/srv/版本 1: \"quoted\"", L"*old|text*", L"新: - [x]", L"txt;ini");
     config.ct = 2;
     config.cx = 1200;
     config.cy = 700;
@@ -163,8 +175,7 @@ TEST_F(SettingsConfigTest, RequestPutsNewTextsInFrontAndSavesOnce) {
     CYamlConfig config = Loaded();
     fs::remove(File());
 
-    const StoreRequestResult added =
-        config.StoreRequest(0x4 | 0x1000000, L"/data/a", L"needle", L"", L"txt;ini");
+    const StoreRequestResult added = config.StoreRequest(0x4 | 0x1000000, L"/data/a", L"needle", L"", L"txt;ini");
 
     EXPECT_TRUE(added.pathAdded);
     EXPECT_TRUE(added.searchAdded);
@@ -179,8 +190,7 @@ TEST_F(SettingsConfigTest, RequestPutsNewTextsInFrontAndSavesOnce) {
     EXPECT_TRUE(fs::exists(File())) << "the request was saved";
 
     // A later text goes in front of the earlier one.
-    const StoreRequestResult second =
-        config.StoreRequest(0x4 | 0x1000000, L"/data/a", L"pin", L"thread", L"txt;ini");
+    const StoreRequestResult second = config.StoreRequest(0x4 | 0x1000000, L"/data/a", L"pin", L"thread", L"txt;ini");
     EXPECT_FALSE(second.pathAdded);
     EXPECT_TRUE(second.searchAdded);
     EXPECT_TRUE(second.replacementAdded);
@@ -192,11 +202,9 @@ TEST_F(SettingsConfigTest, SameRequestAgainDoesNotSave) {
     config.StoreRequest(0x1 | 0x2000, L"/data/a", L"needle", L"thread", L"lua");
     fs::remove(File());
 
-    const StoreRequestResult added =
-        config.StoreRequest(0x1 | 0x2000, L"/data/a", L"needle", L"thread", L"lua");
+    const StoreRequestResult added = config.StoreRequest(0x1 | 0x2000, L"/data/a", L"needle", L"thread", L"lua");
 
-    EXPECT_FALSE(added.pathAdded || added.searchAdded || added.replacementAdded ||
-                 added.suffixAdded);
+    EXPECT_FALSE(added.pathAdded || added.searchAdded || added.replacementAdded || added.suffixAdded);
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_EQ(config.suffixTexts.front(), L"lua");
     EXPECT_EQ(config.suffixTexts.size(), kPresets.size() + 1);
@@ -271,8 +279,8 @@ TEST_F(SettingsConfigTest, DamagedFileKeepsWhatWasReadAndIsNotRewritten) {
         std::vector<std::wstring> suffixes;
     };
     const std::vector<Case> cases{
-        {"a map where a text belongs",
-         "CaseSensitive: true\nOpenDefaultDir: {a: 1}\nSuffixStr: [txt]\n", true, kPresets},
+        {"a map where a text belongs", "CaseSensitive: true\nOpenDefaultDir: {a: 1}\nSuffixStr: [txt]\n", true,
+         kPresets},
         {"no YAML", "CaseSensitive: true\n  - : [\n", false, kPresets},
         {"a scalar at the top", "just words", false, kPresets},
     };

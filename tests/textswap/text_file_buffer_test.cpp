@@ -34,12 +34,21 @@ TEST(TextFileBuffer, DetectEncoding) {
         {"FF FE alone", Bytes({0xFF, 0xFE}), ENC_UTF16LE},
         {"FE FF alone", Bytes({0xFE, 0xFF}), ENC_UTF16BE},
         {"UTF-8 mark", Bytes({0xEF, 0xBB, 0xBF, 'a'}), ENC_UTF8},
-        {"UTF-8 without mark", "ab\xE4\xB8\xAD" "cdef", ENC_UTF8},
+        {"UTF-8 without mark",
+         "ab\xE4\xB8\xAD"
+         "cdef",
+         ENC_UTF8},
         {"multi-byte only in the last four bytes", "abcd\xE4\xB8\xAD", ENC_ANSI},
         {"pure ASCII", "hello world", ENC_ANSI},
         {"CP936", "\xD6\xD0\xCE\xC4 text", ENC_ANSI},
-        {"broken sequence", "ab\xE4\x41\x42" "cdef", ENC_ANSI},
-        {"C0 byte", "ab\xC0\x80" "cdef", ENC_ANSI},
+        {"broken sequence",
+         "ab\xE4\x41\x42"
+         "cdef",
+         ENC_ANSI},
+        {"C0 byte",
+         "ab\xC0\x80"
+         "cdef",
+         ENC_ANSI},
         {"three zero units", Bytes({'a', 'b', 0, 0, 0, 0, 0, 0, 'c', 'd'}), ENC_BINARY},
         {"two zero units", Bytes({'a', 'b', 0, 0, 0, 0, 'c', 'd'}), ENC_UTF16LE},
         {"UTF-16 LE without mark", Bytes({'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0}), ENC_UTF16LE},
@@ -49,16 +58,43 @@ TEST(TextFileBuffer, DetectEncoding) {
         // "1/3\t祝福油\n" in CP936: D7 A3 looks like a UTF-8 pair, B8 A3 cannot follow it.
         {"CP936 starting with a UTF-8 look-alike",
          Bytes({0x31, 0x2F, 0x33, 0x09, 0xD7, 0xA3, 0xB8, 0xA3, 0xD3, 0xCD, 0x0A}), ENC_ANSI},
-        {"continuation byte after a sequence", "\xE4\xB8\xAD\xB8" "abcdef", ENC_ANSI},
-        {"continuation byte in the last four bytes", "ab\xE4\xB8\xAD" "cd\x80", ENC_ANSI},
-        {"missing continuation in the last four bytes", "ab\xE4\xB8\xAD" "c\xE4\x41z", ENC_ANSI},
-        {"sequence cut by the end", "ab\xE4\xB8\xAD" "cd\xE4\xB8", ENC_UTF8},
+        {"continuation byte after a sequence",
+         "\xE4\xB8\xAD\xB8"
+         "abcdef",
+         ENC_ANSI},
+        {"continuation byte in the last four bytes",
+         "ab\xE4\xB8\xAD"
+         "cd\x80",
+         ENC_ANSI},
+        {"missing continuation in the last four bytes",
+         "ab\xE4\xB8\xAD"
+         "c\xE4\x41z",
+         ENC_ANSI},
+        {"sequence cut by the end",
+         "ab\xE4\xB8\xAD"
+         "cd\xE4\xB8",
+         ENC_UTF8},
         // Only the shape of the sequences counts, not what they decode to.
-        {"overlong three-byte form", "ab\xE0\x80\x80" "cdef", ENC_UTF8},
-        {"surrogate", "ab\xED\xA0\x80" "cdef", ENC_UTF8},
-        {"past U+10FFFF", "ab\xF4\x90\x80\x80" "cdef", ENC_UTF8},
-        {"F5 lead byte", "ab\xF5\x80\x80\x80" "cdef", ENC_ANSI},
-        {"lead byte where a continuation byte belongs", "ab\xC3\xE4\xB8\xAD" "cdef", ENC_ANSI},
+        {"overlong three-byte form",
+         "ab\xE0\x80\x80"
+         "cdef",
+         ENC_UTF8},
+        {"surrogate",
+         "ab\xED\xA0\x80"
+         "cdef",
+         ENC_UTF8},
+        {"past U+10FFFF",
+         "ab\xF4\x90\x80\x80"
+         "cdef",
+         ENC_UTF8},
+        {"F5 lead byte",
+         "ab\xF5\x80\x80\x80"
+         "cdef",
+         ENC_ANSI},
+        {"lead byte where a continuation byte belongs",
+         "ab\xC3\xE4\xB8\xAD"
+         "cdef",
+         ENC_ANSI},
     };
     CTextFileBuffer buffer;
     for (const Case& c : cases) {
@@ -86,8 +122,10 @@ std::int32_t DetectByWalk(const std::string& bytes, std::int64_t threshold) {
     bool multiByte = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (b[i] < 0x80) continue;
-        const std::size_t following =
-            (b[i] & 0xE0) == 0xC0 ? 1 : (b[i] & 0xF0) == 0xE0 ? 2 : (b[i] & 0xF8) == 0xF0 ? 3 : 0;
+        const std::size_t following = (b[i] & 0xE0) == 0xC0   ? 1
+                                      : (b[i] & 0xF0) == 0xE0 ? 2
+                                      : (b[i] & 0xF8) == 0xF0 ? 3
+                                                              : 0;
         if (following == 0) return ENC_ANSI;  // a continuation byte outside a sequence
         for (std::size_t k = 1; k <= following && i + k < n; ++k)
             if ((b[i + k] & 0xC0) != 0x80) return ENC_ANSI;
@@ -99,8 +137,8 @@ std::int32_t DetectByWalk(const std::string& bytes, std::int64_t threshold) {
 
 TEST(TextFileBuffer, DetectEncodingAgreesWithAPlainWalk) {
     // Long ASCII runs between the bytes that decide, so that every block path is taken.
-    const unsigned char alphabet[] = {'a', 'a', 'a', ' ', '\n', 0, 0x80, 0xBF, 0xC0, 0xC3, 0xDF, 0xE4,
-                                      0xEF, 0xF0, 0xF4, 0xF5, 0xFE, 0xFF, 0xB8, 0xAD, 0xBB};
+    const unsigned char alphabet[] = {'a',  'a',  'a',  ' ',  '\n', 0,    0x80, 0xBF, 0xC0, 0xC3, 0xDF,
+                                      0xE4, 0xEF, 0xF0, 0xF4, 0xF5, 0xFE, 0xFF, 0xB8, 0xAD, 0xBB};
     std::uint32_t seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
     CTextFileBuffer buffer;
@@ -109,7 +147,8 @@ TEST(TextFileBuffer, DetectEncodingAgreesWithAPlainWalk) {
         const std::size_t changes = bytes.empty() ? 0 : next() % 6;
         for (std::size_t k = 0; k < changes; ++k)
             bytes[next() % bytes.size()] = static_cast<char>(alphabet[next() % sizeof alphabet]);
-        if (next() % 4 == 0 && bytes.size() >= 2) bytes[0] = static_cast<char>(0xFF), bytes[1] = static_cast<char>(0xFE);
+        if (next() % 4 == 0 && bytes.size() >= 2)
+            bytes[0] = static_cast<char>(0xFF), bytes[1] = static_cast<char>(0xFE);
         buffer.binaryThreshold = static_cast<std::int32_t>(next() % 3 + 1);
         ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), DetectByWalk(bytes, buffer.binaryThreshold))
             << "round " << round;
@@ -121,11 +160,24 @@ TEST(TextFileBuffer, DetectEncodingSeesTheDecidingBytesAtEveryOffset) {
     // inside and across the ends of the blocks the detector tests at once, and into the
     // last four bytes.
     const char* const patterns[] = {
-        "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80",  // well formed
-        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",  // overlong, surrogate, past the range
-        "\xC0\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\xF8", "\xFF",  // never in UTF-8
-        "\x80", "\xBF", "\xE4\xB8\xAD\xB8",  // stray continuation bytes
-        "\xE4\xB8", "\xF0\x9F\x98", "\xC3\xE4\xB8\xAD", "\xE4\x41",  // cut or missing continuations
+        "\xE4\xB8\xAD",
+        "\xC3\xA9",
+        "\xF0\x9F\x98\x80",  // well formed
+        "\xE0\x80\x80",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",  // overlong, surrogate, past the range
+        "\xC0\x80",
+        "\xC1\xBF",
+        "\xF5\x80\x80\x80",
+        "\xF8",
+        "\xFF",  // never in UTF-8
+        "\x80",
+        "\xBF",
+        "\xE4\xB8\xAD\xB8",  // stray continuation bytes
+        "\xE4\xB8",
+        "\xF0\x9F\x98",
+        "\xC3\xE4\xB8\xAD",
+        "\xE4\x41",          // cut or missing continuations
         "\xD6\xD0\xCE\xC4",  // CP936
     };
     CTextFileBuffer buffer;
@@ -135,7 +187,8 @@ TEST(TextFileBuffer, DetectEncodingSeesTheDecidingBytesAtEveryOffset) {
                 std::string bytes(size, 'a');
                 bytes.replace(offset, std::strlen(pattern), pattern);
                 bytes.resize(size);
-                ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()), DetectByWalk(bytes, buffer.binaryThreshold))
+                ASSERT_EQ(buffer.DetectEncoding(bytes.data(), bytes.size()),
+                          DetectByWalk(bytes, buffer.binaryThreshold))
                     << "pattern at " << offset << " of " << size;
             }
         }
@@ -169,10 +222,10 @@ TEST(TextFileBuffer, ReadDecodesEachEncoding) {
         {"u8.txt", "ab\xE4\xB8\xAD\xE6\x96\x87xyz", ENC_UTF8, L"ab中文xyz", false},
         {"gbk.txt", "\xD6\xD0\xCE\xC4", ENC_ANSI, L"中文", false},
         {"gbk-lookalike.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n", ENC_ANSI, L"1/3\t祝福油\n", false},
-        {"be-nomark.txt", Bytes({0, 'h', 0, 'i', 0, '!', 0, '?', 0, '\n', 0x4E, 0x2D}), ENC_UTF16BE, L"hi!?\n中", false},
+        {"be-nomark.txt", Bytes({0, 'h', 0, 'i', 0, '!', 0, '?', 0, '\n', 0x4E, 0x2D}), ENC_UTF16BE, L"hi!?\n中",
+         false},
         // A first unit U+00FF is a character, not a mark.
-        {"yuml.txt", Bytes({0xFF, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_UTF16LE,
-         L"\u00FFabcd", false},
+        {"yuml.txt", Bytes({0xFF, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0}), ENC_UTF16LE, L"\u00FFabcd", false},
     };
     for (const Case& c : cases) {
         const std::wstring path = tree.WriteFile(c.name, c.bytes);
@@ -207,8 +260,8 @@ TEST(TextFileBuffer, ReadFailuresAndForceUtf8) {
 TEST(TextFileBuffer, LargeFileLeftToTheMappingWithItsEncoding) {
     TempTree tree;
     const std::wstring utf8 = tree.WriteFile("big8.txt", "\xE4\xB8\xAD" + std::string(4000, 'a'));
-    const std::wstring utf16 = tree.WriteFile("big16.txt", Bytes({0xFF, 0xFE, 'o', 0, 'k', 0}) +
-                                                               std::string(4000, '\0') + "z");
+    const std::wstring utf16 =
+        tree.WriteFile("big16.txt", Bytes({0xFF, 0xFE, 'o', 0, 'k', 0}) + std::string(4000, '\0') + "z");
     CTextFileBuffer buffer;
     buffer.memoryCap = 1000;
     std::int32_t encoding = -1;
@@ -231,11 +284,7 @@ TEST(TextFileBuffer, LineEnds) {
         std::wstring text;
         std::vector<std::int32_t> ends;
     } cases[] = {
-        {L"a\r\nb\rc\n", {2, 4, 6}},
-        {L"ab", {2}},
-        {L"a\n\nb", {1, 2, 4}},
-        {L"\r", {0}},
-        {L"", {}},
+        {L"a\r\nb\rc\n", {2, 4, 6}}, {L"ab", {2}}, {L"a\n\nb", {1, 2, 4}}, {L"\r", {0}}, {L"", {}},
     };
     for (const Case& c : cases) {
         CTextFileBuffer buffer;

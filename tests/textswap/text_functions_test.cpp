@@ -19,8 +19,8 @@ TEST(TextFunctions, SplitText) {
 
 TEST(TextFunctions, EscapedTextMatchesItselfOnlyThroughBoostRegex) {
     const std::wstring samples[] = {
-        L"a\\b.c[d](e)",  L"^$.?*+[]{}()|\\", L"C:\\dir\\file.txt", L"price $5 (approx.)",
-        L"x{2}",          L"\\x5c",           L"中文.txt",
+        L"a\\b.c[d](e)", L"^$.?*+[]{}()|\\", L"C:\\dir\\file.txt", L"price $5 (approx.)",
+        L"x{2}",         L"\\x5c",           L"中文.txt",
     };
     for (const std::wstring& text : samples) {
         std::wstring pattern = text;
@@ -42,8 +42,7 @@ TEST(TextFunctions, ReplaceAllText) {
     struct Case {
         std::wstring text, from, to, expected;
     } cases[] = {
-        {L"aaa", L"a", L"bb", L"bbbbbb"},
-        {L"abcabc", L"bc", L"", L"aa"},
+        {L"aaa", L"a", L"bb", L"bbbbbb"}, {L"abcabc", L"bc", L"", L"aa"},
         {L"aaaa", L"aa", L"a", L"aa"},  // resumes behind each occurrence
         {L"Abc", L"a", L"x", L"Abc"},   // exact case
         {L"abc", L"", L"x", L"abc"},
@@ -82,8 +81,8 @@ TEST(TextFunctions, SuffixAccepted) {
     const Strings txt{L"txt"};
     const Strings none;
     const Strings bak{L"qvbak", L"qvrepl"};
-    EXPECT_FALSE(SuffixAccepted(L"README", txt, none));    // include list: no extension, no
-    EXPECT_TRUE(SuffixAccepted(L"NOTES.TXT", txt, none));   // upper case accepted
+    EXPECT_FALSE(SuffixAccepted(L"README", txt, none));           // include list: no extension, no
+    EXPECT_TRUE(SuffixAccepted(L"NOTES.TXT", txt, none));         // upper case accepted
     EXPECT_TRUE(SuffixAccepted(L"a.txt", txt, Strings{L"txt"}));  // include wins
     EXPECT_TRUE(SuffixAccepted(L"README", none, bak));
     EXPECT_FALSE(SuffixAccepted(L"a.QVBAK", none, bak));
@@ -111,8 +110,7 @@ TEST(TextFunctions, StemAndNameMatches) {
     for (const Case& c : cases) {
         EXPECT_EQ(StemMatches(c.pattern, c.name, c.regex, c.whole, c.caseSensitive), c.stem)
             << c.pattern << " " << c.name;
-        EXPECT_EQ(NameMatches(c.pattern, c.name, c.regex, c.whole, c.caseSensitive),
-                  c.whole_name)
+        EXPECT_EQ(NameMatches(c.pattern, c.name, c.regex, c.whole, c.caseSensitive), c.whole_name)
             << c.pattern << " " << c.name;
     }
 }
@@ -151,9 +149,9 @@ TEST(TextFunctions, PathPieces) {
     struct Case {
         std::wstring path, parent, name;
     } cases[] = {
-        {L"/a/b/c.txt", L"/a/b", L"c.txt"}, {L"/a", L"/", L"a"}, {L"/", L"", L""},
-        {L"name", L"", L"name"},            {L"//server", L"", L"server"},
-        {L"a/b:c", L"a", L"b:c"},  // a colon is an ordinary character in a Linux name
+        {L"/a/b/c.txt", L"/a/b", L"c.txt"}, {L"/a", L"/", L"a"},      {L"/", L"", L""}, {L"name", L"", L"name"},
+        {L"//server", L"", L"server"},      {L"a/b:c", L"a", L"b:c"},  // a colon is an ordinary character in a Linux
+                                                                       // name
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParentFolderOf(c.path), c.parent) << c.path;

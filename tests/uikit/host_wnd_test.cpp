@@ -39,13 +39,20 @@ TEST_F(HostWndTest, ControlsAreFoundByNameAndKind) {
         bool found;
     };
     const Case cases[] = {
-        {"but_ok", ControlKind::Button, true},       {"ck_option", ControlKind::CheckBox, true},
-        {"cbx_choice", ControlKind::ComboBox, true}, {"edit_text", ControlKind::Edit, true},
-        {"txt_label", ControlKind::Label, true},     {"pro_bar", ControlKind::ProgressBar, true},
-        {"tab_pages", ControlKind::TabControl, true}, {"lst_names", ControlKind::ListControl, true},
-        {"lv_rows", ControlKind::TreeView, true},    {"caption", ControlKind::Panel, true},
-        {"but_ok", ControlKind::CheckBox, false},    {"ck_option", ControlKind::Button, false},
-        {"edit_text", ControlKind::MultiLineEdit, false}, {"no_such_control", ControlKind::Any, false},
+        {"but_ok", ControlKind::Button, true},
+        {"ck_option", ControlKind::CheckBox, true},
+        {"cbx_choice", ControlKind::ComboBox, true},
+        {"edit_text", ControlKind::Edit, true},
+        {"txt_label", ControlKind::Label, true},
+        {"pro_bar", ControlKind::ProgressBar, true},
+        {"tab_pages", ControlKind::TabControl, true},
+        {"lst_names", ControlKind::ListControl, true},
+        {"lv_rows", ControlKind::TreeView, true},
+        {"caption", ControlKind::Panel, true},
+        {"but_ok", ControlKind::CheckBox, false},
+        {"ck_option", ControlKind::Button, false},
+        {"edit_text", ControlKind::MultiLineEdit, false},
+        {"no_such_control", ControlKind::Any, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<bool>(wnd.FindControl(c.name, c.kind)), c.found) << c.name;
@@ -88,7 +95,8 @@ TEST_F(HostWndTest, EverySignalOfANamedControlReachesHandleEventWithTheSendersNa
     };
     const Case cases[] = {
         {"click", [&] { Child<QPushButton>("but_ok")->click(); }, EventKind::Command, "but_ok", -1, -1},
-        {"check box click", [&] { Child<QAbstractButton>("ck_option")->click(); }, EventKind::Command, "ck_option", -1, -1},
+        {"check box click", [&] { Child<QAbstractButton>("ck_option")->click(); }, EventKind::Command, "ck_option", -1,
+         -1},
         {"caption button", [&] { Child<QAbstractButton>("btn_min")->click(); }, EventKind::Command, "btn_min", -1, -1},
         {"combo choice",
          [&] {
@@ -97,7 +105,8 @@ TEST_F(HostWndTest, EverySignalOfANamedControlReachesHandleEventWithTheSendersNa
              emit c->activated(1);
          },
          EventKind::SelectionChanged, "cbx_choice", 1, -1},
-        {"tab change", [&] { Child<QTabWidget>("tab_pages")->setCurrentIndex(1); }, EventKind::TabChanged, "tab_pages", 1, -1},
+        {"tab change", [&] { Child<QTabWidget>("tab_pages")->setCurrentIndex(1); }, EventKind::TabChanged, "tab_pages",
+         1, -1},
         {"list selection", [&] { Child<QListWidget>("lst_names")->setCurrentRow(1); }, EventKind::SelectionChanged,
          "lst_names", 1, -1},
         {"double-click",
@@ -107,8 +116,8 @@ TEST_F(HostWndTest, EverySignalOfANamedControlReachesHandleEventWithTheSendersNa
              emit t->doubleClicked(t->model()->index(0, 1));
          },
          EventKind::DoubleClick, "lv_rows", 0, 1},
-        {"header click", [&] { emit Child<QTreeWidget>("lv_rows")->header()->sectionClicked(1); }, EventKind::HeaderClick,
-         "lv_rows", -1, 1},
+        {"header click", [&] { emit Child<QTreeWidget>("lv_rows")->header()->sectionClicked(1); },
+         EventKind::HeaderClick, "lv_rows", -1, 1},
         {"context menu", [&] { emit Child<QTreeWidget>("lv_rows")->customContextMenuRequested(QPoint(3, 400)); },
          EventKind::ContextMenu, "lv_rows", -1, -1},
     };

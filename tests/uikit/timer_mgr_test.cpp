@@ -10,7 +10,9 @@ namespace {
 // Records what the timer list asks of its window.
 class RecordingHost : public uikit::ITimerHost {
 public:
-    void SetTimer(unsigned id, unsigned ms) override { calls.push_back("set " + std::to_string(id) + "/" + std::to_string(ms)); }
+    void SetTimer(unsigned id, unsigned ms) override {
+        calls.push_back("set " + std::to_string(id) + "/" + std::to_string(ms));
+    }
     void KillTimer(unsigned id) override { calls.push_back("kill " + std::to_string(id)); }
     std::vector<std::string> calls;
 };
@@ -25,8 +27,8 @@ TEST(TimerMgr, StartingAKnownTimerUpdatesItsEntryAndRestartsIt) {
     ASSERT_EQ(timers.Timers().size(), 2u);
     EXPECT_EQ(timers.Timers()[0].id, 5120u);
     EXPECT_EQ(timers.Timers()[0].interval, 250u);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"kill 5120", "set 5120/100", "kill 5120", "set 5120/250",
-                                                    "kill 7", "set 7/1000"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"kill 5120", "set 5120/100", "kill 5120", "set 5120/250", "kill 7",
+                                                    "set 7/1000"}));
 }
 
 TEST(TimerMgr, StopKeepsTheEntryAndStopAllKillsEveryEntryOnceMore) {

@@ -49,7 +49,7 @@ TEST(WindowState, SizesBelow300AreNeverStoredFromTheWindowRectangle) {
     };
     const CloseCase cases[] = {
         {{0, 1000, 650}, 1000, 650, {0, 1000, 650}},
-        {{0, 1000, 650}, 160, 28, {0, 1000, 650}},   // a minimised window's rectangle
+        {{0, 1000, 650}, 160, 28, {0, 1000, 650}},  // a minimised window's rectangle
         {{2, 1920, 1040}, 1200, 120, {2, 1200, 1040}},
         {{-1, -1, -1}, 300, 299, {-1, 300, -1}},
     };

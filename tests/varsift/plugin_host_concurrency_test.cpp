@@ -50,18 +50,22 @@ void MakeWorkbook(const std::wstring& path) {
         "s.write(2, 0, 12)\n"
         "t = b.add_sheet('second')\n"
         "t.write(4, 2, '[@OnTimer5]')\n"
-        "b.save(r'''" + platform::NativePath(path) + "''')\n");
+        "b.save(r'''" +
+        platform::NativePath(path) + "''')\n");
     ASSERT_TRUE(out.empty()) << out;
 }
 
 std::string ReadCells(const std::wstring& path) {
-    return RunPython("import xlrd\n"
-                     "b = xlrd.open_workbook(r'''" + platform::NativePath(path) + "''')\n"
-                     "for s in b.sheets():\n"
-                     "  for r in range(s.nrows):\n"
-                     "    for c in range(s.ncols):\n"
-                     "      v = s.cell_value(r, c)\n"
-                     "      if v != '': print(s.name, r, c, v)\n");
+    return RunPython(
+        "import xlrd\n"
+        "b = xlrd.open_workbook(r'''" +
+        platform::NativePath(path) +
+        "''')\n"
+        "for s in b.sheets():\n"
+        "  for r in range(s.nrows):\n"
+        "    for c in range(s.ncols):\n"
+        "      v = s.cell_value(r, c)\n"
+        "      if v != '': print(s.name, r, c, v)\n");
 }
 
 // Copies the built plug-in into dataFolder/plugsearch as the program's start-up step would.

@@ -47,9 +47,7 @@ protected:
     RemarksStore() { std::filesystem::create_directories(platform::NativePath(envir_)); }
 
     std::wstring CurrentFile() const { return platform::JoinPath(envir_, kRemarksFileName); }
-    std::wstring LegacyFile() const {
-        return platform::JoinPath(folder_.Path(), kLegacyRemarksFileName);
-    }
+    std::wstring LegacyFile() const { return platform::JoinPath(folder_.Path(), kLegacyRemarksFileName); }
     bool Load() { return store_.Load(folder_.Path(), envir_); }
 
     ScratchFolder folder_;
@@ -61,8 +59,7 @@ TEST_F(RemarksStore, KeysAreNormalisedBothWays) {
     EXPECT_TRUE(Load());
     const SetRemarkResult set = store_.SetRemark(L"[@OnTimer5]", L"每日定时");
     ASSERT_TRUE(set.ok);
-    EXPECT_TRUE(
-        std::regex_match(set.createdAt, std::wregex(LR"(\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(std::regex_match(set.createdAt, std::wregex(LR"(\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d)")));
     EXPECT_EQ(store_.GetRemark(L"[@OnTimer5]").content, L"每日定时");
     EXPECT_EQ(store_.GetRemark(L"[@ONTIMER5]").createdAt, set.createdAt);
     EXPECT_TRUE(store_.GetRemark(L"[@ontimer5]").content.empty());
@@ -129,9 +126,9 @@ TEST_F(RemarksStore, TwoMembersOfOneVariableKeepTheLaterRemark) {
         {"2025.03.09 14:05:00", "昨天", L"新", "[@ONTIMER5]", "[@OnTimer5]"},
     };
     for (const auto& c : cases) {
-        WriteBytes(CurrentFile(), std::string("{\"[@ONTIMER5]\": {\"content\": \"新\", \"createdAt\": \"") + c.upperTime +
-                                      "\"}, \"[@OnTimer5]\": {\"content\": \"旧\", \"createdAt\": \"" + c.mixedTime +
-                                      "\"}}");
+        WriteBytes(CurrentFile(), std::string("{\"[@ONTIMER5]\": {\"content\": \"新\", \"createdAt\": \"") +
+                                      c.upperTime + "\"}, \"[@OnTimer5]\": {\"content\": \"旧\", \"createdAt\": \"" +
+                                      c.mixedTime + "\"}}");
         CVarUseDriver store;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(store.Load(folder_.Path(), envir_));
@@ -186,8 +183,7 @@ TEST_F(RemarksStore, MalformedFilesLoadAsFarAsTheyGoAndAreKept) {
         {"not json", false, 0, false},
         {"[1, 2]", true, 0, false},
         {"", true, 0, true},
-        {R"({"A": {"content": "x"}, "B": 5, "C": {"content": "y", "createdAt": "t"}})", true, 1,
-         false},
+        {R"({"A": {"content": "x"}, "B": 5, "C": {"content": "y", "createdAt": "t"}})", true, 1, false},
         {R"({"A": {"content": "x"}, "B": {"content": 7}, "C": {"content": "y"}})", true, 1, false},
         {R"({"A": {}, "C": {"createdAt": "t"}})", true, 2, true},
     };
@@ -242,8 +238,7 @@ TEST_F(RemarksStore, FailedSaveInReadOnlyFolder) {
     const std::string before = ReadBytes(CurrentFile());
     namespace fs = std::filesystem;
     const fs::path envir(platform::NativePath(envir_));
-    const auto writeBits =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     fs::permissions(envir, writeBits, fs::perm_options::remove);
     const bool writable = std::ofstream(envir / "probe").good();
     if (!writable) {

@@ -35,12 +35,10 @@ TEST(RenameApply, LiteralModes) {
     const std::vector<RenameRule> letterRules = {R(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING),
                                                  R(u"G12", u"G15", RENAME_DELIMITED)};
     const ApplyCase cases[] = {
-        {"case ignored, replacement in its own case", letterRules,
-         u"SET g12 1\n#SAY 你好<$str(G12)>", u"SET G15 1\n#SAY 你好<$STR(G15)>"},
-        {"delimited needs separators", letterRules, u"G123 AG12 (G12) 中G12 G12中",
-         u"G123 AG12 (G12) 中G12 G12中"},
-        {"delimited at both ends and between commas", letterRules, u"G12,G12\tg12\r\nG12",
-         u"G15,G15\tG15\r\nG15"},
+        {"case ignored, replacement in its own case", letterRules, u"SET g12 1\n#SAY 你好<$str(G12)>",
+         u"SET G15 1\n#SAY 你好<$STR(G15)>"},
+        {"delimited needs separators", letterRules, u"G123 AG12 (G12) 中G12 G12中", u"G123 AG12 (G12) 中G12 G12中"},
+        {"delimited at both ends and between commas", letterRules, u"G12,G12\tg12\r\nG12", u"G15,G15\tG15\r\nG15"},
         {"substring anywhere",
          {R(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING)},
          u"#IF\n[@ONTIMER5]x[@ontimer5][@OnTimer55]",
@@ -62,12 +60,10 @@ TEST(RenameApply, IdenticalReplacementCountsAsChange) {
     const std::vector<RenameRule> rules = {R(u"Integer12(?!\\d)", u"Integer12", RENAME_REGEX),
                                            R(u"G12", u"G12", RENAME_DELIMITED)};
     for (const std::vector<RenameRule>& one : {std::vector{rules[0]}, std::vector{rules[1]}}) {
-        const auto bytes =
-            ApplyRenameRules(std::string("Integer12 G12"), MakeNarrowRenameRules(one));
+        const auto bytes = ApplyRenameRules(std::string("Integer12 G12"), MakeNarrowRenameRules(one));
         EXPECT_TRUE(bytes.changed);
         EXPECT_EQ(bytes.text, "Integer12 G12");
-        EXPECT_TRUE(
-            ApplyRenameRules(std::u16string(u"Integer12 G12"), FoldRenameRules(one)).changed);
+        EXPECT_TRUE(ApplyRenameRules(std::u16string(u"Integer12 G12"), FoldRenameRules(one)).changed);
     }
 }
 
@@ -82,10 +78,7 @@ TEST(RenameApply, RegexMode) {
          u"@InPutInteger12 @InPutInteger123 @inputinteger12 @InPutInteger12",
          u"@InPutInteger15 @InPutInteger123 @inputinteger12 @InPutInteger15"},
         {"dollar group references", {R(u"(a)(b)", u"$2$1", RENAME_REGEX)}, u"ab-ab", u"ba-ba"},
-        {"a pattern that does not compile changes nothing",
-         {R(u"([", u"x", RENAME_REGEX)},
-         u"([ab",
-         u"([ab"},
+        {"a pattern that does not compile changes nothing", {R(u"([", u"x", RENAME_REGEX)}, u"([ab", u"([ab"},
     };
     for (const ApplyCase& c : cases) ExpectBothForms(c);
 }
@@ -101,8 +94,7 @@ TEST(RenameApply, TokenMode) {
     };
     for (const ApplyCase& c : cases) ExpectBothForms(c);
 
-    const auto narrow =
-        ReplaceToken(std::string("a N$abc"), std::string("N$ABC"), std::string("N$q"));
+    const auto narrow = ReplaceToken(std::string("a N$abc"), std::string("N$ABC"), std::string("N$q"));
     EXPECT_TRUE(narrow.changed);
     EXPECT_EQ(narrow.text, "a N$q");
     const auto empty = ReplaceToken(std::u16string(u"abc"), std::u16string(), std::u16string(u"x"));
@@ -111,10 +103,8 @@ TEST(RenameApply, TokenMode) {
 }
 
 TEST(RenameApply, RulesRunInOrderOnTheResultOfTheLast) {
-    const ApplyCase c{"chain",
-                      {R(u"A1", u"B1", RENAME_DELIMITED), R(u"B1", u"C1", RENAME_DELIMITED)},
-                      u"A1 B1",
-                      u"C1 C1"};
+    const ApplyCase c{
+        "chain", {R(u"A1", u"B1", RENAME_DELIMITED), R(u"B1", u"C1", RENAME_DELIMITED)}, u"A1 B1", u"C1 C1"};
     ExpectBothForms(c);
 }
 
@@ -134,8 +124,7 @@ TEST(RenameApply, BytesNeverSplitADoubleByteCharacter) {
 
 // UTF-8 script text: every ASCII byte starts a character, whatever precedes it.
 TEST(RenameApply, Utf8TextIsWalkedAsUtf8) {
-    const std::vector<NarrowRenameRule> rules =
-        MakeNarrowRenameRules({R(u"N$abc", u"N$xyz", RENAME_TOKEN)});
+    const std::vector<NarrowRenameRule> rules = MakeNarrowRenameRules({R(u"N$abc", u"N$xyz", RENAME_TOKEN)});
     for (const char* text : {"\xe7\xbb\x99N$abc", "\xe4\xb8\xadN$abc", "a\xe4\xb8\xadN$abc"}) {
         const auto result = ApplyRenameRules(std::string(text), rules);
         EXPECT_TRUE(result.changed) << text;
@@ -153,8 +142,8 @@ TEST(RenameApply, WideSeparatorsCompareWholeUnits) {
 // A cell rewritten by a regular expression keeps every other unit, a lone surrogate too.
 TEST(RenameApply, CellUnitsSurviveARegexRewrite) {
     const std::u16string text = u"\xD800 @InPutInteger12 \U0001F600";
-    const auto result = ApplyRenameRules(
-        text, FoldRenameRules({R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}));
+    const auto result =
+        ApplyRenameRules(text, FoldRenameRules({R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}));
     EXPECT_TRUE(result.changed);
     EXPECT_EQ(result.text, u"\xD800 @InPutInteger15 \U0001F600");
 }

@@ -89,8 +89,7 @@ TEST_F(RenameFiles, WrittenOnlyAfterAReplacement) {
 TEST_F(RenameFiles, UnreadableFilesAreSkippedAndTheRestProcessed) {
     const std::u16string good = Script(L"b.txt", u"G12\n");
     std::filesystem::create_directory(platform::NativePath(folder_.Path() + L"/dir.txt"));
-    const std::vector<std::u16string> files = {InFolder(L"missing.txt"), InFolder(L"dir.txt"),
-                                               good};
+    const std::vector<std::u16string> files = {InFolder(L"missing.txt"), InFolder(L"dir.txt"), good};
     EXPECT_FALSE(RewriteTextFile(files[0], NarrowRulesFor(u"G12", u"G15")));
     EXPECT_FALSE(RewriteTextFile(files[1], NarrowRulesFor(u"G12", u"G15")));
     EXPECT_TRUE(RenameInFiles(files, RulesFor(u"G12", u"G15"), nullptr));
@@ -107,16 +106,14 @@ TEST_F(RenameFiles, ReadOnlyFileKeepsItsContent) {
 TEST_F(RenameFiles, LinkedFileIsRewrittenThroughTheLink) {
     const std::u16string target = Script(L"real.txt", u"G12\n");
     const std::u16string link = InFolder(L"link.txt");
-    std::filesystem::create_symlink(platform::NativePath(Wide(target)),
-                                    platform::NativePath(Wide(link)));
+    std::filesystem::create_symlink(platform::NativePath(Wide(target)), platform::NativePath(Wide(link)));
     EXPECT_TRUE(RewriteTextFile(link, NarrowRulesFor(u"G12", u"G15")));
     EXPECT_TRUE(std::filesystem::is_symlink(platform::NativePath(Wide(link))));
     EXPECT_EQ(ReadBytes(target), "G15\n");
 }
 
 TEST_F(RenameFiles, WorkbooksGoToThePluginPathWithFoldedRules) {
-    const std::vector<std::u16string> files = {Script(L"a.XLS", u"[@OnTimer5]"),
-                                               Script(L"a.xlsx", u"[@OnTimer5]"),
+    const std::vector<std::u16string> files = {Script(L"a.XLS", u"[@OnTimer5]"), Script(L"a.xlsx", u"[@OnTimer5]"),
                                                Script(L"a.txt", u"[@OnTimer5]")};
     std::vector<std::u16string> workbooks;
     std::vector<RenameRule> handed;
@@ -150,8 +147,7 @@ TEST_F(RenameFiles, EmptyRuleListTouchesNothing) {
 
 // The engine's entry: text files rewritten, workbooks left for the plug-in.
 TEST_F(RenameFiles, EngineReplaceVar) {
-    const std::vector<std::u16string> files = {Script(L"a.txt", u"SET G12 1"),
-                                               Script(L"b.xls", u"SET G12 1")};
+    const std::vector<std::u16string> files = {Script(L"a.txt", u"SET G12 1"), Script(L"b.xls", u"SET G12 1")};
     CSearchVar engine;
     EXPECT_FALSE(engine.impl->ReplaceVar(files, {}));
     EXPECT_EQ(ReadBytes(files[0]), "SET G12 1");

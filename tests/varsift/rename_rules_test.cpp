@@ -19,14 +19,11 @@ FlatRule R(const char16_t* pattern, const char16_t* replacement, std::int32_t mo
 
 std::vector<FlatRule> Flat(const std::vector<RenameRule>& rules) {
     std::vector<FlatRule> flat;
-    for (const RenameRule& rule : rules)
-        flat.emplace_back(rule.pattern, rule.replacement, rule.mode);
+    for (const RenameRule& rule : rules) flat.emplace_back(rule.pattern, rule.replacement, rule.mode);
     return flat;
 }
 
-std::string Show(const std::u16string& text) {
-    return platform::EncodeUtf8(platform::DecodeUtf16(text));
-}
+std::string Show(const std::u16string& text) { return platform::EncodeUtf8(platform::DecodeUtf16(text)); }
 
 struct ClassifyCase {
     const char16_t* name;
@@ -76,52 +73,34 @@ struct BuildCase {
 
 TEST(RenameBuildRules, RulesPerKindInOrder) {
     const BuildCase cases[] = {
-        {u"G12",
-         u"G15",
-         {R(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING), R(u"G12", u"G15", RENAME_DELIMITED)}},
+        {u"G12", u"G15", {R(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING), R(u"G12", u"G15", RENAME_DELIMITED)}},
         {u"[12]", u"[15]", {R(u"[12]", u"[15]", RENAME_DELIMITED)}},
         {u"INTS 5", u"6", {R(u"INTS 5", u"INTS 6", RENAME_DELIMITED)}},
         {u"[@OnTimer5]",
          u"7",
-         {R(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING),
-          R(u"SetOnTimer 5", u"SetOnTimer 7", RENAME_DELIMITED),
+         {R(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING), R(u"SetOnTimer 5", u"SetOnTimer 7", RENAME_DELIMITED),
           R(u"SetOFFTimer 5", u"SetOFFTimer 7", RENAME_DELIMITED)}},
-        {u"[@StdModeFunc3]",
-         u"[@StdModeFunc4]",
-         {R(u"[@StdModeFunc3]", u"[@StdModeFunc4]", RENAME_SUBSTRING)}},
-        {u"Integer12",
-         u"Integer15",
-         {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}},
+        {u"[@StdModeFunc3]", u"[@StdModeFunc4]", {R(u"[@StdModeFunc3]", u"[@StdModeFunc4]", RENAME_SUBSTRING)}},
+        {u"Integer12", u"Integer15", {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}},
         // The check text of the input kind never equals the name: unchanged is accepted.
-        {u"Integer12",
-         u"Integer12",
-         {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger12", RENAME_REGEX)}},
+        {u"Integer12", u"Integer12", {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger12", RENAME_REGEX)}},
         {u"N$abc", u"N$xyz", {R(u"N$abc", u"N$xyz", RENAME_TOKEN)}},
         {u"S$abc", u"S$x", {R(u"S$abc", u"S$x", RENAME_TOKEN)}},
         {u"HUMAN abc",
          u"xyz",
-         {R(u"HUMAN abc", u"HUMAN xyz", RENAME_DELIMITED),
-          R(u"<$HUMAN(abc)", u"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
+         {R(u"HUMAN abc", u"HUMAN xyz", RENAME_DELIMITED), R(u"<$HUMAN(abc)", u"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
         {u"GLOBAL a",
          u"b",
-         {R(u"GLOBAL a", u"GLOBAL b", RENAME_DELIMITED),
-          R(u"<$GLOBAL(a)", u"<$GLOBAL(b)", RENAME_SUBSTRING)}},
+         {R(u"GLOBAL a", u"GLOBAL b", RENAME_DELIMITED), R(u"<$GLOBAL(a)", u"<$GLOBAL(b)", RENAME_SUBSTRING)}},
         {u"GUILD a",
          u"b",
-         {R(u"GUILD a", u"GUILD b", RENAME_DELIMITED),
-          R(u"<$GUILD(a)", u"<$GUILD(b)", RENAME_SUBSTRING)}},
+         {R(u"GUILD a", u"GUILD b", RENAME_DELIMITED), R(u"<$GUILD(a)", u"<$GUILD(b)", RENAME_SUBSTRING)}},
         {u"[@UserCmd2]", u"[@UserCmd3]", {R(u"[@UserCmd2]", u"[@UserCmd3]", RENAME_SUBSTRING)}},
-        {u"AddButton 12",
-         u"15",
-         {R(u"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", u"\\115\\2", RENAME_REGEX)}},
+        {u"AddButton 12", u"15", {R(u"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", u"\\115\\2", RENAME_REGEX)}},
         {u"SetIcon 4", u"5", {R(u"SetIcon 4", u"SetIcon 5", RENAME_DELIMITED)}},
-        {u"SetClientBuff 9",
-         u"9",
-         {R(u"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", u"\\19\\2", RENAME_REGEX)}},
+        {u"SetClientBuff 9", u"9", {R(u"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", u"\\19\\2", RENAME_REGEX)}},
         // An input of one blank is not empty.
-        {u"G12",
-         u" ",
-         {R(u"<$STR(G12)", u"<$STR( )", RENAME_SUBSTRING), R(u"G12", u" ", RENAME_DELIMITED)}},
+        {u"G12", u" ", {R(u"<$STR(G12)", u"<$STR( )", RENAME_SUBSTRING), R(u"G12", u" ", RENAME_DELIMITED)}},
     };
     for (const BuildCase& c : cases) {
         const VarClassification picked = ClassifyVar(c.source);
@@ -153,11 +132,9 @@ TEST(RenameBuildRules, RefusesEmptyAndUnchangedNames) {
         EXPECT_TRUE(built.rules.empty()) << Show(c.source);
     }
     // Only the exact text counts as unchanged.
-    EXPECT_EQ(BuildRenameRules(VAR_KIND_OTHER, u"G12", u"G12", u"g12").refusal,
-              RenameRefusal::None);
+    EXPECT_EQ(BuildRenameRules(VAR_KIND_OTHER, u"G12", u"G12", u"g12").refusal, RenameRefusal::None);
     EXPECT_EQ(std::u16string(RenameRefusalText(RenameRefusal::EmptyName)), u"变量名不能为空!");
-    EXPECT_EQ(std::u16string(RenameRefusalText(RenameRefusal::NameUnchanged)),
-              u"变量名没有更改,无需替换!");
+    EXPECT_EQ(std::u16string(RenameRefusalText(RenameRefusal::NameUnchanged)), u"变量名没有更改,无需替换!");
 }
 
 TEST(RenameBuildRules, UnlistedKindActsAsOther) {

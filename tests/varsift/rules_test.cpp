@@ -54,12 +54,11 @@ TEST(VariableRules, LoadFillsEveryListInOrder) {
                                         "INPUTINTEGER|Integer|", "INPUTSTRING|String|"}));
     EXPECT_EQ(triples(m.bracketRanges), (std::vector<std::string>{"[||"}));
     EXPECT_EQ(triples(m.strSpaceNumRules),
-              (std::vector<std::string>{"SETONTIMER |[@OnTimer|]", "SETOFFTIMER |[@OnTimer|]",
-                                        "SETICON |SetIcon |", "INTS |INTS |"}));
+              (std::vector<std::string>{"SETONTIMER |[@OnTimer|]", "SETOFFTIMER |[@OnTimer|]", "SETICON |SetIcon |",
+                                        "INTS |INTS |"}));
     EXPECT_EQ(triples(m.strSpaceNumSpaceNumRules),
               (std::vector<std::string>{"AddButton|AddButton |", "SetClientBuff|SetClientBuff |"}));
-    EXPECT_EQ(triples(m.strNumRules),
-              (std::vector<std::string>{"@InPutInteger|Integer|", "@InPutString|String|"}));
+    EXPECT_EQ(triples(m.strNumRules), (std::vector<std::string>{"@InPutInteger|Integer|", "@InPutString|String|"}));
     ASSERT_EQ(m.strStrRules.size(), 2u);
     EXPECT_EQ(m.strStrRules[0].prefix, "N$");
     EXPECT_EQ(m.strStrRules[1].header, "S$");

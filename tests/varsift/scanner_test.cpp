@@ -186,8 +186,10 @@ TEST(ScannerSupport, BytesAndLines) {
     EXPECT_TRUE(MatchPrefixNoCase("SetIcon", "SETICON", 7));
     EXPECT_FALSE(MatchPrefixNoCase("SetIcom", "SETICON", 7));
     EXPECT_FALSE(MatchPrefixNoCase("\xe0", "\xc0", 1));
-    for (int b : std::initializer_list<int>{'a', 'Z', '5', '_', 0x80, 0xfe}) EXPECT_FALSE(IsNameEnd(static_cast<unsigned char>(b))) << b;
-    for (int b : std::initializer_list<int>{' ', '=', '$', '\n', 0x00, 0x7f}) EXPECT_TRUE(IsNameEnd(static_cast<unsigned char>(b))) << b;
+    for (int b : std::initializer_list<int>{'a', 'Z', '5', '_', 0x80, 0xfe})
+        EXPECT_FALSE(IsNameEnd(static_cast<unsigned char>(b))) << b;
+    for (int b : std::initializer_list<int>{' ', '=', '$', '\n', 0x00, 0x7f})
+        EXPECT_TRUE(IsNameEnd(static_cast<unsigned char>(b))) << b;
     const std::string text = "one\ntwo\r\n\nfour";
     EXPECT_EQ(LineAround(text.data(), text.size(), 0), "one");
     EXPECT_EQ(LineAround(text.data(), text.size(), 3), "one");

@@ -12,10 +12,13 @@ namespace {
 
 TEST(SearchFiles, ExtensionFilter) {
     const std::vector<std::wstring> txt{L"txt", L"csv"};
-    struct Case { const wchar_t* name; bool accepted; };
-    for (const Case c : {Case{L"a.txt", true}, Case{L"notes.TXT", true}, Case{L"b.Csv", true},
-                         Case{L"a.txt.bak", false}, Case{L"README", false}, Case{L"", false},
-                         Case{L"x.", false}, Case{L".txt", true}}) {
+    struct Case {
+        const wchar_t* name;
+        bool accepted;
+    };
+    for (const Case c :
+         {Case{L"a.txt", true}, Case{L"notes.TXT", true}, Case{L"b.Csv", true}, Case{L"a.txt.bak", false},
+          Case{L"README", false}, Case{L"", false}, Case{L"x.", false}, Case{L".txt", true}}) {
         EXPECT_EQ(MatchExtensionFilter(c.name, txt), c.accepted) << c.name;
     }
     EXPECT_TRUE(MatchExtensionFilter(L"noext", {L""}));

@@ -23,7 +23,8 @@ protected:
         engine().userData = &recorder;
         engine().reportEachFile = true;
         engine().searchDir = dir.Path();
-        for (int i = 0; i < kFiles; ++i) dir.Write(L"Q" + std::to_wstring(i % 20) + L"/f" + std::to_wstring(i) + L".txt", "G1\n");
+        for (int i = 0; i < kFiles; ++i)
+            dir.Write(L"Q" + std::to_wstring(i % 20) + L"/f" + std::to_wstring(i) + L".txt", "G1\n");
         ASSERT_TRUE(engine().group.StartFor(holder.impl.get(), 8));
     }
     void TearDown() override { engine().group.Stop(); }

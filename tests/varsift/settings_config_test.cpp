@@ -68,9 +68,8 @@ TEST_F(SettingsFile, SizeTexts) {
         std::int32_t parsed;
         const char* text;
     } cases[] = {
-        {"2MB", 2097152, "2MB"},     {"null", 0, "null"},      {"~", 0, "null"},
-        {"1.5MB", 1048576, "1.5MB"}, {"' 2kb'", 2048, " 2kb"}, {"[1, 2]", 0, ""},
-        {"8GB", 0, "8GB"},  // the low 32 bits of 8 GiB
+        {"2MB", 2097152, "2MB"},  {"null", 0, "null"}, {"~", 0, "null"},  {"1.5MB", 1048576, "1.5MB"},
+        {"' 2kb'", 2048, " 2kb"}, {"[1, 2]", 0, ""},   {"8GB", 0, "8GB"},  // the low 32 bits of 8 GiB
         {"abc", 0, "abc"},
     };
     for (const auto& c : cases) {
@@ -138,8 +137,7 @@ TEST_F(SettingsFile, FileKeepsTheNewestTwentyFolders) {
     CYamlConfig config;
     config.Init(folder_.Path());
     for (int i = 1; i <= 21; ++i) {
-        EXPECT_TRUE(
-            config.StoreRequest(L"/srv/v" + std::to_wstring(i), 0, 999, true, true, true, true));
+        EXPECT_TRUE(config.StoreRequest(L"/srv/v" + std::to_wstring(i), 0, 999, true, true, true, true));
     }
     EXPECT_EQ(config.searchDirs.size(), 21u);
     CYamlConfig reloaded;

@@ -29,7 +29,10 @@ std::string Padded(std::size_t size, const std::string& head = "G5\n") {
 
 TEST(TextFileScan, SizeLimit) {
     ScratchFolder dir;
-    struct Case { std::size_t size; bool scanned; };
+    struct Case {
+        std::size_t size;
+        bool scanned;
+    };
     for (const Case c : {Case{1000, true}, Case{1001, false}}) {
         RecordingMatcher m;
         m.sizeLimit = 1000;
@@ -40,7 +43,10 @@ TEST(TextFileScan, SizeLimit) {
 
 TEST(TextFileScan, LineLimitCountsLineFeeds) {
     ScratchFolder dir;
-    struct Case { const char* text; bool scanned; };
+    struct Case {
+        const char* text;
+        bool scanned;
+    };
     for (const Case c : {Case{"G5\na\nb", true}, Case{"G5\na\n", true}, Case{"G5\na\nb\n", false}}) {
         RecordingMatcher m;
         m.lineLimit = 2;
@@ -80,14 +86,17 @@ TEST(TextFileScan, PrefilterStopsAtTheFirstNul) {
 }
 
 TEST(TextFileScan, PrefilterForms) {
-    struct Case { const char* text; bool match; };
+    struct Case {
+        const char* text;
+        bool match;
+    };
     const Case cases[] = {
-        {"a G12 b", true}, {"<$str(g5)>", true}, {"[12]", true}, {"[@ontimer3]", true},
-        {"setontimer  4", true}, {"[@StdModeFuncEx2]", true}, {"@InPutString9", true},
-        {"ints 3", true}, {"N$x", true}, {"<$HUMAN(a)>", true}, {"guild  abc", true},
-        {"AddButton 1 2", true}, {"SetIcon 3", true}, {"SetClientBuff 1", true},
-        {"xyz abc", false}, {"G12345", false}, {"INTS", false}, {"[abc] @x $", false},
-        {"[@OnTimerX5]", false}, {"ok s$", true}, {"\xc3\xfbG1", true}, {"x\tg1\r\n", true},
+        {"a G12 b", true},       {"<$str(g5)>", true},        {"[12]", true},          {"[@ontimer3]", true},
+        {"setontimer  4", true}, {"[@StdModeFuncEx2]", true}, {"@InPutString9", true}, {"ints 3", true},
+        {"N$x", true},           {"<$HUMAN(a)>", true},       {"guild  abc", true},    {"AddButton 1 2", true},
+        {"SetIcon 3", true},     {"SetClientBuff 1", true},   {"xyz abc", false},      {"G12345", false},
+        {"INTS", false},         {"[abc] @x $", false},       {"[@OnTimerX5]", false}, {"ok s$", true},
+        {"\xc3\xfbG1", true},    {"x\tg1\r\n", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrefilterMatches(c.text, std::strlen(c.text)), c.match) << c.text;

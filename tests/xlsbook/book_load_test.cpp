@@ -24,7 +24,8 @@ TEST(BookLoadTest, ReadsSheetNamesAndBounds) {
     int rows;
     int columns;
   };
-  const std::vector<Case> cases = {{u"物品", 9, 4}, {u"怪物", 60, 3}, {u"空白", 0, 0}, {u"Notes", 3, 6}};
+  const std::vector<Case> cases = {
+      {u"物品", 9, 4}, {u"怪物", 60, 3}, {u"空白", 0, 0}, {u"Notes", 3, 6}};
   auto book = Load("items.xls");
   ASSERT_EQ(book->sheetCount(), static_cast<int>(cases.size()));
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -86,7 +87,8 @@ TEST(BookLoadTest, ReadsCellTypesFormulasAndTexts) {
       {"tiny.xls", 0, 2, 1, CellType::String, true, u"ab"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.file << " sheet " << c.sheet << " (" << c.row << "," << c.column << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << c.file << " sheet " << c.sheet << " (" << c.row << "," << c.column << ")");
     auto book = Load(c.file);
     Sheet* sheet = book->getSheet(c.sheet);
     ASSERT_NE(sheet, nullptr);
@@ -115,9 +117,10 @@ TEST(BookLoadTest, ReadsTextsLongerThanOneRecord) {
 
 TEST(BookLoadTest, RefusesDamagedAndForeignFiles) {
   const std::vector<std::string> files = {
-      "not_ole.xls",           "no_workbook.xls",          "loop_chain.xls",  "size_past_file.xls",
-      "truncated_record.xls",  "biff5_book.xls",           "sst_string_cut.xls",
-      "boundsheet_off_target.xls", "encrypted.xls",  "does_not_exist.xls",
+      "not_ole.xls",        "no_workbook.xls",           "loop_chain.xls",
+      "size_past_file.xls", "truncated_record.xls",      "biff5_book.xls",
+      "sst_string_cut.xls", "boundsheet_off_target.xls", "encrypted.xls",
+      "does_not_exist.xls",
   };
   for (const auto& name : files) {
     auto book = Book::Create();

@@ -47,7 +47,8 @@ TEST_P(RewriteTest, KeepsEverythingButTheChangedTexts) {
   auto again = Book::Create();
   ASSERT_TRUE(again->load(U16(output)));
   for (const auto& change : c.changes) {
-    EXPECT_EQ(std::u16string(again->getSheet(change.sheet)->readText(change.row, change.column)), change.text);
+    EXPECT_EQ(std::u16string(again->getSheet(change.sheet)->readText(change.row, change.column)),
+              change.text);
   }
   const auto second = temp / "second.xls";
   ASSERT_TRUE(again->save(U16(second)));
@@ -56,34 +57,35 @@ TEST_P(RewriteTest, KeepsEverythingButTheChangedTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Workbooks, RewriteTest,
-    ::testing::Values(
-        RewriteCase{"ItemsUnchanged", "items.xls", {}},
-        RewriteCase{"ItemsTextsInSeveralSheets",
-                    "items.xls",
-                    {{0, 1, 1, u"倚天剑"},
-                     {0, 2, 3, u"hello WORLD"},
-                     {0, 3, 1, u""},
-                     {1, 0, 0, u"新怪物"},
-                     {1, 59, 2, u"掉落倚天剑"},
-                     {3, 0, 0, Repeat(u"很长的新文本", 3000)},
-                     {3, 2, 5, u"ascii only"}}},
-        RewriteCase{"CraftedUnchanged", "crafted.xls", {}},
-        RewriteCase{"CraftedEveryKindOfTextCell",
-                    "crafted.xls",
-                    {{4, 0, 0, u"跨越边界的新文本"},
-                     {4, 0, 1, u"富文本被替换"},
-                     {4, 1, 1, u"x"},
-                     {4, 2, 0, u"屠龙刀"},
-                     {4, 3, 0, u"新标签"},
-                     {4, 3, 1, u"新的富文本"},
-                     {4, 4, 0, u"ascii label"},
-                     {4, 5, 0, u"只改这一个填充"}}},
-        RewriteCase{"BookStream", "book_stream.xls", {{0, 1, 1, u"改名"}}},
-        RewriteCase{"LabelsOnlyUnchanged", "labels_only.xls", {}},
-        // A workbook stream small enough for the mini stream.
-        RewriteCase{"Tiny", "tiny.xls", {{0, 0, 1, u"新"}, {0, 1, 0, u"改"}}},
-        // The first shared string table of the workbook is added to its globals.
-        RewriteCase{"LabelsOnlyGetAStringTable", "labels_only.xls", {{0, 1, 1, u"倚天剑"}, {1, 7, 2, u"新"}}}),
+    ::testing::Values(RewriteCase{"ItemsUnchanged", "items.xls", {}},
+                      RewriteCase{"ItemsTextsInSeveralSheets",
+                                  "items.xls",
+                                  {{0, 1, 1, u"倚天剑"},
+                                   {0, 2, 3, u"hello WORLD"},
+                                   {0, 3, 1, u""},
+                                   {1, 0, 0, u"新怪物"},
+                                   {1, 59, 2, u"掉落倚天剑"},
+                                   {3, 0, 0, Repeat(u"很长的新文本", 3000)},
+                                   {3, 2, 5, u"ascii only"}}},
+                      RewriteCase{"CraftedUnchanged", "crafted.xls", {}},
+                      RewriteCase{"CraftedEveryKindOfTextCell",
+                                  "crafted.xls",
+                                  {{4, 0, 0, u"跨越边界的新文本"},
+                                   {4, 0, 1, u"富文本被替换"},
+                                   {4, 1, 1, u"x"},
+                                   {4, 2, 0, u"屠龙刀"},
+                                   {4, 3, 0, u"新标签"},
+                                   {4, 3, 1, u"新的富文本"},
+                                   {4, 4, 0, u"ascii label"},
+                                   {4, 5, 0, u"只改这一个填充"}}},
+                      RewriteCase{"BookStream", "book_stream.xls", {{0, 1, 1, u"改名"}}},
+                      RewriteCase{"LabelsOnlyUnchanged", "labels_only.xls", {}},
+                      // A workbook stream small enough for the mini stream.
+                      RewriteCase{"Tiny", "tiny.xls", {{0, 0, 1, u"新"}, {0, 1, 0, u"改"}}},
+                      // The first shared string table of the workbook is added to its globals.
+                      RewriteCase{"LabelsOnlyGetAStringTable",
+                                  "labels_only.xls",
+                                  {{0, 1, 1, u"倚天剑"}, {1, 7, 2, u"新"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BookSaveTest, WritesOnlyPlainTextCells) {
@@ -96,11 +98,11 @@ TEST(BookSaveTest, WritesOnlyPlainTextCells) {
     bool written;
   };
   const std::vector<Case> cases = {
-      {2, 1, u"formula", false},          // text result of a formula
-      {2, 2, u"number", false},           // number
-      {3, 2, u"boolean", false},          // boolean
-      {4, 1, u"blank", false},            // blank
-      {50, 0, u"empty", false},           // no cell
+      {2, 1, u"formula", false},  // text result of a formula
+      {2, 2, u"number", false},   // number
+      {3, 2, u"boolean", false},  // boolean
+      {4, 1, u"blank", false},    // blank
+      {50, 0, u"empty", false},   // no cell
       {0, 0, std::u16string(32768, u'a'), false},
       {0, 0, std::u16string(32767, u'a'), true},
   };

@@ -33,7 +33,8 @@ TEST(BookThreadTest, SeparateBooksWorkOnSeparateThreadsAtOnce) {
         for (int s = 0; s < book->sheetCount(); ++s) {
           Sheet* sheet = book->getSheet(s);
           for (int r = 0; r < sheet->rowBound(); ++r) {
-            for (int c = 0; c < sheet->columnBound(); ++c) texts += sheet->readText(r, c) != nullptr;
+            for (int c = 0; c < sheet->columnBound(); ++c)
+              texts += sheet->readText(r, c) != nullptr;
           }
         }
         if (texts < 10 || !book->getSheet(0)->writeText(1, 1, text) || !book->save(U16(output))) {

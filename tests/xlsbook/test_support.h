@@ -39,7 +39,8 @@ inline std::string Utf8(std::u16string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (platform::utf8::IsHighSurrogate(c) && i + 1 < text.size()) c = platform::utf8::JoinSurrogates(c, text[++i]);
+    if (platform::utf8::IsHighSurrogate(c) && i + 1 < text.size())
+      c = platform::utf8::JoinSurrogates(c, text[++i]);
     platform::utf8::AppendUtf8(out, c);
   }
   return out;
@@ -55,7 +56,8 @@ inline std::string JsonString(std::u16string_view text) {
 }
 
 // Runs check_rewrite.py; returns its report, empty when the rewrite is sound.
-inline std::string CheckRewrite(const std::filesystem::path& original, const std::filesystem::path& rewritten,
+inline std::string CheckRewrite(const std::filesystem::path& original,
+                                const std::filesystem::path& rewritten,
                                 const std::vector<CellChange>& changes, const TempFolder& temp) {
   const auto changesFile = temp / "changes.json";
   {
@@ -63,14 +65,16 @@ inline std::string CheckRewrite(const std::filesystem::path& original, const std
     out << "[";
     for (size_t i = 0; i < changes.size(); ++i) {
       const auto& c = changes[i];
-      out << (i ? "," : "") << "[" << c.sheet << "," << c.row << "," << c.column << "," << JsonString(c.text) << "]";
+      out << (i ? "," : "") << "[" << c.sheet << "," << c.row << "," << c.column << ","
+          << JsonString(c.text) << "]";
     }
     out << "]";
   }
   const auto report = temp / "report.txt";
-  const std::string command = "/usr/bin/python3 '" + std::string(TOOLS_TEST_DIR) + "/check_rewrite.py' '" +
-                              original.string() + "' '" + rewritten.string() + "' '" + changesFile.string() +
-                              "' > '" + report.string() + "' 2>&1";
+  const std::string command = "/usr/bin/python3 '" + std::string(TOOLS_TEST_DIR) +
+                              "/check_rewrite.py' '" + original.string() + "' '" +
+                              rewritten.string() + "' '" + changesFile.string() + "' > '" +
+                              report.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(report);
   std::stringstream text;

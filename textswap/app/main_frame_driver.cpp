@@ -24,16 +24,11 @@ struct OptionBoxName {
 };
 
 const OptionBoxName kOptionBoxes[] = {
-    {"ck_case_sensitive", OPT_CASE_SENSITIVE},
-    {"ck_whole_words", OPT_WHOLE_WORDS},
-    {"ck_include_subfolder", OPT_INCLUDE_SUBFOLDERS},
-    {"ck_include_filename", OPT_INCLUDE_FILE_NAME},
-    {"ck_include_hiddenfolder", OPT_INCLUDE_HIDDEN},
-    {"ck_replace_text", OPT_REPLACE_TEXT},
-    {"ck_replace_filename", OPT_REPLACE_FILE_NAMES},
-    {"ck_replace_dirname", OPT_REPLACE_FOLDER_NAMES},
-    {"ck_replace_readonly", OPT_INCLUDE_READONLY},
-    {"ck_replace_backup_before", OPT_BACKUP_BEFORE},
+    {"ck_case_sensitive", OPT_CASE_SENSITIVE},        {"ck_whole_words", OPT_WHOLE_WORDS},
+    {"ck_include_subfolder", OPT_INCLUDE_SUBFOLDERS}, {"ck_include_filename", OPT_INCLUDE_FILE_NAME},
+    {"ck_include_hiddenfolder", OPT_INCLUDE_HIDDEN},  {"ck_replace_text", OPT_REPLACE_TEXT},
+    {"ck_replace_filename", OPT_REPLACE_FILE_NAMES},  {"ck_replace_dirname", OPT_REPLACE_FOLDER_NAMES},
+    {"ck_replace_readonly", OPT_INCLUDE_READONLY},    {"ck_replace_backup_before", OPT_BACKUP_BEFORE},
 };
 
 // Boxes that stay usable while a job runs.

@@ -131,15 +131,12 @@ int CMainFrameDriver::OnSearchEvent(int code, int /*value*/, const void* data, v
             driver->busy = true;
             driver->hwnd->SendMessage(WM_SEARCH_NOTIFY, SEARCH_STARTED, reinterpret_cast<LPARAM>(data));
             break;
-        case SEARCH_HIT:
-            ++driver->rowCount;
-            break;
+        case SEARCH_HIT: ++driver->rowCount; break;
         case SEARCH_FINISHED:
             driver->busy = false;
             driver->hwnd->SendMessage(WM_SEARCH_NOTIFY, SEARCH_FINISHED, 0);
             break;
-        default:
-            break;
+        default: break;
     }
     return 1;
 }

@@ -72,7 +72,6 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             OnJobRefused(static_cast<JobKind>(wParam));
             result = 1;
             return true;
-        default:
-            return ProcessFrameMessage(message, wParam, lParam, result);
+        default: return ProcessFrameMessage(message, wParam, lParam, result);
     }
 }

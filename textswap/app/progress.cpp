@@ -16,11 +16,14 @@ struct JobTexts {
 };
 
 const JobTexts& TextsOf(JobKind kind) {
-    static const JobTexts kSearch{L"正在搜索...", L"正在搜索:", L"正在搜索... (", L"搜索完成, 搜索到 ", L"个文件, 耗时: ", L"搜索"};
-    static const JobTexts kReplace{L"正在替换...", L"正在替换:", L"正在搜索... (", L"替换完成, 替换 ", L"个文件, 耗时: ", L"替换"};
-    static const JobTexts kRestore{L"正在还原...", L"正在还原:", L"正在还原... (", L"还原完成, 还原 ", L"个文件, 耗时: ", L"还原"};
-    static const JobTexts kDelete{L"正在删除备份...", L"正在删除:", L"正在删除... (", L"删除备份完成, 删除 ",
-                                  L"个备份文件, 耗时: ", L"删除备份"};
+    static const JobTexts kSearch{L"正在搜索...",       L"正在搜索:",      L"正在搜索... (",
+                                  L"搜索完成, 搜索到 ", L"个文件, 耗时: ", L"搜索"};
+    static const JobTexts kReplace{L"正在替换...",     L"正在替换:",      L"正在搜索... (",
+                                   L"替换完成, 替换 ", L"个文件, 耗时: ", L"替换"};
+    static const JobTexts kRestore{L"正在还原...",     L"正在还原:",      L"正在还原... (",
+                                   L"还原完成, 还原 ", L"个文件, 耗时: ", L"还原"};
+    static const JobTexts kDelete{L"正在删除备份...",     L"正在删除:",          L"正在删除... (",
+                                  L"删除备份完成, 删除 ", L"个备份文件, 耗时: ", L"删除备份"};
     switch (kind) {
         case JOB_REPLACE: return kReplace;
         case JOB_RESTORE: return kRestore;

@@ -5,14 +5,14 @@
 #include <string>
 
 struct ResultRow {
-    std::int32_t resultIndex = 0;  // the result's index in the engine's result list
-    std::wstring displayName;      // column 0
-    std::wstring path;             // column 1
-    std::uint64_t modified = 0;    // seconds since 1970 (0 for earlier times): the sort key of column 2
+    std::int32_t resultIndex = 0;     // the result's index in the engine's result list
+    std::wstring displayName;         // column 0
+    std::wstring path;                // column 1
+    std::uint64_t modified = 0;       // seconds since 1970 (0 for earlier times): the sort key of column 2
     std::uint64_t lastWriteTime = 0;  // 100 ns ticks since 1601: the text of column 2
-    std::uint64_t size = 0;        // bytes: column 3
-    std::wstring type;             // column 4: the extension, lower case
-    std::wstring failure;          // why a replace left the file unchanged; empty when it did not
+    std::uint64_t size = 0;           // bytes: column 3
+    std::wstring type;                // column 4: the extension, lower case
+    std::wstring failure;             // why a replace left the file unchanged; empty when it did not
 };
 
 enum ResultColumn : int {

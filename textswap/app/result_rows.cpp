@@ -27,6 +27,7 @@ bool ReadResultRows(CSearchInfoImpl& engine, int first, int last, int limit, std
     const int end = std::min({last, static_cast<int>(engine.results.size()), first + limit});
     if (end <= first) return true;
     rows.reserve(rows.size() + static_cast<std::size_t>(end - first));
-    for (int index = first; index < end; ++index) rows.push_back(RowOf(index, engine.results[static_cast<std::size_t>(index)]));
+    for (int index = first; index < end; ++index)
+        rows.push_back(RowOf(index, engine.results[static_cast<std::size_t>(index)]));
     return true;
 }

@@ -107,8 +107,9 @@ void CResultsModel::Sort(const SortState& state) {
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
-        after.append(index.row() < Count() ? this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column())
-                                           : QModelIndex());
+        after.append(index.row() < Count()
+                         ? this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column())
+                         : QModelIndex());
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

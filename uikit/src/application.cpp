@@ -38,9 +38,7 @@ SApplication::~SApplication() {
 
 bool SApplication::HasScreen() const { return QGuiApplication::primaryScreen() != nullptr; }
 
-bool SApplication::HasResource(const std::string& resourceName) {
-    return QFile::exists(ResourcePathOf(resourceName));
-}
+bool SApplication::HasResource(const std::string& resourceName) { return QFile::exists(ResourcePathOf(resourceName)); }
 
 bool SApplication::LoadUiDefaults(const std::string& resourceName) {
     QString path = ResourcePathOf(resourceName);

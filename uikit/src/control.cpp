@@ -49,8 +49,7 @@ bool IsKind(const QWidget* w, ControlKind kind) {
     switch (kind) {
         case ControlKind::Any:
         case ControlKind::Panel: return true;
-        case ControlKind::Button:
-            return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+        case ControlKind::Button: return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
         case ControlKind::CheckBox: return qobject_cast<const QCheckBox*>(w) != nullptr;
         case ControlKind::RadioButton: return qobject_cast<const QRadioButton*>(w) != nullptr;
         case ControlKind::Label: return qobject_cast<const QLabel*>(w) != nullptr;

@@ -59,9 +59,8 @@ void ConnectItemView(QAbstractItemView* view, const EventSink& sink) {
         sink(e);
     });
     if (QHeaderView* header = ColumnHeaderOf(view)) {
-        QObject::connect(header, &QHeaderView::sectionClicked, view, [view, sink](int column) {
-            sink(MakeEvent(EventKind::HeaderClick, view, -1, column));
-        });
+        QObject::connect(header, &QHeaderView::sectionClicked, view,
+                         [view, sink](int column) { sink(MakeEvent(EventKind::HeaderClick, view, -1, column)); });
     }
 }
 

@@ -11,7 +11,10 @@ constexpr int kBorder = 5;
 }
 
 FrameMover::FrameMover(QWidget* window, QWidget* caption, QSize minimumSize, std::function<void()> toggleMaximised)
-    : QObject(window), window_(window), caption_(caption), minimum_(minimumSize),
+    : QObject(window),
+      window_(window),
+      caption_(caption),
+      minimum_(minimumSize),
       toggleMaximised_(std::move(toggleMaximised)) {
     window_->setMouseTracking(true);
     window_->installEventFilter(this);
@@ -53,8 +56,8 @@ bool FrameMover::Move(QMouseEvent* e) {
         const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
         const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
         if (horizontal && vertical) {
-            const bool falling = (edges & Qt::LeftEdge && edges & Qt::TopEdge) ||
-                                 (edges & Qt::RightEdge && edges & Qt::BottomEdge);
+            const bool falling =
+                (edges & Qt::LeftEdge && edges & Qt::TopEdge) || (edges & Qt::RightEdge && edges & Qt::BottomEdge);
             window_->setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
         } else if (horizontal) {
             window_->setCursor(Qt::SizeHorCursor);
@@ -86,10 +89,8 @@ bool FrameMover::eventFilter(QObject* watched, QEvent* event) {
     const bool onCaption = watched == caption_;
     if (watched != window_ && !onCaption) return false;
     switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return Press(static_cast<QMouseEvent*>(event), onCaption);
-        case QEvent::MouseMove:
-            return Move(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonPress: return Press(static_cast<QMouseEvent*>(event), onCaption);
+        case QEvent::MouseMove: return Move(static_cast<QMouseEvent*>(event));
         case QEvent::MouseButtonRelease:
             if (mode_ == Mode::None) return false;
             mode_ = Mode::None;
@@ -100,8 +101,7 @@ bool FrameMover::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -150,9 +150,8 @@ bool SHostWnd::Create(SHostWnd* owner) {
     root->installEventFilter(impl_->core.get());
     if (QWidget* caption = root->findChild<QWidget*>(QStringLiteral("caption"))) {
         root->setWindowFlags(root->windowFlags() | Qt::FramelessWindowHint);
-        new FrameMover(root, caption, impl_->minimumSize, [this] {
-            SendMessage(WM_SYSCOMMAND, IsMaximized() ? SC_RESTORE : SC_MAXIMIZE);
-        });
+        new FrameMover(root, caption, impl_->minimumSize,
+                       [this] { SendMessage(WM_SYSCOMMAND, IsMaximized() ? SC_RESTORE : SC_MAXIMIZE); });
     }
     ConnectNamedControls(root, [this](const UiEvent& e) { Deliver(e); });
     {
@@ -174,8 +173,9 @@ CtrlRef SHostWnd::FindControl(const std::string& name, ControlKind kind) const {
         return CtrlRef();
     }
     if (!IsKind(w, kind)) {
-        LogError(__FILE__, __func__, __LINE__,
-                 "control [" + name + "] is not a " + ControlKindName(kind) + " (" + w->metaObject()->className() + ")");
+        LogError(
+            __FILE__, __func__, __LINE__,
+            "control [" + name + "] is not a " + ControlKindName(kind) + " (" + w->metaObject()->className() + ")");
         return CtrlRef();
     }
     return CtrlRef(w);
@@ -224,16 +224,13 @@ void SHostWnd::OnUnhandledEvent(const UiEvent&) {}
 
 LRESULT SHostWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_CLOSE:
-            DestroyWindow();
-            return 0;
+        case WM_CLOSE: DestroyWindow(); return 0;
         case WM_SYSCOMMAND:
             if (wParam == SC_MINIMIZE) ShowWindow(SW_SHOWMINIMIZED);
             if (wParam == SC_MAXIMIZE) ShowWindow(SW_SHOWMAXIMIZED);
             if (wParam == SC_RESTORE) ShowWindow(SW_SHOWNORMAL);
             return 0;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -278,8 +275,10 @@ bool HostWndCore::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::WindowStateChange: {
             QWidget* root = impl.root;
             WPARAM state = SIZE_RESTORED;
-            if (root->isMinimized()) state = SIZE_MINIMIZED;
-            else if (root->isMaximized()) state = SIZE_MAXIMIZED;
+            if (root->isMinimized())
+                state = SIZE_MINIMIZED;
+            else if (root->isMaximized())
+                state = SIZE_MAXIMIZED;
             host_->Dispatch(WM_SIZE, state, MakeLParam(root->width(), root->height()));
             return false;
         }
@@ -298,8 +297,7 @@ bool HostWndCore::eventFilter(QObject* watched, QEvent* e) {
             host_->DropPaths(paths);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

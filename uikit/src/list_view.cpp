@@ -61,8 +61,7 @@ int ListViewRef::CurrentRow() const {
 void ListViewRef::SelectRow(int row) {
     if (!view_ || !view_->model() || row < 0 || row >= RowCount()) return;
     const QModelIndex index = view_->model()->index(row, 0);
-    view_->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(index);
 }
 
@@ -117,9 +116,7 @@ void ListViewRef::FixColumnOrder() {
                      [view, header] { ShowStoredMark(view, header); });
 }
 
-SortMark ListViewRef::GetSortMark(int column) const {
-    return view_ ? StoredMark(view_, column) : SortMark::None;
-}
+SortMark ListViewRef::GetSortMark(int column) const { return view_ ? StoredMark(view_, column) : SortMark::None; }
 
 void ListViewRef::SetSortMark(int column, SortMark mark) {
     QHeaderView* header = ColumnHeaderOf(view_);

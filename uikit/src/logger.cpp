@@ -12,8 +12,7 @@ void LogLine(int level, const char* file, const char* function, int line, const 
     const char* shortName = slash ? slash + 1 : (file ? file : "");
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    std::fprintf(stderr, "DULIB %d %s %s:%d %s\n", level, shortName, function ? function : "", line,
-                 text.c_str());
+    std::fprintf(stderr, "DULIB %d %s %s:%d %s\n", level, shortName, function ? function : "", line, text.c_str());
     std::fflush(stderr);
 }
 

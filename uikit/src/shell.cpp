@@ -31,7 +31,8 @@ QWidget* WidgetOf(SHostWnd* owner) { return owner ? owner->Widget() : nullptr; }
 bool AskFileManagerToShow(const QString& uri) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
-    QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+    QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
+                           QStringLiteral("/org/freedesktop/FileManager1"),
                            QStringLiteral("org.freedesktop.FileManager1"), bus);
     if (!manager.isValid()) return false;
     const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"), QStringList{uri}, QString());
@@ -57,9 +58,8 @@ bool OpenDocument(const std::wstring& path) {
 
 std::wstring PickFolder(SHostWnd* owner, const std::wstring& startFolder) {
     if (const auto& answer = hooks::Current().folder) return answer(startFolder);
-    const QString chosen = QFileDialog::getExistingDirectory(WidgetOf(owner), QString(),
-                                                             QString::fromStdWString(startFolder),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        WidgetOf(owner), QString(), QString::fromStdWString(startFolder), QFileDialog::ShowDirsOnly);
     return chosen.toStdWString();
 }
 
@@ -86,9 +86,9 @@ bool ShowFileInFolder(const std::wstring& path) {
 std::wstring PickOpenFile(SHostWnd* owner, const std::wstring& startFolder, const std::wstring& filter,
                           const std::wstring& title) {
     if (const auto& answer = hooks::Current().openFile) return answer(startFolder);
-    const QString chosen = QFileDialog::getOpenFileName(WidgetOf(owner), QString::fromStdWString(title),
-                                                        QString::fromStdWString(startFolder),
-                                                        QString::fromStdWString(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(WidgetOf(owner), QString::fromStdWString(title),
+                                     QString::fromStdWString(startFolder), QString::fromStdWString(filter));
     return chosen.toStdWString();
 }
 

@@ -19,9 +19,7 @@ namespace testhooks {
 void SetMessageBoxAnswerer(std::function<int(const MessageBoxCall&)> answerer) {
     hooks::Current().messageBox = std::move(answerer);
 }
-void SetDialogAnswerer(std::function<int(SHostDialog&)> answerer) {
-    hooks::Current().dialog = std::move(answerer);
-}
+void SetDialogAnswerer(std::function<int(SHostDialog&)> answerer) { hooks::Current().dialog = std::move(answerer); }
 void SetMenuAnswerer(std::function<int(const std::string&, const std::vector<MenuItem>&)> answerer) {
     hooks::Current().menu = std::move(answerer);
 }

@@ -11,6 +11,6 @@ void FitDialogToTexts(uikit::SHostWnd& dialog) {
     if (!root || !root->layout()) return;
     const int width = std::max(root->width(), dialog.LayoutWidth());
     const int needed = root->layout()->hasHeightForWidth() ? root->layout()->totalHeightForWidth(width)
-                                                            : root->layout()->totalSizeHint().height();
+                                                           : root->layout()->totalSizeHint().height();
     root->resize(width, std::max(needed, dialog.LayoutHeight()));
 }

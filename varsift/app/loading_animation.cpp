@@ -6,7 +6,8 @@ LoadingAnimation::LoadingAnimation(QLabel* label) : label_(label) {
     const QPixmap strip(QStringLiteral(":/image/PNG_SLOADING.png"));
     if (strip.isNull()) return;
     const int width = strip.width() / kFrameCount;
-    for (int i = 0; i < kFrameCount; ++i) frames_[static_cast<std::size_t>(i)] = strip.copy(i * width, 0, width, strip.height());
+    for (int i = 0; i < kFrameCount; ++i)
+        frames_[static_cast<std::size_t>(i)] = strip.copy(i * width, 0, width, strip.height());
 }
 
 void LoadingAnimation::ShowFrame(int frame) {

@@ -132,7 +132,8 @@ void CMainFrameDriver::RestoreRequest() {
     }
     rangeMinEdit.SetText(std::to_wstring(config->rangeMin));
     rangeMaxEdit.SetText(std::to_wstring(config->rangeMax));
-    if (static_cast<std::size_t>(pathCombo.ItemCount()) > selected) pathCombo.SetCurrentIndex(static_cast<int>(selected));
+    if (static_cast<std::size_t>(pathCombo.ItemCount()) > selected)
+        pathCombo.SetCurrentIndex(static_cast<int>(selected));
     notesCheck.SetChecked(config->notes);
     iniCheck.SetChecked(config->ini);
     csvCheck.SetChecked(config->csv);

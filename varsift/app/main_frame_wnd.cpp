@@ -16,10 +16,14 @@ bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
     const std::string& name = event.sender;
     switch (event.kind) {
         case EventKind::Command:
-            if (name == "but_browse") Browse();
-            else if (name == "but_stop") StopSearch();
-            else if (name == "but_searchvar") StartSearch();
-            else return false;
+            if (name == "but_browse")
+                Browse();
+            else if (name == "but_stop")
+                StopSearch();
+            else if (name == "but_searchvar")
+                StartSearch();
+            else
+                return false;
             return true;
         case EventKind::TabChanged:
             if (name != "tab_var") return false;
@@ -35,8 +39,7 @@ bool CMainFrameWnd::HandleEvent(const UiEvent& event) {
             if (name != "tv_var_info") return false;
             OnTreeDoubleClick();
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -96,7 +99,6 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             }
             result = 1;
             return true;
-        default:
-            return ProcessFrameMessage(message, wParam, lParam, result);
+        default: return ProcessFrameMessage(message, wParam, lParam, result);
     }
 }

@@ -20,13 +20,9 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(names_.size())) return {};
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdWString(names_[static_cast<std::size_t>(index.row())]);
-        case Qt::TextAlignmentRole:
-            return static_cast<int>(Qt::AlignCenter);
-        case Qt::SizeHintRole:
-            return QSize(0, kRowHeight);
-        default:
-            return {};
+        case Qt::DisplayRole: return QString::fromStdWString(names_[static_cast<std::size_t>(index.row())]);
+        case Qt::TextAlignmentRole: return static_cast<int>(Qt::AlignCenter);
+        case Qt::SizeHintRole: return QSize(0, kRowHeight);
+        default: return {};
     }
 }

@@ -14,12 +14,12 @@
 class CReplaceDriver {
 public:
     uikit::SHostWnd* host = nullptr;
-    uikit::CtrlRef versionPathText;  // txt_version_path
-    uikit::CtrlRef sourceNameText;   // txt_src_var
-    uikit::CtrlRef newNameEdit;      // ed_new_var
-    std::wstring versionDir;         // set by the caller
-    std::wstring sourceName;         // set by the caller
-    std::vector<varsift::RenameRule> rules;   // the result
+    uikit::CtrlRef versionPathText;          // txt_version_path
+    uikit::CtrlRef sourceNameText;           // txt_src_var
+    uikit::CtrlRef newNameEdit;              // ed_new_var
+    std::wstring versionDir;                 // set by the caller
+    std::wstring sourceName;                 // set by the caller
+    std::vector<varsift::RenameRule> rules;  // the result
     varsift::VarKind kind = 0;
     std::wstring core;  // the pre-fill of ed_new_var
 };
@@ -48,4 +48,5 @@ struct ReplaceDialogResult {
 };
 
 // Runs the dialog modally on owner.
-ReplaceDialogResult RunReplaceDialog(uikit::SHostWnd* owner, const std::wstring& versionDir, const std::wstring& varName);
+ReplaceDialogResult RunReplaceDialog(uikit::SHostWnd* owner, const std::wstring& versionDir,
+                                     const std::wstring& varName);

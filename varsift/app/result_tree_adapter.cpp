@@ -119,16 +119,13 @@ std::wstring CTreeVarInfoAdapter::GetItemView(const QModelIndex& index) const {
     const TreeItemData* item = ItemData(index);
     if (!item || !item->data) return {};
     switch (item->type) {
-        case ITEM_HEADER:
-            return HeaderText(static_cast<const TreeItemData1&>(*item->data).count);
-        case ITEM_FILE:
-            return item->data->text;
+        case ITEM_HEADER: return HeaderText(static_cast<const TreeItemData1&>(*item->data).count);
+        case ITEM_FILE: return item->data->text;
         case ITEM_HIT: {
             const auto& hit = static_cast<const TreeItemData2&>(*item->data);
             return HitText(hit.line, ShownLineText(hit.lineText));
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -157,20 +154,15 @@ void CTreeVarInfoAdapter::OnItemRightClick(const QModelIndex& index, uikit::SHos
 
 void CTreeVarInfoAdapter::ShowItemMenu(uikit::SHostWnd* window, QTreeView* tree, const std::wstring& path, int line) {
     switch (uikit::TrackPopupMenu("SMENU:MENU_RTREE", window)) {
-        case kMenuOpenFolder:
-            ShowInExplorer(path);
-            break;
-        case kMenuOpenFile:
-            OpenHit(path, line);
-            break;
+        case kMenuOpenFolder: ShowInExplorer(path); break;
+        case kMenuOpenFile: OpenHit(path, line); break;
         case kMenuExpandAll:
             if (tree) tree->expandAll();
             break;
         case kMenuCollapseAll:
             if (tree) tree->collapseAll();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -204,15 +196,10 @@ QVariant CTreeVarInfoAdapter::data(const QModelIndex& index, int role) const {
     const TreeItemData* item = ItemData(index);
     if (!item) return {};
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdWString(GetItemView(index));
-        case Qt::ToolTipRole:
-            return item->type == ITEM_FILE ? QString::fromStdWString(item->data->text) : QVariant();
-        case Qt::BackgroundRole:
-            return item->type == ITEM_HEADER ? QBrush(QColor(0xE7, 0xE7, 0xE7)) : QVariant();
-        case Qt::SizeHintRole:
-            return QSize(0, kRowHeight);
-        default:
-            return {};
+        case Qt::DisplayRole: return QString::fromStdWString(GetItemView(index));
+        case Qt::ToolTipRole: return item->type == ITEM_FILE ? QString::fromStdWString(item->data->text) : QVariant();
+        case Qt::BackgroundRole: return item->type == ITEM_HEADER ? QBrush(QColor(0xE7, 0xE7, 0xE7)) : QVariant();
+        case Qt::SizeHintRole: return QSize(0, kRowHeight);
+        default: return {};
     }
 }

@@ -19,9 +19,9 @@ using namespace varsift;
 namespace {
 
 std::uint64_t TickCountMs() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 }  // namespace
@@ -129,8 +129,7 @@ int CMainFrameDriver::OnSearchEvent(int code, int /*value*/, const void* data, v
             driver->searching = false;
             if (driver->hwnd) driver->hwnd->SendMessage(WM_SEARCH_NOTIFY, SEARCH_FINISHED, 0);
             break;
-        default:
-            break;
+        default: break;
     }
     return 1;
 }

@@ -4,8 +4,7 @@
 #include <QButtonGroup>
 #include <QStackedWidget>
 
-STabCtrlHeaderBinder::STabCtrlHeaderBinder(QStackedWidget* pages)
-    : pages_(pages), group_(new QButtonGroup(this)) {
+STabCtrlHeaderBinder::STabCtrlHeaderBinder(QStackedWidget* pages) : pages_(pages), group_(new QButtonGroup(this)) {
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, pages_, &QStackedWidget::setCurrentIndex);
     connect(pages_, &QStackedWidget::currentChanged, this, [this](int page) {

@@ -124,8 +124,7 @@ void CMainFrameDriver::OnListContextMenu(QListView* list, int row) {
             if (result.accepted) ApplyRename(result.kind, result.sourceName, result.rules);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 

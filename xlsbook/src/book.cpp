@@ -64,7 +64,8 @@ std::vector<std::pair<size_t, size_t>> TopLevelSubstreams(const BookData& book) 
 bool ParseStream(BookData& book) {
   book.records = biff::SplitRecords(book.stream, &book.coveredEnd);
   uint16_t type = 0;
-  if (book.records.empty() || !IsBiff8Bof(book, 0, &type) || type != biff::kBofGlobals) return false;
+  if (book.records.empty() || !IsBiff8Bof(book, 0, &type) || type != biff::kBofGlobals)
+    return false;
   const auto substreams = TopLevelSubstreams(book);
   book.globalsEof = substreams.front().second;
   if (book.globalsEof >= book.records.size()) return false;
@@ -80,13 +81,15 @@ bool ParseStream(BookData& book) {
     } else if (id == biff::kSst && book.sstRecord == BookData::kNone) {
       book.sstRecord = i;
       book.sstEnd = i + 1;
-      while (book.sstEnd < book.globalsEof && book.records[book.sstEnd].id == biff::kContinue) ++book.sstEnd;
+      while (book.sstEnd < book.globalsEof && book.records[book.sstEnd].id == biff::kContinue)
+        ++book.sstEnd;
     }
   }
   if (book.sstRecord != BookData::kNone) {
     std::vector<std::span<const uint8_t>> segments;
     for (size_t i = book.sstRecord; i < book.sstEnd; ++i) {
-      segments.emplace_back(book.stream.data() + book.records[i].dataOffset(), book.records[i].size);
+      segments.emplace_back(book.stream.data() + book.records[i].dataOffset(),
+                            book.records[i].size);
     }
     ContinuedReader reader(std::move(segments));
     if (!ReadSharedStrings(reader, &book.sharedStrings)) return false;
@@ -95,8 +98,9 @@ bool ParseStream(BookData& book) {
   std::vector<bool> taken(substreams.size(), false);
   for (auto& entry : entries) {
     // Substreams are in stream order, so their BOF positions are sorted.
-    auto sub = std::lower_bound(substreams.begin() + 1, substreams.end(), entry.position,
-                                [&](const auto& s, uint32_t pos) { return book.records[s.first].offset < pos; });
+    auto sub = std::lower_bound(
+        substreams.begin() + 1, substreams.end(), entry.position,
+        [&](const auto& s, uint32_t pos) { return book.records[s.first].offset < pos; });
     if (sub == substreams.end() || book.records[sub->first].offset != entry.position ||
         sub->second >= book.records.size()) {
       return false;
@@ -109,7 +113,8 @@ bool ParseStream(BookData& book) {
     sheet.name = std::move(entry.name);
     sheet.boundSheetRecord = entry.boundSheetRecord;
     // Chart and module sheets hold no cells.
-    if (IsBiff8Bof(book, sub->first, &type) && (type == biff::kBofWorksheet || type == biff::kBofMacroSheet)) {
+    if (IsBiff8Bof(book, sub->first, &type) &&
+        (type == biff::kBofWorksheet || type == biff::kBofMacroSheet)) {
       if (!ReadSheetCells(book, sub->first, sub->second, &sheet)) return false;
     }
     book.sheets.emplace_back(&book, &sheet);
@@ -123,7 +128,8 @@ std::unique_ptr<BookData> LoadBook(const Open& open) {
   auto data = std::make_unique<BookData>();
   if (!open(data->file)) return nullptr;
   data->streamName = data->file.findStream({"Workbook", "Book"});
-  if (data->streamName.empty() || !data->file.readStream(data->streamName, &data->stream)) return nullptr;
+  if (data->streamName.empty() || !data->file.readStream(data->streamName, &data->stream))
+    return nullptr;
   if (!ParseStream(*data)) return nullptr;
   return data;
 }

@@ -17,9 +17,9 @@
 namespace xlsbook {
 
 enum class TextSource : uint8_t {
-  None,     // no text, or an unreadable one
-  Shared,   // `text` indexes BookData::sharedStrings
-  Inline,   // `text` indexes BookData::cellTexts
+  None,    // no text, or an unreadable one
+  Shared,  // `text` indexes BookData::sharedStrings
+  Inline,  // `text` indexes BookData::cellTexts
 };
 
 struct Cell {

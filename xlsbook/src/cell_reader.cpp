@@ -20,7 +20,8 @@ class SheetBuilder {
   int64_t put(uint16_t row, uint16_t column, CellType type, uint32_t record) {
     if (column >= biff::kMaxColumns) return -1;
     auto& cells = sheet_->cells;
-    if (!cells.empty() && (cells.back().row > row || (cells.back().row == row && cells.back().column >= column))) {
+    if (!cells.empty() &&
+        (cells.back().row > row || (cells.back().row == row && cells.back().column >= column))) {
       ordered_ = false;
     }
     Cell cell;
@@ -45,12 +46,15 @@ class SheetBuilder {
   // programs do, and indexes the rows.
   void finish() {
     auto& cells = sheet_->cells;
-    auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+    auto before = [](const Cell& a, const Cell& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
     if (!ordered_) {
       std::stable_sort(cells.begin(), cells.end(), before);
       size_t kept = 0;
       for (size_t i = 0; i < cells.size(); ++i) {
-        if (kept > 0 && cells[kept - 1].row == cells[i].row && cells[kept - 1].column == cells[i].column) {
+        if (kept > 0 && cells[kept - 1].row == cells[i].row &&
+            cells[kept - 1].column == cells[i].column) {
           cells[kept - 1] = cells[i];
         } else {
           cells[kept++] = cells[i];
@@ -76,7 +80,8 @@ bool ReadUnicodeString(const BookData& book, size_t record, size_t offset, std::
   const auto& first = book.records[record];
   std::vector<std::span<const uint8_t>> segments;
   segments.emplace_back(book.stream.data() + first.dataOffset() + offset, first.size - offset);
-  for (size_t i = record + 1; i < book.records.size() && book.records[i].id == biff::kContinue; ++i) {
+  for (size_t i = record + 1; i < book.records.size() && book.records[i].id == biff::kContinue;
+       ++i) {
     segments.emplace_back(book.stream.data() + book.records[i].dataOffset(), book.records[i].size);
   }
   ContinuedReader reader(std::move(segments));
@@ -200,8 +205,7 @@ bool ReadSheetCells(BookData& book, size_t bofRecord, size_t eofRecord, SheetDat
         sheet->columnBound = std::max(sheet->columnBound, static_cast<int>(columnEnd));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   builder.finish();

@@ -27,10 +27,11 @@ void InitGsfOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     gsf_init();
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
-                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
-                                                    G_LOG_LEVEL_DEBUG);
-    for (const char* domain : {"libgsf:msole", "libgsf"}) g_log_set_handler(domain, levels, Discard, nullptr);
+    const auto levels =
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {"libgsf:msole", "libgsf"})
+      g_log_set_handler(domain, levels, Discard, nullptr);
   });
 }
 
@@ -65,12 +66,14 @@ bool CopyChild(GsfInfile* parent, int index, GsfOutfile* out, const std::string*
   const char* name = gsf_infile_name_by_index(parent, index);
   GObjectRef<GsfInput> child(gsf_infile_child_by_index(parent, index));
   if (!name || !child.p) return false;
-  const bool isStorage = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
+  const bool isStorage =
+      GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
   GObjectRef<GsfOutput> target(gsf_outfile_new_child(out, name, isStorage));
   if (!target.p) return false;
   bool ok = true;
   if (isStorage) {
-    ok = CopyClassId(child.p, target.p) && CopyTree(GSF_INFILE(child.p), GSF_OUTFILE(target.p), nullptr, {});
+    ok = CopyClassId(child.p, target.p) &&
+         CopyTree(GSF_INFILE(child.p), GSF_OUTFILE(target.p), nullptr, {});
   } else if (replacedName && *replacedName == name) {
     ok = contents.empty() || gsf_output_write(target.p, contents.size(), contents.data());
   } else {
@@ -104,7 +107,8 @@ void CompoundFile::close() {
   handles_->input.reset();
 }
 
-static bool OpenOle(GsfInput* input, GObjectRef<GsfInput>* inputRef, GObjectRef<GsfInfile>* infile) {
+static bool OpenOle(GsfInput* input, GObjectRef<GsfInput>* inputRef,
+                    GObjectRef<GsfInfile>* infile) {
   inputRef->reset(input);
   if (!input) return false;
   GError* error = nullptr;
@@ -144,7 +148,8 @@ bool CompoundFile::readStream(const std::string& name, StreamBytes* out) {
   GsfInfile* root = handles_->infile.p;
   if (!root) return false;
   GObjectRef<GsfInput> stream(gsf_infile_child_by_name(root, name.c_str()));
-  if (!stream.p || (GSF_IS_INFILE(stream.p) && gsf_infile_num_children(GSF_INFILE(stream.p)) >= 0)) {
+  if (!stream.p ||
+      (GSF_IS_INFILE(stream.p) && gsf_infile_num_children(GSF_INFILE(stream.p)) >= 0)) {
     return false;
   }
   const gsf_off_t size = gsf_input_size(stream.p);
@@ -166,7 +171,8 @@ static bool WriteOle(GsfOutput* sink, GsfInfile* root, const std::string& name,
                      std::span<const uint8_t> contents) {
   GObjectRef<GsfOutfile> ole(gsf_outfile_msole_new(sink));
   if (!ole.p) return false;
-  bool ok = CopyClassId(GSF_INPUT(root), GSF_OUTPUT(ole.p)) && CopyTree(root, ole.p, &name, contents);
+  bool ok =
+      CopyClassId(GSF_INPUT(root), GSF_OUTPUT(ole.p)) && CopyTree(root, ole.p, &name, contents);
   if (!ok && !gsf_output_is_closed(sink)) gsf_output_set_error(sink, 0, "copy failed");
   ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
   return ok;

@@ -73,7 +73,8 @@ SharedStringRecords WriteSharedStrings(const std::vector<const SharedString*>& s
   biff::AppendU32(field, static_cast<uint32_t>(strings.size()));
   writer.append(field);
 
-  const size_t bucketSize = std::clamp<size_t>(strings.size() / kMaxBuckets + 1, kMinBucketSize, 0xFFFF);
+  const size_t bucketSize =
+      std::clamp<size_t>(strings.size() / kMaxBuckets + 1, kMinBucketSize, 0xFFFF);
   SharedStringRecords out;
   for (size_t i = 0; i < strings.size(); ++i) {
     const SharedString& s = *strings[i];
@@ -99,7 +100,8 @@ SharedStringRecords WriteSharedStrings(const std::vector<const SharedString*>& s
   }
   out.sstPayloads = writer.payloads();
 
-  if (out.buckets.size() * 8 + 2 > biff::kMaxRecordData) out.buckets.resize((biff::kMaxRecordData - 2) / 8);
+  if (out.buckets.size() * 8 + 2 > biff::kMaxRecordData)
+    out.buckets.resize((biff::kMaxRecordData - 2) / 8);
   biff::AppendU16(out.extSst, static_cast<uint16_t>(bucketSize));
   out.extSst.resize(2 + out.buckets.size() * 8, 0);
   return out;

@@ -15,10 +15,10 @@ namespace xlsbook {
 
 struct SharedString {
   std::u16string text;
-  bool rich = false;             // has formatting runs
-  bool phonetic = false;         // has a phonetic (ExtRst) block
-  std::vector<uint8_t> runs;     // 4 bytes per run
-  std::vector<uint8_t> extra;    // the phonetic block, as stored
+  bool rich = false;           // has formatting runs
+  bool phonetic = false;       // has a phonetic (ExtRst) block
+  std::vector<uint8_t> runs;   // 4 bytes per run
+  std::vector<uint8_t> extra;  // the phonetic block, as stored
 
   // The string's bytes as they are written, without record boundaries; equal keys are one string.
   std::string key() const;
@@ -38,8 +38,8 @@ struct SharedStringRecords {
   // Data of the EXTSST record, to be completed by FinishExtSst once the table's position is known.
   std::vector<uint8_t> extSst;
   struct Bucket {
-    size_t record;   // index into sstPayloads
-    size_t offset;   // offset of the bucket's first string in that record's data
+    size_t record;  // index into sstPayloads
+    size_t offset;  // offset of the bucket's first string in that record's data
   };
   std::vector<Bucket> buckets;
 };

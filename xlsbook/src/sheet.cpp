@@ -27,7 +27,8 @@ const Cell* SheetData::find(int row, int column) const {
   }
   const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(first);
   const auto end = cells.begin() + static_cast<std::ptrdiff_t>(last);
-  auto it = std::lower_bound(begin, end, column, [](const Cell& c, int col) { return c.column < col; });
+  auto it =
+      std::lower_bound(begin, end, column, [](const Cell& c, int col) { return c.column < col; });
   if (it == end || it->column != column) return nullptr;
   lastFound = static_cast<size_t>(it - cells.begin());
   return &*it;
@@ -57,12 +58,9 @@ const char16_t* Sheet::readText(int row, int column) const {
   const Cell* cell = data_->find(row, column);
   if (!cell || cell->type != CellType::String) return nullptr;
   switch (cell->source) {
-    case TextSource::Shared:
-      return book_->sharedStrings[cell->text].text.c_str();
-    case TextSource::Inline:
-      return book_->cellTexts[cell->text].c_str();
-    case TextSource::None:
-      break;
+    case TextSource::Shared: return book_->sharedStrings[cell->text].text.c_str();
+    case TextSource::Inline: return book_->cellTexts[cell->text].c_str();
+    case TextSource::None: break;
   }
   return nullptr;
 }

@@ -91,7 +91,7 @@ class PositionMap {
     auto it = std::lower_bound(records.begin(), records.end(), old,
                                [](const Record& r, uint32_t pos) { return r.offset < pos; });
     return it != records.end() && it->offset == old ? static_cast<size_t>(it - records.begin())
-                                                     : BookData::kNone;
+                                                    : BookData::kNone;
   }
 
  private:

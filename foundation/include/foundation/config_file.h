@@ -17,7 +17,7 @@ public:
     // The whole file into out. A missing or unreadable file gives false; an empty file true.
     bool ReadAll(std::string& out) const;
 
-    std::wstring folder;          // without a trailing separator; set by the owner
+    std::wstring folder;  // without a trailing separator; set by the owner
     std::wstring fullPath;
     std::wstring fileName;
     std::string fullPathUtf8;

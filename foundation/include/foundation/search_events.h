@@ -9,8 +9,8 @@ using SearchEventCallback = int (*)(int code, int value, const void* data, void*
 
 enum SearchEventCode : int {
     SEARCH_STARTED = 1,
-    SEARCH_HIT = 2,       // a hit or a result was added
-    SEARCH_FILE = 3,      // per-file notice, only when asked for
+    SEARCH_HIT = 2,   // a hit or a result was added
+    SEARCH_FILE = 3,  // per-file notice, only when asked for
     SEARCH_FINISHED = 4,
 };
 

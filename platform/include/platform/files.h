@@ -18,8 +18,8 @@ namespace platform {
 using FileTime = std::int64_t;
 
 struct EntryInfo {
-    std::wstring name;          // last path component
-    bool isFolder = false;      // the entry itself is a folder (a link to a folder is not)
+    std::wstring name;      // last path component
+    bool isFolder = false;  // the entry itself is a folder (a link to a folder is not)
     bool isHidden = false;
     bool isReadOnly = false;
     bool isSystem = false;
@@ -45,8 +45,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // Information on the entry itself (symbolic links are not followed). False when missing.
 bool GetEntryInfo(const std::wstring& path, EntryInfo& out);
-bool PathExists(const std::wstring& path);   // any entry, links not followed
-bool IsFolder(const std::wstring& path);     // a folder, or a link to one
+bool PathExists(const std::wstring& path);     // any entry, links not followed
+bool IsFolder(const std::wstring& path);       // a folder, or a link to one
 bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
 // The absolute path with every link resolved (realpath); empty when it does not exist.
 std::wstring ResolvedPath(const std::wstring& path);
@@ -78,7 +78,7 @@ bool MoveReplace(const std::wstring& from, const std::wstring& to);
 bool MoveNoReplace(const std::wstring& from, const std::wstring& to);
 // Copies the bytes and the permission bits. With failIfExists an existing target is an error.
 bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists);
-bool DeleteFileAt(const std::wstring& path);    // a file or a link, never a folder
+bool DeleteFileAt(const std::wstring& path);  // a file or a link, never a folder
 bool RemoveEmptyFolder(const std::wstring& path);
 // Creates one folder; false when it exists already or the parent is missing.
 bool MakeFolder(const std::wstring& path);

@@ -85,9 +85,8 @@ void TextswapWindowFixture::Tick(const char* box, bool ticked) {
 void TextswapWindowFixture::Click(const char* button) { ClickButton(*window, button); }
 
 void TextswapWindowFixture::WaitUntilIdle() {
-    ASSERT_TRUE(testhooks::ProcessEventsUntil([this] {
-        return window->idlePanel.IsVisible() && !window->busy && !window->IsTimerRunning(TIMER_PROGRESS);
-    }));
+    ASSERT_TRUE(testhooks::ProcessEventsUntil(
+        [this] { return window->idlePanel.IsVisible() && !window->busy && !window->IsTimerRunning(TIMER_PROGRESS); }));
 }
 
 void TextswapWindowFixture::RunSearch(const std::wstring& path, const std::wstring& text) {

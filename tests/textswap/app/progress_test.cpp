@@ -37,8 +37,7 @@ TEST(Progress, TheBarCreepsToTenDuringTheWalkThenFollowsTheProcessedShare) {
         int next;
     };
     for (const Case& c : {Case{0, 0, 0, 1}, Case{9, 500, 0, 10}, Case{10, 500, 0, 10}, Case{10, 0, 0, 10},
-                          Case{3, 200, 100, 55}, Case{55, 200, 200, 100}, Case{20, 3, 1, 40},
-                          Case{40, 10, 20, 100}}) {
+                          Case{3, 200, 100, 55}, Case{55, 200, 200, 100}, Case{20, 3, 1, 40}, Case{40, 10, 20, 100}}) {
         EXPECT_EQ(NextProgressValue(c.current, c.first, c.second), c.next)
             << c.current << " " << c.first << " " << c.second;
     }

@@ -31,7 +31,7 @@ TEST(RequestValidation, EachProblemHasItsMessageInOrder) {
         {true, {dir, L"abc", L"abc", L""}, L"搜索内容不能与替换内容相同!"},
         {true, {dir, L"abc", L"ABC", L""}, L""},
         {false, {dir, L"abc", L"abc", L""}, L""},  // a search does not compare the two
-        {false, {file, L"abc", L"", L""}, L""},     // one file may be searched
+        {false, {file, L"abc", L"", L""}, L""},    // one file may be searched
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RequestProblem(c.replace, c.request), c.problem) << c.request.path << " " << c.request.searchText;

@@ -13,10 +13,10 @@ TEST(ResultTexts, SizesTakeTheLargestUnitWithTwoDecimals) {
         std::uint64_t bytes;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{0, L"0B"}, Case{1023, L"1023B"}, Case{1024, L"1.00KB"}, Case{1536, L"1.50KB"},
-                          Case{1048575, L"1024.00KB"}, Case{1048576, L"1.00MB"}, Case{1073741824, L"1.00GB"},
-                          Case{(1ULL << 40) - 1, L"1024.00GB"}, Case{1ULL << 40, L"1.00TB"},
-                          Case{5ULL << 40, L"5.00TB"}}) {
+    for (const Case& c :
+         {Case{0, L"0B"}, Case{1023, L"1023B"}, Case{1024, L"1.00KB"}, Case{1536, L"1.50KB"},
+          Case{1048575, L"1024.00KB"}, Case{1048576, L"1.00MB"}, Case{1073741824, L"1.00GB"},
+          Case{(1ULL << 40) - 1, L"1024.00GB"}, Case{1ULL << 40, L"1.00TB"}, Case{5ULL << 40, L"5.00TB"}}) {
         EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
     }
 }

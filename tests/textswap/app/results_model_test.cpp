@@ -77,7 +77,8 @@ TEST_F(ResultsModelTest, AFileTheReplaceLeftUnchangedStandsOutAndSaysWhy) {
     // Rewritten files look as before: no colour, the path's tip only on the path column.
     EXPECT_FALSE(model.data(model.index(0, COLUMN_NAME), Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model.data(model.index(0, COLUMN_NAME), Qt::ToolTipRole).isValid());
-    EXPECT_EQ(model.data(model.index(0, COLUMN_PATH), Qt::ToolTipRole).toString().toStdWString(), L"/srv/Envir/b10.txt");
+    EXPECT_EQ(model.data(model.index(0, COLUMN_PATH), Qt::ToolTipRole).toString().toStdWString(),
+              L"/srv/Envir/b10.txt");
 }
 
 TEST_F(ResultsModelTest, SortingOrdersTheRowsAndKeepsTheSelectionOnItsResult) {

@@ -16,8 +16,7 @@ namespace content_test {
 std::string Encode(const std::wstring& text, std::int32_t encoding, bool withMark) {
     std::string out;
     switch (encoding) {
-        case ENC_ANSI:
-            return platform::EncodeAnsi(text);
+        case ENC_ANSI: return platform::EncodeAnsi(text);
         case ENC_UTF8:
             if (withMark) out = "\xEF\xBB\xBF";
             return out + platform::EncodeUtf8(text);
@@ -33,8 +32,7 @@ std::string Encode(const std::wstring& text, std::int32_t encoding, bool withMar
             }
             return out;
         }
-        default:
-            return out;
+        default: return out;
     }
 }
 
@@ -99,8 +97,8 @@ std::vector<CSearchFileItem> Job::Results() { return engine().results; }
 
 const std::vector<EncodingCase>& AllEncodingCases() {
     static const std::vector<EncodingCase> cases = {
-        {"Cp936", ENC_ANSI, false},       {"Utf8", ENC_UTF8, false},           {"Utf8Mark", ENC_UTF8, true},
-        {"Utf16Le", ENC_UTF16LE, false},  {"Utf16LeMark", ENC_UTF16LE, true},  {"Utf16Be", ENC_UTF16BE, false},
+        {"Cp936", ENC_ANSI, false},         {"Utf8", ENC_UTF8, false},          {"Utf8Mark", ENC_UTF8, true},
+        {"Utf16Le", ENC_UTF16LE, false},    {"Utf16LeMark", ENC_UTF16LE, true}, {"Utf16Be", ENC_UTF16BE, false},
         {"Utf16BeMark", ENC_UTF16BE, true},
     };
     return cases;

@@ -21,9 +21,7 @@ std::string ReadBytes(const std::wstring& path) {
     return bytes;
 }
 
-std::string ReadBytes(const std::u16string& path) {
-    return ReadBytes(platform::DecodeUtf16(path));
-}
+std::string ReadBytes(const std::u16string& path) { return ReadBytes(platform::DecodeUtf16(path)); }
 
 std::int64_t WriteTimeOf(const std::wstring& path) {
     platform::EntryInfo info;
@@ -35,8 +33,6 @@ void BackdateFile(const std::wstring& path) {
     ASSERT_TRUE(platform::SetFileTimes(path, past, past));
 }
 
-std::string Gbk(const std::u16string& text) {
-    return platform::EncodeAnsi(platform::DecodeUtf16(text));
-}
+std::string Gbk(const std::u16string& text) { return platform::EncodeAnsi(platform::DecodeUtf16(text)); }
 
 }  // namespace rename_test

@@ -12,17 +12,17 @@ namespace uikit {
 
 enum class ControlKind {
     Any,
-    Panel,          // any widget, used as a container
-    Button,         // push or tool button
+    Panel,   // any widget, used as a container
+    Button,  // push or tool button
     CheckBox,
     RadioButton,
     Label,
-    Edit,           // one-line edit
+    Edit,  // one-line edit
     MultiLineEdit,
     ComboBox,
-    ListControl,    // a list or table view
+    ListControl,  // a list or table view
     TreeView,
-    TabControl,     // tab widget or stacked pages
+    TabControl,  // tab widget or stacked pages
     ProgressBar,
 };
 

@@ -56,8 +56,7 @@ public:
 
     // The mirror takes the saved state; the window is resized when the rules say so.
     void ApplySavedSize() override {
-        if (TakeSavedState(this->SavedWindowState(), Driver::kLayoutWidth, Driver::kLayoutHeight,
-                           this->windowState)) {
+        if (TakeSavedState(this->SavedWindowState(), Driver::kLayoutWidth, Driver::kLayoutHeight, this->windowState)) {
             ResizeWindow(this->windowState.cx, this->windowState.cy);
         }
     }
@@ -73,31 +72,31 @@ protected:
     bool HandleCaptionEvent(const UiEvent& event) {
         if (event.kind != EventKind::Command) return false;
         const std::string& name = event.sender;
-        if (name == "btn_min") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
-        else if (name == "btn_max") SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
-        else if (name == "btn_restore") SendMessage(WM_SYSCOMMAND, SC_RESTORE);
-        else if (name == "btn_close") PostMessage(WM_CLOSE);
-        else return false;
+        if (name == "btn_min")
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+        else if (name == "btn_max")
+            SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+        else if (name == "btn_restore")
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        else if (name == "btn_close")
+            PostMessage(WM_CLOSE);
+        else
+            return false;
         return true;
     }
 
     // WM_SIZE, WM_CLOSE and WM_DROPFILES; false for any other message.
     bool ProcessFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& /*result*/) {
         switch (message) {
-            case WM_SIZE:
-                this->OnSize(wParam, lParam);
-                return true;
-            case WM_CLOSE:
-                CloseFrame();
-                return true;
+            case WM_SIZE: this->OnSize(wParam, lParam); return true;
+            case WM_CLOSE: CloseFrame(); return true;
             case WM_DROPFILES:
                 if (lParam) {
                     const auto& drop = *reinterpret_cast<const DropFiles*>(lParam);
                     if (!drop.paths.empty()) this->OnDropFiles(drop);
                 }
                 return true;
-            default:
-                return false;
+            default: return false;
         }
     }
 

@@ -28,9 +28,8 @@ bool CPluginHost::SearchVar(const std::wstring& extension, const std::string& pa
     return result;
 }
 
-bool CPluginHost::ReplaceVar(const std::wstring& extension, const std::string& packet,
-                             const std::wstring& outputPath, int* count, ReplaceVarCallback callback,
-                             void* userData) const {
+bool CPluginHost::ReplaceVar(const std::wstring& extension, const std::string& packet, const std::wstring& outputPath,
+                             int* count, ReplaceVarCallback callback, void* userData) const {
     const PluginEntry* entry = registry.FindByExtension(extension);
     if (!entry) return false;
     void* context = nullptr;

@@ -18,15 +18,13 @@ using foundation::ReplaceFileContent;
 
 namespace {
 
-bool IsPlainFile(const std::wstring& path) {
-    return platform::PathExists(path) && !platform::IsFolder(path);
-}
+bool IsPlainFile(const std::wstring& path) { return platform::PathExists(path) && !platform::IsFolder(path); }
 
 std::wstring LocalTimeText() {
     const platform::LocalTime now = platform::CurrentLocalTime();
     wchar_t text[64];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%04d.%02d.%02d %02d:%02d:%02d", now.year,
-                  now.month, now.day, now.hour, now.minute, now.second);
+    std::swprintf(text, sizeof text / sizeof text[0], L"%04d.%02d.%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
     return text;
 }
 
@@ -72,8 +70,7 @@ bool CVarUseDriver::Load(const std::wstring& versionDir, const std::wstring& env
     entries_.clear();
     keepDamagedFile_ = false;
     const bool current = IsPlainFile(platform::JoinPath(envirDir, kRemarksFileName));
-    const bool legacy =
-        !current && IsPlainFile(platform::JoinPath(versionDir, kLegacyRemarksFileName));
+    const bool legacy = !current && IsPlainFile(platform::JoinPath(versionDir, kLegacyRemarksFileName));
     folder = legacy ? versionDir : envirDir;
     SetFileName(legacy ? kLegacyRemarksFileName : kRemarksFileName);
     ComposePath();
@@ -127,8 +124,8 @@ CVarUseDriver::ReadOutcome CVarUseDriver::ReadRemarks(const std::string& text) {
         const bool replace = KeepsLaterMember(entry->second, record);
         const RemarkRecord& kept = replace ? record : entry->second;
         const RemarkRecord& dropped = replace ? entry->second : record;
-        DEBUG_TRACE(L"remarks of one variable: kept \"%ls\" (%ls), the later; dropped \"%ls\" (%ls)",
-                    kept.key.c_str(), kept.createdAt.c_str(), dropped.key.c_str(), dropped.createdAt.c_str());
+        DEBUG_TRACE(L"remarks of one variable: kept \"%ls\" (%ls), the later; dropped \"%ls\" (%ls)", kept.key.c_str(),
+                    kept.createdAt.c_str(), dropped.key.c_str(), dropped.createdAt.c_str());
         if (replace) entry->second = std::move(record);
     }
     return ReadOutcome::Complete;
@@ -182,12 +179,8 @@ bool CVarUseDriver::Save() {
     }
 }
 
-std::wstring RemarkDialogVersionText(const std::wstring& versionDir) {
-    return L"版本目录:" + versionDir;
-}
+std::wstring RemarkDialogVersionText(const std::wstring& versionDir) { return L"版本目录:" + versionDir; }
 
-std::wstring RemarkDialogVarText(const std::wstring& varName) {
-    return L"变量 【" + varName + L"】占用说明:";
-}
+std::wstring RemarkDialogVarText(const std::wstring& varName) { return L"变量 【" + varName + L"】占用说明:"; }
 
 }  // namespace varsift

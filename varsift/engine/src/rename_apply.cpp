@@ -32,14 +32,12 @@ std::basic_string<Char> LowerAsciiCopy(const std::basic_string<Char>& text) {
 // CJK character such as U+4E20 is no blank.
 template <class Char>
 bool IsFieldSeparator(Char c) {
-    return c == Char('\t') || c == Char('\n') || c == Char('\r') || c == Char(' ') ||
-           c == Char(',');
+    return c == Char('\t') || c == Char('\n') || c == Char('\r') || c == Char(' ') || c == Char(',');
 }
 
 template <class Char>
 bool IsTokenEnd(Char c) {
-    return IsFieldSeparator(c) || c == Char('(') || c == Char(')') || c == Char('<') ||
-           c == Char('>');
+    return IsFieldSeparator(c) || c == Char('(') || c == Char(')') || c == Char('<') || c == Char('>');
 }
 
 // Says whether a position starts a character. In CP936 a trail byte may be an ASCII letter
@@ -94,11 +92,9 @@ bool ReplaceLiteral(std::basic_string<Char>& text, const std::basic_string<Char>
         if (accepted && delimited) {
             // Right behind an inserted replacement the left neighbour is its last character.
             const bool atStart = found == copied && out.empty();
-            const Char left =
-                found == copied ? (out.empty() ? Char() : out.back()) : text[found - 1];
+            const Char left = found == copied ? (out.empty() ? Char() : out.back()) : text[found - 1];
             const std::size_t end = found + pattern.size();
-            accepted = (atStart || IsFieldSeparator(left)) &&
-                       (end == text.size() || IsFieldSeparator(text[end]));
+            accepted = (atStart || IsFieldSeparator(left)) && (end == text.size() || IsFieldSeparator(text[end]));
         }
         if (!accepted) {
             pos = found + 1;
@@ -165,9 +161,7 @@ bool ReplaceRegex(std::basic_string<Char>& text, const std::basic_string<Char>& 
 
 // Wide text with one wchar_t per UTF-16 unit, so that nothing is lost on the way back
 // (a lone surrogate stays as it was).
-std::wstring WidenUnits(const std::u16string& text) {
-    return std::wstring(text.begin(), text.end());
-}
+std::wstring WidenUnits(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::u16string NarrowUnits(const std::wstring& text) {
     std::u16string units;
@@ -225,26 +219,22 @@ RenameResult<std::basic_string<Char>> ReplaceTokenIn(const std::basic_string<Cha
 }
 
 template <class Char, class Rule>
-RenameResult<std::basic_string<Char>> ApplyRules(const std::basic_string<Char>& text,
-                                                 const std::vector<Rule>& rules) {
+RenameResult<std::basic_string<Char>> ApplyRules(const std::basic_string<Char>& text, const std::vector<Rule>& rules) {
     RenameResult<std::basic_string<Char>> result{false, text};
     for (const Rule& rule : rules) {
         bool replaced = false;
         switch (rule.mode) {
-        case RENAME_SUBSTRING:
-        case RENAME_DELIMITED:
-            replaced = ReplaceLiteral(result.text, rule.pattern, rule.replacement,
-                                      rule.mode == RENAME_DELIMITED);
-            break;
-        case RENAME_REGEX:
-            replaced = ReplaceRegexIn(result.text, rule.pattern, rule.replacement);
-            break;
-        case RENAME_TOKEN: {
-            auto token = ReplaceTokenIn(result.text, rule.pattern, rule.replacement);
-            if (token.changed) result.text = std::move(token.text);
-            replaced = token.changed;
-            break;
-        }
+            case RENAME_SUBSTRING:
+            case RENAME_DELIMITED:
+                replaced = ReplaceLiteral(result.text, rule.pattern, rule.replacement, rule.mode == RENAME_DELIMITED);
+                break;
+            case RENAME_REGEX: replaced = ReplaceRegexIn(result.text, rule.pattern, rule.replacement); break;
+            case RENAME_TOKEN: {
+                auto token = ReplaceTokenIn(result.text, rule.pattern, rule.replacement);
+                if (token.changed) result.text = std::move(token.text);
+                replaced = token.changed;
+                break;
+            }
         }
         result.changed = result.changed || replaced;
     }
@@ -278,13 +268,11 @@ std::vector<NarrowRenameRule> MakeNarrowRenameRules(const std::vector<RenameRule
     return narrow;
 }
 
-RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text,
-                                              const std::vector<RenameRule>& rules) {
+RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text, const std::vector<RenameRule>& rules) {
     return ApplyRules(text, rules);
 }
 
-RenameResult<std::string> ApplyRenameRules(const std::string& text,
-                                           const std::vector<NarrowRenameRule>& rules) {
+RenameResult<std::string> ApplyRenameRules(const std::string& text, const std::vector<NarrowRenameRule>& rules) {
     return ApplyRules(text, rules);
 }
 

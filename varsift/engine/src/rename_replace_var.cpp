@@ -6,8 +6,7 @@
 
 namespace varsift {
 
-bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files,
-                                const std::vector<RenameRule>& rules) {
+bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules) {
     const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
                                                  const std::vector<RenameRule>& foldedRules) {
         return ReplacePluginFile(platform::WidePath(path), foldedRules);

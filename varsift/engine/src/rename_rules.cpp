@@ -39,8 +39,7 @@ const std::vector<KindPattern>& KindTable() {
         };
         std::vector<KindPattern> built;
         for (const auto& row : rows) {
-            built.push_back(
-                {std::wregex(row.expression, std::regex::ECMAScript), row.kind, row.coreIsGroup});
+            built.push_back({std::wregex(row.expression, std::regex::ECMAScript), row.kind, row.coreIsGroup});
         }
         return built;
     }();
@@ -64,8 +63,8 @@ VarClassification ClassifyVar(const std::u16string& name) {
     return {VAR_KIND_OTHER, name};
 }
 
-RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName,
-                               const std::u16string& core, const std::u16string& newName) {
+RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName, const std::u16string& core,
+                               const std::u16string& newName) {
     RenameRuleSet result;
     if (newName.empty()) {
         result.refusal = RenameRefusal::EmptyName;
@@ -77,65 +76,61 @@ RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName,
     std::vector<RenameRule>& rules = result.rules;
     std::u16string check;
     switch (kind) {
-    case VAR_KIND_BRACKET:
-        rules = {Rule(S, N, RENAME_DELIMITED)};
-        check = N;
-        break;
-    case VAR_KIND_INTS:
-        rules = {Rule(S, u"INTS " + N, RENAME_DELIMITED)};
-        check = u"INTS " + N;
-        break;
-    case VAR_KIND_ON_TIMER:
-        rules = {Rule(u"[@OnTimer" + C + u"]", u"[@OnTimer" + N + u"]", RENAME_SUBSTRING),
-                 Rule(u"SetOnTimer " + C, u"SetOnTimer " + N, RENAME_DELIMITED),
-                 Rule(u"SetOFFTimer " + C, u"SetOFFTimer " + N, RENAME_DELIMITED)};
-        check = u"[@OnTimer" + N + u"]";
-        break;
-    case VAR_KIND_STD_MODE_FUNC:
-    case VAR_KIND_USER_CMD:
-        rules = {Rule(S, N, RENAME_SUBSTRING)};
-        check = N;
-        break;
-    case VAR_KIND_INPUT:
-        rules = {Rule(u"@InPut" + C + uR"((?!\d))", u"@InPut" + N, RENAME_REGEX)};
-        check = u"@InPut" + N;
-        break;
-    case VAR_KIND_N_NAME:
-    case VAR_KIND_S_NAME:
-        rules = {Rule(S, N, RENAME_TOKEN)};
-        check = N;
-        break;
-    case VAR_KIND_HUMAN:
-    case VAR_KIND_GLOBAL:
-    case VAR_KIND_GUILD: {
-        const std::u16string keyword = kind == VAR_KIND_HUMAN    ? u"HUMAN"
-                                       : kind == VAR_KIND_GLOBAL ? u"GLOBAL"
-                                                                 : u"GUILD";
-        rules = {Rule(S, keyword + u" " + N, RENAME_DELIMITED),
-                 Rule(u"<$" + keyword + u"(" + C + u")", u"<$" + keyword + u"(" + N + u")",
-                      RENAME_SUBSTRING)};
-        check = keyword + u" " + N;
-        break;
-    }
-    case VAR_KIND_ADD_BUTTON:
-        rules = {Rule(uR"(^(ADDBUTTON\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)",
-                      RENAME_REGEX)};
-        check = uR"(\1)" + N + uR"(\2)";
-        break;
-    case VAR_KIND_SET_ICON:
-        rules = {Rule(S, u"SetIcon " + N, RENAME_DELIMITED)};
-        check = u"SetIcon " + N;
-        break;
-    case VAR_KIND_SET_CLIENT_BUFF:
-        rules = {Rule(uR"(^(SetClientBuff\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)",
-                      RENAME_REGEX)};
-        check = uR"(\1)" + N + uR"(\2)";
-        break;
-    default:
-        rules = {Rule(u"<$STR(" + S + u")", u"<$STR(" + N + u")", RENAME_SUBSTRING),
-                 Rule(S, N, RENAME_DELIMITED)};
-        check = N;
-        break;
+        case VAR_KIND_BRACKET:
+            rules = {Rule(S, N, RENAME_DELIMITED)};
+            check = N;
+            break;
+        case VAR_KIND_INTS:
+            rules = {Rule(S, u"INTS " + N, RENAME_DELIMITED)};
+            check = u"INTS " + N;
+            break;
+        case VAR_KIND_ON_TIMER:
+            rules = {Rule(u"[@OnTimer" + C + u"]", u"[@OnTimer" + N + u"]", RENAME_SUBSTRING),
+                     Rule(u"SetOnTimer " + C, u"SetOnTimer " + N, RENAME_DELIMITED),
+                     Rule(u"SetOFFTimer " + C, u"SetOFFTimer " + N, RENAME_DELIMITED)};
+            check = u"[@OnTimer" + N + u"]";
+            break;
+        case VAR_KIND_STD_MODE_FUNC:
+        case VAR_KIND_USER_CMD:
+            rules = {Rule(S, N, RENAME_SUBSTRING)};
+            check = N;
+            break;
+        case VAR_KIND_INPUT:
+            rules = {Rule(u"@InPut" + C + uR"((?!\d))", u"@InPut" + N, RENAME_REGEX)};
+            check = u"@InPut" + N;
+            break;
+        case VAR_KIND_N_NAME:
+        case VAR_KIND_S_NAME:
+            rules = {Rule(S, N, RENAME_TOKEN)};
+            check = N;
+            break;
+        case VAR_KIND_HUMAN:
+        case VAR_KIND_GLOBAL:
+        case VAR_KIND_GUILD: {
+            const std::u16string keyword = kind == VAR_KIND_HUMAN    ? u"HUMAN"
+                                           : kind == VAR_KIND_GLOBAL ? u"GLOBAL"
+                                                                     : u"GUILD";
+            rules = {Rule(S, keyword + u" " + N, RENAME_DELIMITED),
+                     Rule(u"<$" + keyword + u"(" + C + u")", u"<$" + keyword + u"(" + N + u")", RENAME_SUBSTRING)};
+            check = keyword + u" " + N;
+            break;
+        }
+        case VAR_KIND_ADD_BUTTON:
+            rules = {Rule(uR"(^(ADDBUTTON\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)", RENAME_REGEX)};
+            check = uR"(\1)" + N + uR"(\2)";
+            break;
+        case VAR_KIND_SET_ICON:
+            rules = {Rule(S, u"SetIcon " + N, RENAME_DELIMITED)};
+            check = u"SetIcon " + N;
+            break;
+        case VAR_KIND_SET_CLIENT_BUFF:
+            rules = {Rule(uR"(^(SetClientBuff\s+\d+\s+))" + C + uR"((\s))", uR"(\1)" + N + uR"(\2)", RENAME_REGEX)};
+            check = uR"(\1)" + N + uR"(\2)";
+            break;
+        default:
+            rules = {Rule(u"<$STR(" + S + u")", u"<$STR(" + N + u")", RENAME_SUBSTRING), Rule(S, N, RENAME_DELIMITED)};
+            check = N;
+            break;
     }
     if (check == S) {
         result.rules.clear();
@@ -146,12 +141,9 @@ RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName,
 
 const char16_t* RenameRefusalText(RenameRefusal refusal) {
     switch (refusal) {
-    case RenameRefusal::EmptyName:
-        return u"变量名不能为空!";
-    case RenameRefusal::NameUnchanged:
-        return u"变量名没有更改,无需替换!";
-    case RenameRefusal::None:
-        break;
+        case RenameRefusal::EmptyName: return u"变量名不能为空!";
+        case RenameRefusal::NameUnchanged: return u"变量名没有更改,无需替换!";
+        case RenameRefusal::None: break;
     }
     return u"";
 }

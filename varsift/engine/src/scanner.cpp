@@ -32,15 +32,23 @@ std::string NumberedName(std::string_view head, std::int32_t value, std::string_
 }
 
 template <typename Rule>
-bool InBounds(const Rule& rule, std::int32_t value) { return value >= rule.min && value <= rule.max; }
+bool InBounds(const Rule& rule, std::int32_t value) {
+    return value >= rule.min && value <= rule.max;
+}
 
 class ByteScanner {
 public:
     // fixedLine > 0: every hit gets that line (a spreadsheet cell).
     ByteScanner(CSearchMatch& matcher, const ScanTable& table, const char* data, std::size_t length,
                 const std::wstring& file, char separator, std::int32_t fixedLine)
-        : m_(matcher), table_(table), data_(data), length_(length), file_(file), separator_(separator),
-          fixedLine_(fixedLine), line_(fixedLine > 0 ? fixedLine : 1) {}
+        : m_(matcher),
+          table_(table),
+          data_(data),
+          length_(length),
+          file_(file),
+          separator_(separator),
+          fixedLine_(fixedLine),
+          line_(fixedLine > 0 ? fixedLine : 1) {}
 
     std::int32_t Run();
 

@@ -27,9 +27,7 @@ std::string SizeText(const YAML::Node& node) {
     return node.IsScalar() ? node.Scalar() : std::string();
 }
 
-std::int32_t LowBits(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
+std::int32_t LowBits(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
 template <class T>
 T ValueOr(const YAML::Node& node, T fallback) {
@@ -80,16 +78,15 @@ void CYamlConfig::Load() {
             }
             if (const YAML::Node node = filter["LineMax"]) lineMax = ValueOr<std::int32_t>(node, 0);
         }
-        for (auto [key, flag] : {std::pair{"Notes", &notes}, std::pair{"Ini", &ini},
-                                 std::pair{"Csv", &csv}, std::pair{"Xls", &xls}}) {
+        for (auto [key, flag] :
+             {std::pair{"Notes", &notes}, std::pair{"Ini", &ini}, std::pair{"Csv", &csv}, std::pair{"Xls", &xls}}) {
             if (const YAML::Node node = root[key]) *flag = ValueOr<bool>(node, true);
         }
         std::string lastFolder;
         if (const YAML::Node node = root["OpenDefaultDir"]; node && node.IsScalar()) {
             lastFolder = node.Scalar();
         }
-        for (auto [key, value] :
-             {std::pair{"Cx", &cx}, std::pair{"Cy", &cy}, std::pair{"Ct", &ct}}) {
+        for (auto [key, value] : {std::pair{"Cx", &cx}, std::pair{"Cy", &cy}, std::pair{"Ct", &ct}}) {
             if (const YAML::Node node = root[key]) *value = ValueOr<std::int32_t>(node, -1);
         }
         searchDirs = ReadList(root, "SearchDir");
@@ -125,8 +122,7 @@ bool CYamlConfig::Save() {
     out << YAML::Key << "RangeMax" << YAML::Value << rangeMax;
     if (!searchDirs.empty()) {
         out << YAML::Key << "SearchDir" << YAML::Value << YAML::BeginSeq;
-        const std::size_t first =
-            searchDirs.size() > kHistoryLimit ? searchDirs.size() - kHistoryLimit : 0;
+        const std::size_t first = searchDirs.size() > kHistoryLimit ? searchDirs.size() - kHistoryLimit : 0;
         for (std::size_t i = first; i < searchDirs.size(); ++i) {
             out << WideToUtf8(searchDirs[i]);
         }
@@ -140,9 +136,8 @@ bool CYamlConfig::Save() {
     return ReplaceFileContent(fullPath, std::string(out.c_str(), out.size()));
 }
 
-bool CYamlConfig::StoreRequest(const std::wstring& path, std::int32_t newRangeMin,
-                               std::int32_t newRangeMax, bool newNotes, bool newIni, bool newCsv,
-                               bool newXls) {
+bool CYamlConfig::StoreRequest(const std::wstring& path, std::int32_t newRangeMin, std::int32_t newRangeMax,
+                               bool newNotes, bool newIni, bool newCsv, bool newXls) {
     bool added = false;
     if (!path.empty()) {
         bool known = false;

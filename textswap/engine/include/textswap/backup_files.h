@@ -24,14 +24,13 @@ inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换
 // MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
 // the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000
 // below 6000, 2000 again from 6000 on).
-std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second,
-                              std::uint32_t number, bool withUnderscores);
+std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second, std::uint32_t number,
+                              bool withUnderscores);
 
 // Where the backup of `path` goes for a time stamp (with underscores and process id):
 // beside the file as path + "_" + stamp + ".qvbak", or with a backup folder as
 // root / folderName[_]stamp / (path relative to root) + ".qvbak".
-std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path,
-                           const std::wstring& stamp, bool toFolder,
+std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, const std::wstring& stamp, bool toFolder,
                            const std::wstring& folderName);
 
 // The n-th candidate name of a backup whose first candidate is `first` (a BackupPathFor

@@ -11,7 +11,7 @@ namespace textswap {
 enum EncodingCode : std::int32_t {
     ENC_UNKNOWN = 0,  // not determined: the file was not read
     ENC_BINARY = 1,
-    ENC_ANSI = 2,     // CP936
+    ENC_ANSI = 2,  // CP936
     ENC_UTF16LE = 3,
     ENC_UTF16BE = 4,
     ENC_UTF8 = 5,

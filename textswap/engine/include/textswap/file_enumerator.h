@@ -19,14 +19,14 @@ namespace textswap {
 
 // One level of the walk.
 struct CFindNode {
-    std::wstring basePath;          // the folder (with a trailing separator), or the file
-    platform::EntryInfo entry;      // the entry returned last from this level
+    std::wstring basePath;      // the folder (with a trailing separator), or the file
+    platform::EntryInfo entry;  // the entry returned last from this level
     platform::FolderListing listing;
-    std::uint32_t lastError = 0;    // 0 while entries remain
-    bool first = false;             // the single node's entry has not been returned yet
-    bool single = false;            // the node stands for one file, not a folder
-    bool entryIsFolder = false;     // the current entry can be entered (a folder or a link to one)
-    std::wstring realPath;          // canonical folder, filled when links are followed
+    std::uint32_t lastError = 0;  // 0 while entries remain
+    bool first = false;           // the single node's entry has not been returned yet
+    bool single = false;          // the node stands for one file, not a folder
+    bool entryIsFolder = false;   // the current entry can be entered (a folder or a link to one)
+    std::wstring realPath;        // canonical folder, filled when links are followed
 };
 
 class CFileEnumerator {

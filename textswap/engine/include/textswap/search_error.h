@@ -17,8 +17,7 @@ enum SearchErrorCode : std::int32_t {
 class CSearchError {
 public:
     // Records a failure; `systemError` is the errno-style value at the time (0 when none).
-    void SetError(std::int32_t code, std::int32_t line, const std::wstring& message,
-                  std::int32_t systemError);
+    void SetError(std::int32_t code, std::int32_t line, const std::wstring& message, std::int32_t systemError);
 
     std::int32_t systemError = 0;
     std::int32_t errorCode = SEARCH_ERR_NONE;

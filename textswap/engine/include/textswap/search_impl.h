@@ -68,10 +68,7 @@ struct RenameFileEntry {
     std::uint64_t size = 0;
 };
 
-class CSearchImpl : public CSearchParam,
-                    public CSearchError,
-                    public CSearchInfoImpl,
-                    public foundation::PlThreadImpl {
+class CSearchImpl : public CSearchParam, public CSearchError, public CSearchInfoImpl, public foundation::PlThreadImpl {
 public:
     CSearchImpl() = default;
     // Stops the worker group if it still runs, so that no thread calls into a dead engine.
@@ -91,11 +88,9 @@ public:
     // all threads together, the ticking thread sleeps 10 ms.
     void ThrottleTick() { throttle.Tick(); }
     // The content walk over all roots.
-    bool WalkContents(const std::vector<std::wstring>& include,
-                      const std::vector<std::wstring>& exclude);
+    bool WalkContents(const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude);
     // Filters the enumerator's current entry, queues or lists it; returns whether to descend.
-    bool FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
-                     const std::vector<std::wstring>& include,
+    bool FilterEntry(CFileEnumerator& enumerator, CSearchParam& params, const std::vector<std::wstring>& include,
                      const std::vector<std::wstring>& exclude);
     // phase 1: settle one queued file; phase 0: finish the job when it is over.
     bool Run(int phase, void* arg) override;
@@ -128,8 +123,7 @@ public:
     // In-memory search and rewrite of a decoded file; the number of hits, or -1.
     int SearchText(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                    boost::regex_constants::syntax_option_type syntaxFlags,
-                   boost::regex_constants::match_flag_type matchFlags,
-                   CTextFileBuffer& buffer);
+                   boost::regex_constants::match_flag_type matchFlags, CTextFileBuffer& buffer);
     // Writes new contents of the item's file to a temporary file beside it and commits that
     // over the file. False on failure: the file is unchanged and no temporary file is left.
     bool WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size);
@@ -153,8 +147,8 @@ public:
     // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
     // moves to `other`. 1 on success, -1 on failure. With backups into a record that cannot
     // hold the file's path, the file is left unchanged and its `errorText` says why.
-    std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root,
-                            const std::wstring& other, std::int32_t mode);
+    std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
+                            std::int32_t mode);
     // The backup dialog's job over `recordFilePath`: undoes the record's lines last first.
     bool Restore();
 
@@ -171,20 +165,18 @@ public:
     std::optional<std::int32_t> PluginFileOutcome(CSearchFileItem& item);
     // One Initialize / Search / Display round; false when no plug-in serves the extension,
     // Initialize fails or Search returns false. *hits is untouched when no round was made.
-    bool PluginSearch(const std::wstring& extension, const PackedPath* packet,
-                      const std::wstring& searchText, int flags, int* hits);
+    bool PluginSearch(const std::wstring& extension, const PackedPath* packet, const std::wstring& searchText,
+                      int flags, int* hits);
     // As PluginSearch with Replace; the rewritten document is written to outputPath only.
-    bool PluginReplace(const std::wstring& extension, const PackedPath* packet,
-                       const std::wstring& searchText, const std::wstring& outputPath,
-                       const std::wstring& replaceText, int flags, int* hits);
+    bool PluginReplace(const std::wstring& extension, const PackedPath* packet, const std::wstring& searchText,
+                       const std::wstring& outputPath, const std::wstring& replaceText, int flags, int* hits);
     // Frees every loaded library once and clears both tables. REQUIRES: workers awaited.
     void ReleasePlugins();
 
     // ---- name passes ----
 
     bool RenameFolders();
-    bool RenameFiles(const std::vector<std::wstring>& include,
-                     const std::vector<std::wstring>& exclude);
+    bool RenameFiles(const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude);
     bool RenameFileBatch(const std::wstring& root, const std::vector<RenameFileEntry>& entries);
     bool RenameFolderBatch(const std::vector<std::wstring>& paths);
 
@@ -200,7 +192,7 @@ public:
     // that workers do not contend for the walking thread's allocator.
     std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
     std::mutex spentItemsMutex;
-    CSearchParam work;                        // the working copy of the parameters
+    CSearchParam work;  // the working copy of the parameters
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
     // The pause of 10 ms per `throttleEvery` units of the whole job.

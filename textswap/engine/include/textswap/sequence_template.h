@@ -19,10 +19,10 @@ namespace textswap {
 
 template <class CharT>
 struct SequenceField {
-    bool leadingZero = false;     // ${count0...}
-    std::int32_t width = 0;       // minimum width; 0 = as many digits as needed
-    std::int32_t nextValue = 1;   // the number the next replacement gets
-    std::int32_t increment = 1;   // added after each use; never 0
+    bool leadingZero = false;            // ${count0...}
+    std::int32_t width = 0;              // minimum width; 0 = as many digits as needed
+    std::int32_t nextValue = 1;          // the number the next replacement gets
+    std::int32_t increment = 1;          // added after each use; never 0
     std::basic_string<CharT> fieldText;  // exact text in the replacement, e.g. ${count05}
 };
 

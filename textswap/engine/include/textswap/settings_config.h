@@ -50,10 +50,8 @@ public:
     // Remembers the request of a search or replace that is starting: the ten options from
     // their bits, new texts at the front of their histories, the path and suffix text as
     // the last ones. Saves once when anything changed, or when the suffix text is new.
-    StoreRequestResult StoreRequest(std::uint32_t options, const std::wstring& path,
-                                    const std::wstring& searchText,
-                                    const std::wstring& replacementText,
-                                    const std::wstring& suffixText);
+    StoreRequestResult StoreRequest(std::uint32_t options, const std::wstring& path, const std::wstring& searchText,
+                                    const std::wstring& replacementText, const std::wstring& suffixText);
     // The backup dialog's choices; a backup folder changed by its browser counts as a change
     // too. Saves when anything changed; returns whether it saved.
     bool StoreRestoreChoices(bool restore, bool remove);
@@ -64,30 +62,30 @@ public:
     // The option word of the ten check boxes, as CYamlConfig::StoreRequest reads it.
     std::uint32_t OptionWord() const;
 
-    std::vector<std::wstring> searchDirs;      // SearchDir
-    std::vector<std::wstring> searchTexts;     // SearchStr
-    std::vector<std::wstring> replaceTexts;    // ReplaceStr
-    std::vector<std::wstring> suffixTexts;     // SuffixStr
-    bool caseSensitive = false;                // CaseSensitive
-    bool wholeWords = false;                   // WholeWords
-    bool includeSubfolders = true;             // IncludeSubfolders
-    bool includeFileName = false;              // IncludeFileName
-    bool includeHidden = false;                // IncludeFileHidden
-    bool replaceText = true;                   // ReplaceText
-    bool replaceFileNames = false;             // ReplaceFileName
-    bool replaceFolderNames = false;           // ReplaceDirName
-    bool replaceReadOnly = false;              // ReplaceReadOnly
-    bool backupBeforeReplace = false;          // ReplaceBackup
-    std::wstring openDefaultDir;               // OpenDefaultDir
-    std::wstring restoreDefaultDir;            // RestoreDefaultDir
-    std::wstring restoreDefaultDirStored;      // as last loaded or stored; not written
-    std::wstring selectedSuffix;               // SelIncludeSuffixStr
-    bool restoreChosen = true;                 // RestoreBat
-    std::wstring excludeSuffixes;              // ExcludeSuffixStr
-    bool deleteChosen = false;                 // DelBat
-    std::int32_t cx = -1;                      // Cx
-    std::int32_t cy = -1;                      // Cy
-    std::int32_t ct = -1;                      // Ct
+    std::vector<std::wstring> searchDirs;    // SearchDir
+    std::vector<std::wstring> searchTexts;   // SearchStr
+    std::vector<std::wstring> replaceTexts;  // ReplaceStr
+    std::vector<std::wstring> suffixTexts;   // SuffixStr
+    bool caseSensitive = false;              // CaseSensitive
+    bool wholeWords = false;                 // WholeWords
+    bool includeSubfolders = true;           // IncludeSubfolders
+    bool includeFileName = false;            // IncludeFileName
+    bool includeHidden = false;              // IncludeFileHidden
+    bool replaceText = true;                 // ReplaceText
+    bool replaceFileNames = false;           // ReplaceFileName
+    bool replaceFolderNames = false;         // ReplaceDirName
+    bool replaceReadOnly = false;            // ReplaceReadOnly
+    bool backupBeforeReplace = false;        // ReplaceBackup
+    std::wstring openDefaultDir;             // OpenDefaultDir
+    std::wstring restoreDefaultDir;          // RestoreDefaultDir
+    std::wstring restoreDefaultDirStored;    // as last loaded or stored; not written
+    std::wstring selectedSuffix;             // SelIncludeSuffixStr
+    bool restoreChosen = true;               // RestoreBat
+    std::wstring excludeSuffixes;            // ExcludeSuffixStr
+    bool deleteChosen = false;               // DelBat
+    std::int32_t cx = -1;                    // Cx
+    std::int32_t cy = -1;                    // Cy
+    std::int32_t ct = -1;                    // Ct
 
     // Where RestoreDefaultDir points when the file leaves it empty (the data folder's
     // "replaced" folder after Init).

@@ -42,15 +42,15 @@ public:
     // Writes `data` to a new file at `path` (replacing one). False without data or on failure.
     bool WriteTo(const std::wstring& path) const;
 
-    std::string data;            // the file's bytes, or the encoded new text
-    std::size_t size = 0;        // valid bytes in data
-    bool hasData = false;        // data holds a file or an encoding (possibly of 0 bytes)
-    std::wstring text;           // the decoded text
+    std::string data;                    // the file's bytes, or the encoded new text
+    std::size_t size = 0;                // valid bytes in data
+    bool hasData = false;                // data holds a file or an encoding (possibly of 0 bytes)
+    std::wstring text;                   // the decoded text
     std::vector<std::int32_t> lineEnds;  // index of the last character of each line break
     std::int32_t encoding = ENC_UNKNOWN;
     std::wstring fileName;
     bool hasByteOrderMark = false;
-    std::int32_t binaryThreshold = 2;   // zero 16-bit units above which a file is binary
+    std::int32_t binaryThreshold = 2;  // zero 16-bit units above which a file is binary
 
     // Bytes a file may have to be read into memory; 0 means a quarter of the physical memory
     // available at the time of the read. Tests set it to exercise the large-file path.

@@ -15,8 +15,7 @@ std::wstring LowerText(const std::wstring& text);
 
 // Pieces of `text` between occurrences of `delimiter` (SplitString, foundation/text_utils.h);
 // "" gives none, an empty delimiter the whole text. keepEmpty false drops empty pieces.
-std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter,
-                                    bool keepEmpty);
+std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter, bool keepEmpty);
 // Turns `text` into a regular expression that matches exactly it.
 void EscapeRegex(std::wstring& text);
 // A content expression that matches `pattern` only where it is neither preceded nor followed
@@ -42,19 +41,16 @@ NameAndExt SplitNameExt(const std::wstring& fileName);
 bool SuffixAccepted(const std::wstring& fileName, const std::vector<std::wstring>& include,
                     const std::vector<std::wstring>& exclude);
 // Name test on the file name without its last extension.
-bool StemMatches(const std::wstring& pattern, const std::wstring& fileName, bool regex,
-                 bool whole, bool caseSensitive);
+bool StemMatches(const std::wstring& pattern, const std::wstring& fileName, bool regex, bool whole, bool caseSensitive);
 // Name test on the whole name.
-bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool regex,
-                 bool whole, bool caseSensitive);
+bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool regex, bool whole, bool caseSensitive);
 // std::regex (ECMAScript) replacement of every match; anchored wraps as "^(?:pattern)$",
 // which keeps the pattern's group numbers. A bad pattern leaves the name unchanged.
-std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& pattern,
-                              const std::wstring& replacement, bool caseSensitive,
-                              bool anchored);
+std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& pattern, const std::wstring& replacement,
+                              bool caseSensitive, bool anchored);
 // Plain replacement of every occurrence, optionally without regard to letter case.
-std::wstring ReplaceTextInName(const std::wstring& text, const std::wstring& find,
-                               const std::wstring& replacement, bool caseSensitive);
+std::wstring ReplaceTextInName(const std::wstring& text, const std::wstring& find, const std::wstring& replacement,
+                               bool caseSensitive);
 // A name safe for the file system: control and forbidden characters dropped, "_" for an
 // empty result, "_" appended to reserved device names.
 std::wstring SanitizeFileName(const std::wstring& name);

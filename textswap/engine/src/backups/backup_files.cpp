@@ -22,8 +22,8 @@ std::int32_t CountLineFeeds(const std::wstring& path) {
     return count;
 }
 
-std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, const std::wstring& stamp,
-                           bool toFolder, const std::wstring& folderName) {
+std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, const std::wstring& stamp, bool toFolder,
+                           const std::wstring& folderName) {
     const std::wstring suffix = std::wstring(L".") + kBackupSuffix;
     if (!toFolder) return path + L"_" + stamp + suffix;
     // A root that ends in a separator (the file system's root) is cut after its own length.
@@ -32,8 +32,8 @@ std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, c
         const bool rootEndsInSeparator = root.back() == platform::kSeparator;
         relative = path.substr(root.size() + (rootEndsInSeparator ? 0 : 1));
     } else {
-        relative = path.substr(path.rfind(platform::kSeparator) == std::wstring::npos ? 0
-                                                                                    : path.rfind(platform::kSeparator) + 1);
+        relative = path.substr(
+            path.rfind(platform::kSeparator) == std::wstring::npos ? 0 : path.rfind(platform::kSeparator) + 1);
     }
     const std::wstring folder = folderName.empty() ? stamp : folderName + L"_" + stamp;
     return platform::JoinPath(platform::JoinPath(root, folder), relative) + suffix;
@@ -42,8 +42,8 @@ std::wstring BackupPathFor(const std::wstring& root, const std::wstring& path, c
 std::wstring NumberedBackupPath(const std::wstring& first, int number) {
     if (number <= 1) return first;
     const std::wstring suffix = std::wstring(L".") + kBackupSuffix;
-    const bool hasSuffix = first.size() >= suffix.size() &&
-                           first.compare(first.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool hasSuffix =
+        first.size() >= suffix.size() && first.compare(first.size() - suffix.size(), suffix.size(), suffix) == 0;
     const std::wstring stem = hasSuffix ? first.substr(0, first.size() - suffix.size()) : first;
     return stem + L"_" + std::to_wstring(number) + suffix;
 }

@@ -23,10 +23,9 @@ std::FILE* OpenFile(const std::wstring& path, const char* mode) {
 
 }  // namespace
 
-std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second,
-                              std::uint32_t number, bool withUnderscores) {
-    return MakeFileTimestamp(platform::LocalTime{year, month, day, hour, minute, second, 0}, number,
-                             withUnderscores);
+std::wstring MakeTimestampFor(int year, int month, int day, int hour, int minute, int second, std::uint32_t number,
+                              bool withUnderscores) {
+    return MakeFileTimestamp(platform::LocalTime{year, month, day, hour, minute, second, 0}, number, withUnderscores);
 }
 
 std::wstring MakeTimestamp(std::uint32_t number, bool withUnderscores) {
@@ -70,9 +69,7 @@ bool CBackupRecordWriter::WriteText(const std::wstring& line) {
     return true;
 }
 
-bool CanRecordPath(const std::wstring& path) {
-    return path.find_first_of(L"|\r\n") == std::wstring::npos;
-}
+bool CanRecordPath(const std::wstring& path) { return path.find_first_of(L"|\r\n") == std::wstring::npos; }
 
 bool CBackupRecordWriter::WriteLine(std::int32_t type, const std::wstring& a, const std::wstring& b) {
     if (!CanRecordPath(a) || !CanRecordPath(b)) return false;

@@ -99,8 +99,7 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
         }
         if (mode == 0) {
             const std::wstring stamp = MakeTimestamp(work.processId, true);
-            const std::wstring name =
-                BackupPathFor(root, target, stamp, work.backupToFolder, work.backupFolderName);
+            const std::wstring name = BackupPathFor(root, target, stamp, work.backupToFolder, work.backupFolderName);
             if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
             linkedBackup = ClaimBackupName(*this, target, name,
                                            [&](const std::wstring& free) { return LinkOrCopy(target, free); });

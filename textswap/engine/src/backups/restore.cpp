@@ -112,7 +112,8 @@ bool CSearchImpl::Restore() {
         lines.push_back(std::move(line));
     }
 
-    const std::wstring tempSuffix = L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
+    const std::wstring tempSuffix =
+        L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     for (std::size_t i = lines.size(); i-- > 0;) {
         ThrottleTick();
         processed += 1;

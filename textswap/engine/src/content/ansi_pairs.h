@@ -46,10 +46,10 @@ private:
     void LearnRoundTrips(const std::vector<std::pair<unsigned, wchar_t>>& steps);
 
     bool exact_ = false;
-    bool asciiExact_ = false;            // every ASCII byte comes back from the encoder
-    std::bitset<65536> pairs_;           // lead << 8 | trail for pairs that give one character
-    std::bitset<65536> exactPairs_;      // pairs whose character the encoder gives back as the pair
-    std::bitset<256> exactSingles_;      // single bytes whose character the encoder gives back
+    bool asciiExact_ = false;                      // every ASCII byte comes back from the encoder
+    std::bitset<65536> pairs_;                     // lead << 8 | trail for pairs that give one character
+    std::bitset<65536> exactPairs_;                // pairs whose character the encoder gives back as the pair
+    std::bitset<256> exactSingles_;                // single bytes whose character the encoder gives back
     std::unordered_map<wchar_t, unsigned> forms_;  // character -> number of byte forms
 };
 

@@ -87,8 +87,8 @@ Utf8Shape ClassifyUtf8Shape(const unsigned char* bytes, std::size_t size, std::s
                 const unsigned char c = b[j];
                 const unsigned char reached =
                     static_cast<unsigned char>((back1[j] >= 0xC0) | (back2[j] >= 0xE0) | (back3[j] >= 0xF0));
-                broken |= static_cast<unsigned char>((((c & 0xC0) == 0x80) ^ reached) | ((c & 0xFE) == 0xC0) |
-                                                     (c >= 0xF5));
+                broken |=
+                    static_cast<unsigned char>((((c & 0xC0) == 0x80) ^ reached) | ((c & 0xFE) == 0xC0) | (c >= 0xF5));
             }
             if (broken) return Utf8Shape::NotUtf8;
         }

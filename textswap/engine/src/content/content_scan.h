@@ -30,8 +30,8 @@ struct Options {
 struct State {
     boost::regex_constants::match_flag_type flags = boost::regex_constants::match_default;
     std::int64_t hits = 0;
-    bool stop = false;         // no further window may be searched
-    bool leftEarly = false;    // the search ended inside the text on invert or first-only
+    bool stop = false;       // no further window may be searched
+    bool leftEarly = false;  // the search ended inside the text on invert or first-only
 };
 
 // True when the job looks for plain text that its expression matches exactly: text mode,
@@ -45,17 +45,14 @@ bool PlainLiteralText(const Params& w) {
     return w.rawSearchText.find_first_of(L"\r\n") == std::wstring::npos;
 }
 
-inline bool IsRunning(const Options& o) {
-    return o.running == nullptr || o.running->load() != 0;
-}
+inline bool IsRunning(const Options& o) { return o.running == nullptr || o.running->load() != 0; }
 
 // Flags for a search or replacement that starts at `at`: the unit before it may only be
 // looked at when there is one.
 template <class CharT>
-boost::regex_constants::match_flag_type FlagsAt(boost::regex_constants::match_flag_type flags,
-                                                const CharT* at, const CharT* textStart) {
-    if (at == textStart)
-        flags &= ~(boost::regex_constants::match_prev_avail | boost::regex_constants::match_not_bob);
+boost::regex_constants::match_flag_type FlagsAt(boost::regex_constants::match_flag_type flags, const CharT* at,
+                                                const CharT* textStart) {
+    if (at == textStart) flags &= ~(boost::regex_constants::match_prev_avail | boost::regex_constants::match_not_bob);
     return flags;
 }
 
@@ -77,9 +74,8 @@ inline const wchar_t* FindLiteral(const wchar_t* pos, const wchar_t* last, const
 // place of each occurrence as it goes, as regex_replace would.
 template <class CharT, class Traits, class Out, class OnHit>
 void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
-                const boost::basic_regex<CharT, Traits>& expression, CSequenceTemplate<CharT>* tmpl,
-                Out* out, OnHit&& onHit, const Options& o, State& s,
-                const std::basic_string<CharT>* literal = nullptr) {
+                const boost::basic_regex<CharT, Traits>& expression, CSequenceTemplate<CharT>* tmpl, Out* out,
+                OnHit&& onHit, const Options& o, State& s, const std::basic_string<CharT>* literal = nullptr) {
     using namespace boost::regex_constants;
     const CharT* pos = first;
     const CharT* written = first;

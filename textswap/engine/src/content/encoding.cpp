@@ -54,12 +54,9 @@ std::wstring DecodeUnits(const char* bytes, std::size_t count, bool bigEndian) {
 
 std::wstring DecodeBytes(const char* bytes, std::size_t count, std::int32_t code) {
     switch (code) {
-    case ENC_ANSI:
-        return platform::DecodeAnsi(bytes, count);
-    case ENC_UTF8:
-        return platform::DecodeUtf8(bytes, count);
-    default:
-        return DecodeUnits(bytes, count, code == ENC_UTF16BE);
+        case ENC_ANSI: return platform::DecodeAnsi(bytes, count);
+        case ENC_UTF8: return platform::DecodeUtf8(bytes, count);
+        default: return DecodeUnits(bytes, count, code == ENC_UTF16BE);
     }
 }
 

@@ -49,15 +49,12 @@ bool UnitsRoundTrip(const unsigned char* b, std::size_t size, bool bigEndian) {
 bool BytesRoundTrip(const char* data, std::size_t size, std::int32_t encoding) {
     const auto* b = reinterpret_cast<const unsigned char*>(data);
     switch (encoding) {
-    case ENC_ANSI:
-        return AnsiPairs::Get().IsExact() && AnsiPairs::Get().RoundTrips(b, b + size);
-    case ENC_UTF8:  // the encoder stops at a NUL
-        return std::memchr(data, 0, size) == nullptr && byte_scan::IsStrictUtf8(b, size);
-    case ENC_UTF16LE:
-    case ENC_UTF16BE:
-        return UnitsRoundTrip(b, size, encoding == ENC_UTF16BE);
-    default:
-        return false;
+        case ENC_ANSI: return AnsiPairs::Get().IsExact() && AnsiPairs::Get().RoundTrips(b, b + size);
+        case ENC_UTF8:  // the encoder stops at a NUL
+            return std::memchr(data, 0, size) == nullptr && byte_scan::IsStrictUtf8(b, size);
+        case ENC_UTF16LE:
+        case ENC_UTF16BE: return UnitsRoundTrip(b, size, encoding == ENC_UTF16BE);
+        default: return false;
     }
 }
 
@@ -75,10 +72,10 @@ bool EncodesAlone(const std::wstring& text) {
 
 const std::string& NeedleFor(const LiteralForms& forms, std::int32_t encoding) {
     switch (encoding) {
-    case ENC_UTF8: return forms.utf8;
-    case ENC_UTF16LE: return forms.utf16le;
-    case ENC_UTF16BE: return forms.utf16be;
-    default: return forms.ansi;
+        case ENC_UTF8: return forms.utf8;
+        case ENC_UTF16LE: return forms.utf16le;
+        case ENC_UTF16BE: return forms.utf16be;
+        default: return forms.ansi;
     }
 }
 

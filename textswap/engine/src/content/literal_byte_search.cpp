@@ -30,7 +30,8 @@ std::int64_t CharactersBefore(const char* first, const char* last, const char* e
     if (!utf8) return AnsiPairs::Get().CharactersBefore(b, stop, reinterpret_cast<const unsigned char*>(end));
     const std::size_t length = static_cast<std::size_t>(last - first);
     // A bad sequence becomes one U+FFFD of however many bytes: count by decoding then.
-    if (!byte_scan::IsStrictUtf8(b, length)) return static_cast<std::int64_t>(platform::DecodeUtf8(first, length).size());
+    if (!byte_scan::IsStrictUtf8(b, length))
+        return static_cast<std::int64_t>(platform::DecodeUtf8(first, length).size());
     std::int64_t count = 0;
     for (; b < stop; ++b) count += (*b & 0xC0) != 0x80;
     return count;
@@ -198,8 +199,8 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
                 lineEnd += lineEnd + terminator < end ? terminator : terminator - 1;
             }
             const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
-            item.lineTexts.emplace(line, isUtf8 ? platform::DecodeUtf8(lineStart, length)
-                                                : platform::DecodeAnsi(lineStart, length));
+            item.lineTexts.emplace(
+                line, isUtf8 ? platform::DecodeUtf8(lineStart, length) : platform::DecodeAnsi(lineStart, length));
         }
         RecordHit(item, line, before, literal.size());
         if (hitOffsets) hitOffsets->push_back(static_cast<std::size_t>(hit - data));

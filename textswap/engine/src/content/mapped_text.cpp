@@ -21,8 +21,7 @@ bool IsRunning(const std::atomic<std::int32_t>* running) {
 
 // One pass over units read by `unitAt`; `poll` checks the running flag before every unit.
 template <class UnitAt>
-void BuildEntries(std::size_t length, UnitAt unitAt, const std::atomic<std::int32_t>* running,
-                  LineStartIndex& index) {
+void BuildEntries(std::size_t length, UnitAt unitAt, const std::atomic<std::int32_t>* running, LineStartIndex& index) {
     index.entries.clear();
     index.entries.reserve(length / 10);
     index.complete = true;
@@ -53,10 +52,8 @@ void BuildEntries(std::size_t length, UnitAt unitAt, const std::atomic<std::int3
 std::string ToFileEncoding(const std::wstring& text, std::int32_t code) {
     if (text.empty()) return std::string();
     switch (code) {
-        case ENC_ANSI:
-            return CutAtNul(platform::EncodeAnsi(text));
-        case ENC_UTF8:
-            return CutAtNul(platform::EncodeUtf8(text));
+        case ENC_ANSI: return CutAtNul(platform::EncodeAnsi(text));
+        case ENC_UTF8: return CutAtNul(platform::EncodeUtf8(text));
         case ENC_UTF16LE:
         case ENC_UTF16BE: {
             const std::u16string units = platform::EncodeUtf16(text);
@@ -71,8 +68,7 @@ std::string ToFileEncoding(const std::wstring& text, std::int32_t code) {
             }
             return bytes;
         }
-        default:
-            return std::string();
+        default: return std::string();
     }
 }
 
@@ -97,8 +93,8 @@ std::wstring ToUtf16Units(const std::wstring& text, bool swap) {
 void LineStartIndex::Build(const char* first, const char* last, const std::atomic<std::int32_t>* running) {
     BuildEntries(
         static_cast<std::size_t>(last - first),
-        [first](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(first[i])); },
-        running, *this);
+        [first](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(first[i])); }, running,
+        *this);
 }
 
 void LineStartIndex::BuildUnits(const char* bytes, std::size_t units, const std::atomic<std::int32_t>* running) {

@@ -66,7 +66,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
 
     std::int32_t binaryThreshold = 2;
     if (w.nulFactor >= 1)
-        binaryThreshold = static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
+        binaryThreshold =
+            static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
     const ContentLimits limits = CurrentContentLimits();
 
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
@@ -92,14 +93,12 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             if (live && w.replaceMode) {
                 CSequenceTemplate<wchar_t> replacement(w.rawReplacementText, w.replacementText);
                 replacement.SetPathPlaceholders(item.path, platform::kSeparator);
-                outcome = ReplaceLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold,
-                                                w.firstMatchOnly, replacement, running,
-                                                [&](const char* data, std::size_t count) {
-                                                    return WriteAndCommit(item, data, count);
-                                                });
+                outcome = ReplaceLiteralInBytes(
+                    item, bytes, size, w.rawSearchText, forms, binaryThreshold, w.firstMatchOnly, replacement, running,
+                    [&](const char* data, std::size_t count) { return WriteAndCommit(item, data, count); });
             } else if (live) {
-                outcome = SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold,
-                                               w.firstMatchOnly);
+                outcome =
+                    SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold, w.firstMatchOnly);
             }
             if (outcome != kByteSearchNotHandled) {
                 item.index = fileCounter.fetch_add(1) + 1;

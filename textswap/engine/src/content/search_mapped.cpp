@@ -101,8 +101,8 @@ private:
 
 // Regex syntax characters that a CP936 trail byte can be equal to.
 bool IsRegexSpecial(unsigned char c) {
-    return c == '\\' || c == '^' || c == '$' || c == '.' || c == '|' || c == '?' || c == '*' || c == '+' ||
-           c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+    return c == '\\' || c == '^' || c == '$' || c == '.' || c == '|' || c == '?' || c == '*' || c == '+' || c == '(' ||
+           c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
 // The expression (or format text) in a file's bytes. CP936 trail bytes can equal ASCII
@@ -206,7 +206,8 @@ void PostPass(CSearchFileItem& item, const LineStartIndex& index, DecodeLine dec
             const auto key = static_cast<std::int32_t>(line);
             if (item.lineTexts.find(key) == item.lineTexts.end())
                 item.lineTexts.emplace(key, decodeLine(lineStart, lineStart + static_cast<std::size_t>(lineLength)));
-            item.hitLengths.push_back(static_cast<std::int32_t>(length >= lineLength - column ? lineLength - column : length));
+            item.hitLengths.push_back(
+                static_cast<std::int32_t>(length >= lineLength - column ? lineLength - column : length));
         } else {
             item.lineTexts[static_cast<std::int32_t>(line)] = std::wstring();
             item.hitLengths.push_back(0);
@@ -234,15 +235,15 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     // A replacement (or a path it inserts) with a character the file's encoding cannot hold
     // would be written as "?": such a file is only searched, and listed as left unchanged.
     const std::wstring& newText = textMode ? w.rawReplacementText : replacement;
-    const bool unencodable = w.replaceMode && (!HasFileEncodingForm(newText, code) ||
-                                               (newText.find(L"${file") != std::wstring::npos &&
-                                                !HasFileEncodingForm(item.path, code)));
+    const bool unencodable =
+        w.replaceMode && (!HasFileEncodingForm(newText, code) ||
+                          (newText.find(L"${file") != std::wstring::npos && !HasFileEncodingForm(item.path, code)));
     const bool replace = w.replaceMode && !unencodable;
 
     const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
-    CSequenceTemplate<char> sequence(ToFileEncoding(w.rawReplacementText, code),
-                                     textMode ? LiteralByteFormat(w.rawReplacementText, code)
-                                              : ToFileEncodingEscaped(replacement, code, true));
+    CSequenceTemplate<char> sequence(
+        ToFileEncoding(w.rawReplacementText, code),
+        textMode ? LiteralByteFormat(w.rawReplacementText, code) : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
     if (replace) {
         out = std::make_unique<StreamOut<char>>(temp);
@@ -273,8 +274,8 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     std::size_t windowBegin = 0;
     std::size_t windowEnd = length % window;
     while (content_scan::IsRunning(options)) {
-        content_scan::ScanWindow(start, start + windowBegin, start + windowEnd, expression, &sequence, out.get(),
-                                 onHit, options, state, literal);
+        content_scan::ScanWindow(start, start + windowBegin, start + windowEnd, expression, &sequence, out.get(), onHit,
+                                 options, state, literal);
         if (windowEnd >= length || state.stop) break;
         windowBegin = windowEnd;
         windowEnd += window;
@@ -286,9 +287,8 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (state.hits > 0 && code != ENC_BINARY && !w.invertMatch) {
         LineStartIndex index;
         index.Build(start, start + length, &running);
-        PostPass(item, index, [&](std::size_t first, std::size_t last) {
-            return DecodeBytes(start + first, last - first, code);
-        });
+        PostPass(item, index,
+                 [&](std::size_t first, std::size_t last) { return DecodeBytes(start + first, last - first, code); });
     }
     mapping.Close();
 

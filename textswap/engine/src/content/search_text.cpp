@@ -78,7 +78,7 @@ void RecordSegments(CSearchFileItem& item, const std::wstring& text, const std::
 // last byte of UTF-16: rewriting such a file from its text would change it outside the hits.
 bool EncodesBackExactly(const CTextFileBuffer& buffer) {
     // The reader keeps big-endian units swapped; binary text is written back as ANSI.
-    const std::int32_t form = buffer.encoding == ENC_UTF16BE ? ENC_UTF16LE
+    const std::int32_t form = buffer.encoding == ENC_UTF16BE  ? ENC_UTF16LE
                               : buffer.encoding == ENC_BINARY ? ENC_ANSI
                                                               : buffer.encoding;
     if (BytesRoundTrip(buffer.data.data(), buffer.size, form)) return true;

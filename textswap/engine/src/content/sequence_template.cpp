@@ -97,11 +97,10 @@ private:
 };
 
 template <class CharT>
-std::size_t FindFree(const std::basic_string<CharT>& text, const std::basic_string<CharT>& key,
-                     std::size_t from, const KeptRanges& kept) {
+std::size_t FindFree(const std::basic_string<CharT>& text, const std::basic_string<CharT>& key, std::size_t from,
+                     const KeptRanges& kept) {
     std::size_t pos = text.find(key, from);
-    while (pos != std::basic_string<CharT>::npos && kept.Overlaps(pos, key.size()))
-        pos = text.find(key, pos + 1);
+    while (pos != std::basic_string<CharT>::npos && kept.Overlaps(pos, key.size())) pos = text.find(key, pos + 1);
     return pos;
 }
 
@@ -176,8 +175,7 @@ std::string SequenceNumberText(std::int32_t value, std::int32_t width, bool lead
 }
 
 template <class CharT>
-CSequenceTemplate<CharT>::CSequenceTemplate(const String& entered, const String& format)
-    : formatText(format) {
+CSequenceTemplate<CharT>::CSequenceTemplate(const String& entered, const String& format) : formatText(format) {
     const String prefix = Widen<CharT>("${count");
     std::size_t at = entered.find(prefix);
     while (at != String::npos) {

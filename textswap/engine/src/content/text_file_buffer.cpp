@@ -60,9 +60,7 @@ bool ReadBytes(std::FILE* f, char* into, std::size_t count) {
     return count == 0 || std::fread(into, 1, count, f) == count;
 }
 
-bool IsRunning(const std::atomic<std::int32_t>* running) {
-    return running == nullptr || running->load() != 0;
-}
+bool IsRunning(const std::atomic<std::int32_t>* running) { return running == nullptr || running->load() != 0; }
 
 void AppendUnitsLittleEndian(std::string& out, const std::u16string& units) {
     for (char16_t unit : units) {
@@ -116,16 +114,14 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
             }
             encoding = DetectEncoding(data.data(), data.size());
             encodingOut = encoding;
-            if (fileSize >= kFourGiB || encoding == ENC_BINARY || encoding == ENC_ANSI ||
-                encoding == ENC_UTF8) {
+            if (fileSize >= kFourGiB || encoding == ENC_BINARY || encoding == ENC_ANSI || encoding == ENC_UTF8) {
                 data.clear();
                 data.shrink_to_fit();
                 return false;
             }
             // UTF-16: read the rest behind what is already there.
             data.resize(static_cast<std::size_t>(fileSize));
-            if (!IsRunning(running) ||
-                !ReadBytes(f, data.data() + readLength, fileSize - readLength)) {
+            if (!IsRunning(running) || !ReadBytes(f, data.data() + readLength, fileSize - readLength)) {
                 data.clear();
                 data.shrink_to_fit();
                 return false;
@@ -148,38 +144,34 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
 
         const auto* b = reinterpret_cast<const unsigned char*>(data.data());
         switch (encoding) {
-        case ENC_UTF16BE:
-            SwapPairs(data, size);
-            [[fallthrough]];
-        case ENC_UTF16LE:
-            // Only a real mark is dropped: a first unit U+00FF also starts with the byte FF.
-            if (size > 1 && b[0] == 0xFF && b[1] == 0xFE) {
-                hasByteOrderMark = true;
-                text = DecodeBytes(data.data() + 2, size - 2, ENC_UTF16LE);
-            } else {
-                text = DecodeBytes(data.data(), size, ENC_UTF16LE);
-            }
-            break;
-        case ENC_UTF8:
-            text = platform::DecodeUtf8(data.data(), size);
-            if (!text.empty() && text[0] == 0xFEFF) {
-                text.erase(0, 1);
-                hasByteOrderMark = true;
-            }
-            break;
-        case ENC_BINARY:
-            if (forceUtf8) {
+            case ENC_UTF16BE: SwapPairs(data, size); [[fallthrough]];
+            case ENC_UTF16LE:
+                // Only a real mark is dropped: a first unit U+00FF also starts with the byte FF.
+                if (size > 1 && b[0] == 0xFF && b[1] == 0xFE) {
+                    hasByteOrderMark = true;
+                    text = DecodeBytes(data.data() + 2, size - 2, ENC_UTF16LE);
+                } else {
+                    text = DecodeBytes(data.data(), size, ENC_UTF16LE);
+                }
+                break;
+            case ENC_UTF8:
                 text = platform::DecodeUtf8(data.data(), size);
                 if (!text.empty() && text[0] == 0xFEFF) {
                     text.erase(0, 1);
                     hasByteOrderMark = true;
                 }
                 break;
-            }
-            [[fallthrough]];
-        default:
-            text = platform::DecodeAnsi(data.data(), size);
-            break;
+            case ENC_BINARY:
+                if (forceUtf8) {
+                    text = platform::DecodeUtf8(data.data(), size);
+                    if (!text.empty() && text[0] == 0xFEFF) {
+                        text.erase(0, 1);
+                        hasByteOrderMark = true;
+                    }
+                    break;
+                }
+                [[fallthrough]];
+            default: text = platform::DecodeAnsi(data.data(), size); break;
         }
         encodingOut = encoding;
         if (encoding == ENC_BINARY) return true;
@@ -215,8 +207,7 @@ std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) c
     if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
     // Without a mark the zero high bytes of Latin text tell the byte order: they come first
     // in big-endian units.
-    if (evenZeroBytes + oddZeroBytes > 3 && n % 2 == 0)
-        return evenZeroBytes > oddZeroBytes ? ENC_UTF16BE : ENC_UTF16LE;
+    if (evenZeroBytes + oddZeroBytes > 3 && n % 2 == 0) return evenZeroBytes > oddZeroBytes ? ENC_UTF16BE : ENC_UTF16LE;
     if (n < 3) return ENC_ANSI;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
     if (n <= 4) return ENC_ANSI;
@@ -258,24 +249,21 @@ bool CTextFileBuffer::EncodeInto(const std::wstring& newText, std::string* bytes
     exact = true;
     try {
         switch (encoding) {
-        case ENC_BINARY:
-        case ENC_ANSI:
-            *bytes = platform::EncodeAnsi(newText.data(), newText.size(), exact);
-            return true;
-        case ENC_UTF16LE:
-        case ENC_UTF16BE:
-            if (hasByteOrderMark) bytes->assign("\xFF\xFE", 2);
-            AppendUnitsLittleEndian(*bytes, platform::EncodeUtf16(newText));
-            if (encoding == ENC_UTF16BE) SwapPairs(*bytes, bytes->size());
-            return true;
-        case ENC_UTF8: {
-            const std::size_t nul = newText.find(L'\0');
-            if (hasByteOrderMark) bytes->assign("\xEF\xBB\xBF", 3);
-            *bytes += platform::EncodeUtf8(newText.data(), nul == std::wstring::npos ? newText.size() : nul);
-            return true;
-        }
-        default:
-            return false;
+            case ENC_BINARY:
+            case ENC_ANSI: *bytes = platform::EncodeAnsi(newText.data(), newText.size(), exact); return true;
+            case ENC_UTF16LE:
+            case ENC_UTF16BE:
+                if (hasByteOrderMark) bytes->assign("\xFF\xFE", 2);
+                AppendUnitsLittleEndian(*bytes, platform::EncodeUtf16(newText));
+                if (encoding == ENC_UTF16BE) SwapPairs(*bytes, bytes->size());
+                return true;
+            case ENC_UTF8: {
+                const std::size_t nul = newText.find(L'\0');
+                if (hasByteOrderMark) bytes->assign("\xEF\xBB\xBF", 3);
+                *bytes += platform::EncodeUtf8(newText.data(), nul == std::wstring::npos ? newText.size() : nul);
+                return true;
+            }
+            default: return false;
         }
     } catch (const std::bad_alloc&) {
         bytes->clear();

@@ -3,8 +3,7 @@
 
 namespace textswap {
 
-void CSearchError::SetError(std::int32_t code, std::int32_t line, const std::wstring& message,
-                            std::int32_t error) {
+void CSearchError::SetError(std::int32_t code, std::int32_t line, const std::wstring& message, std::int32_t error) {
     systemError = error;
     errorCode = code;
     errorLine = line;

@@ -80,8 +80,7 @@ bool CSearchImpl::Start(bool replace) {
         if (replace && !work.replacementText.empty()) {
             // Escaped for the formatter, so that it inserts the text as typed.
             static const wchar_t* const kPairs[][2] = {
-                {L"\\", L"\\x5c"}, {L"$", L"\\$"}, {L"(", L"\\("},
-                {L")", L"\\)"},    {L"?", L"\\?"}, {L",", L"\\,"},
+                {L"\\", L"\\x5c"}, {L"$", L"\\$"}, {L"(", L"\\("}, {L")", L"\\)"}, {L"?", L"\\?"}, {L",", L"\\,"},
             };
             for (const auto& pair : kPairs) ReplaceAllText(work.replacementText, pair[0], pair[1]);
         }

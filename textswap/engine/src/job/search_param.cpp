@@ -38,8 +38,8 @@ int CSearchParam::NotifyFile(int code, const std::wstring* path) const {
 int CSearchParam::NotifyResult(bool flag, std::int32_t index) const {
     if (callback == nullptr) return 0;
     // The index travels in the pointer argument, as the window expects it.
-    return callback(SEARCH_HIT, flag ? 1 : 0,
-                    reinterpret_cast<const void*>(static_cast<std::intptr_t>(index)), userData);
+    return callback(SEARCH_HIT, flag ? 1 : 0, reinterpret_cast<const void*>(static_cast<std::intptr_t>(index)),
+                    userData);
 }
 
 int CSearchParam::NotifyEvent(int code) const {

@@ -85,15 +85,13 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
 }
 
 // The new name of a file stem or a folder name; `replacement` is already made safe.
-std::wstring NewName(const CSearchParam& work, const std::wstring& subject,
-                     const std::wstring& replacement) {
+std::wstring NewName(const CSearchParam& work, const std::wstring& subject, const std::wstring& replacement) {
     if (work.regexMode) {
-        return RegexReplaceName(subject, work.searchText, replacement, work.caseSensitive,
-                                work.wholeWords);
+        return RegexReplaceName(subject, work.searchText, replacement, work.caseSensitive, work.wholeWords);
     }
     if (work.wholeWords) {
-        const bool equal = work.caseSensitive ? subject == work.rawSearchText
-                                              : EqualsNoCase(subject, work.rawSearchText);
+        const bool equal =
+            work.caseSensitive ? subject == work.rawSearchText : EqualsNoCase(subject, work.rawSearchText);
         return equal ? replacement : subject;
     }
     return ReplaceTextInName(subject, work.rawSearchText, replacement, work.caseSensitive);
@@ -101,9 +99,7 @@ std::wstring NewName(const CSearchParam& work, const std::wstring& subject,
 
 // A regular-expression replacement can leave nothing, or a name that means the folder itself
 // or its parent; such a name is not given.
-bool IsUsableName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L"..";
-}
+bool IsUsableName(const std::wstring& name) { return !name.empty() && name != L"." && name != L".."; }
 
 // Whether two paths name the same file (on a file system that ignores letter case a name
 // that differs only in case does).
@@ -136,8 +132,8 @@ bool RenameOneFile(CSearchImpl& engine, CSearchFileItem& item, const std::wstrin
 
     item.hitCount = 1;
     item.nameHitPos = 0;
-    item.nameHitLen = static_cast<std::int16_t>(std::min<std::size_t>(
-        work.rawSearchText.size(), std::numeric_limits<std::int16_t>::max()));
+    item.nameHitLen = static_cast<std::int16_t>(
+        std::min<std::size_t>(work.rawSearchText.size(), std::numeric_limits<std::int16_t>::max()));
 
     // A name change the record cannot hold could never be undone: the file keeps its name.
     if (engine.recordWriter.IsOpen() && (!CanRecordPath(item.path) || !CanRecordPath(target))) {
@@ -149,8 +145,7 @@ bool RenameOneFile(CSearchImpl& engine, CSearchFileItem& item, const std::wstrin
     // rename is not made, so that the other file's contents survive.
     std::wstring backup;
     platform::EntryInfo existing;
-    if (platform::GetEntryInfo(target, existing) && !existing.isFolder &&
-        !SameEntry(item.path, target)) {
+    if (platform::GetEntryInfo(target, existing) && !existing.isFolder && !SameEntry(item.path, target)) {
         backup = engine.MakeBackup(item.root, target);
         if (backup.empty()) {
             return false;
@@ -194,16 +189,13 @@ bool CSearchImpl::RenameFolders() {
         // A folder's path is longer than that of every folder holding it, so inner folders
         // get their new names while the paths of the outer ones are still valid.
         std::stable_sort(batch.begin(), batch.end(),
-                         [](const std::wstring& a, const std::wstring& b) {
-                             return a.size() > b.size();
-                         });
+                         [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
         RenameFolderBatch(batch);
     }
     return true;
 }
 
-bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include,
-                              const std::vector<std::wstring>& exclude) {
+bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude) {
     const std::uint32_t skipMask = SkipMask(work);
     for (const std::wstring& root : work.roots) {
         ThrottleTick();
@@ -216,8 +208,7 @@ bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include,
                     return work.includeSubfolders;
                 }
                 if (SuffixAccepted(entry.name, include, exclude)) {
-                    batch.push_back({path, entry.name,
-                                     static_cast<std::uint64_t>(entry.writeTime), entry.size});
+                    batch.push_back({path, entry.name, static_cast<std::uint64_t>(entry.writeTime), entry.size});
                 }
                 return false;
             });
@@ -238,8 +229,7 @@ bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include,
     return true;
 }
 
-bool CSearchImpl::RenameFileBatch(const std::wstring& root,
-                                  const std::vector<RenameFileEntry>& entries) {
+bool CSearchImpl::RenameFileBatch(const std::wstring& root, const std::vector<RenameFileEntry>& entries) {
     const std::wstring replacement = SanitizeFileName(work.rawReplacementText);
     for (const RenameFileEntry& entry : entries) {
         CSearchFileItem item(entry.path);
@@ -272,8 +262,7 @@ bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths) {
     const std::wstring& pattern = work.regexMode ? work.searchText : work.rawSearchText;
     for (const std::wstring& path : paths) {
         const std::wstring name = LastComponent(path);
-        if (!IsUsableName(name) ||
-            !NameMatches(pattern, name, work.regexMode, work.wholeWords, work.caseSensitive)) {
+        if (!IsUsableName(name) || !NameMatches(pattern, name, work.regexMode, work.wholeWords, work.caseSensitive)) {
             continue;
         }
         const std::wstring newName = NewName(work, name, replacement);

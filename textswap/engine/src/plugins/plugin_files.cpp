@@ -69,8 +69,8 @@ const PluginEntry* CSearchImpl::PluginFor(const std::wstring& extension) const {
 
 void CSearchImpl::ReleasePlugins() { plugins.ReleaseAll(); }
 
-bool CSearchImpl::PluginSearch(const std::wstring& extension, const PackedPath* packet,
-                               const std::wstring& searchText, int flags, int* hits) {
+bool CSearchImpl::PluginSearch(const std::wstring& extension, const PackedPath* packet, const std::wstring& searchText,
+                               int flags, int* hits) {
     const PluginEntry* entry = plugins.FindByExtension(extension);
     if (entry == nullptr) return false;
     PluginContext context(*entry);
@@ -79,9 +79,8 @@ bool CSearchImpl::PluginSearch(const std::wstring& extension, const PackedPath* 
     return entry->search(context.handle(), entry->docType, packet, text.c_str(), flags, hits);
 }
 
-bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath* packet,
-                                const std::wstring& searchText, const std::wstring& outputPath,
-                                const std::wstring& replaceText, int flags, int* hits) {
+bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath* packet, const std::wstring& searchText,
+                                const std::wstring& outputPath, const std::wstring& replaceText, int flags, int* hits) {
     const PluginEntry* entry = plugins.FindByExtension(extension);
     if (entry == nullptr) return false;
     PluginContext context(*entry);
@@ -89,8 +88,8 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
     const std::u16string text = ToPluginText(searchText);
     const std::u16string output = platform::Utf16Path(outputPath);
     const std::u16string replacement = ToPluginText(replaceText);
-    return entry->replace(context.handle(), entry->docType, packet, text.c_str(), output.c_str(),
-                          replacement.c_str(), flags, hits);
+    return entry->replace(context.handle(), entry->docType, packet, text.c_str(), output.c_str(), replacement.c_str(),
+                          flags, hits);
 }
 
 std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {

@@ -12,18 +12,12 @@ using foundation::CCritSecLock;
 
 std::wstring EncodingName(std::int32_t code) {
     switch (code) {
-    case ENC_BINARY:
-        return L"二进制";
-    case ENC_ANSI:
-        return L"ANSI";
-    case ENC_UTF16LE:
-        return L"UTF-16 LE";
-    case ENC_UTF16BE:
-        return L"UTF-16 BE";
-    case ENC_UTF8:
-        return L"UTF-8";
-    default:
-        return L"";
+        case ENC_BINARY: return L"二进制";
+        case ENC_ANSI: return L"ANSI";
+        case ENC_UTF16LE: return L"UTF-16 LE";
+        case ENC_UTF16BE: return L"UTF-16 BE";
+        case ENC_UTF8: return L"UTF-8";
+        default: return L"";
     }
 }
 
@@ -54,8 +48,7 @@ std::int32_t CSearchInfoImpl::AddResult(CSearchFileItem&& item) {
     return static_cast<std::int32_t>(results.size()) - 1;
 }
 
-void CSearchInfoImpl::SetProgressText(std::int32_t kind, const std::wstring& path,
-                                      const std::wstring& name) {
+void CSearchInfoImpl::SetProgressText(std::int32_t kind, const std::wstring& path, const std::wstring& name) {
     CCritSecLock lock(progressLock);
     if (kind > 1) ++foundCount;
     if (kind < 3) ++examinedCount;

@@ -46,8 +46,7 @@ constexpr std::array<OptionKey, 10> kOptionKeys{{
 }};
 
 const std::array<const wchar_t*, 6> kSuffixPresets{
-    L"*", L"txt;ini", L"txt;ini;log", L"txt;ini;docx", L"txt;ini;csv;xls;xlsx",
-    L"lua;json;xml;htm;html;py;cs"};
+    L"*", L"txt;ini", L"txt;ini;log", L"txt;ini;docx", L"txt;ini;csv;xls;xlsx", L"lua;json;xml;htm;html;py;cs"};
 
 // A missing key gives an empty text and a null one the text "null"; a key that holds a
 // map or a sequence throws, which ends the loading.
@@ -212,8 +211,7 @@ void CYamlConfig::Save() {
 }
 
 StoreRequestResult CYamlConfig::StoreRequest(std::uint32_t options, const std::wstring& path,
-                                             const std::wstring& searchText,
-                                             const std::wstring& replacementText,
+                                             const std::wstring& searchText, const std::wstring& replacementText,
                                              const std::wstring& suffixText) {
     bool changed = false;
     for (const OptionKey& option : kOptionKeys) {
@@ -226,8 +224,7 @@ StoreRequestResult CYamlConfig::StoreRequest(std::uint32_t options, const std::w
     result.searchAdded = AddToHistory(searchTexts, searchText);
     result.replacementAdded = AddToHistory(replaceTexts, replacementText);
     result.suffixAdded = AddToHistory(suffixTexts, suffixText);
-    changed |= result.pathAdded || result.searchAdded || result.replacementAdded ||
-               result.suffixAdded;
+    changed |= result.pathAdded || result.searchAdded || result.replacementAdded || result.suffixAdded;
     if (path != openDefaultDir) {
         openDefaultDir = path;
         changed = true;

@@ -39,8 +39,8 @@ std::wstring StemOf(const std::wstring& fileName) {
     return dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
 }
 
-bool SubjectMatches(const std::wstring& pattern, const std::wstring& subject, bool regex,
-                    bool whole, bool caseSensitive) {
+bool SubjectMatches(const std::wstring& pattern, const std::wstring& subject, bool regex, bool whole,
+                    bool caseSensitive) {
     if (pattern.empty()) return false;
     if (regex) {
         try {
@@ -71,8 +71,7 @@ std::wstring LowerText(const std::wstring& text) {
     return out;
 }
 
-std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter,
-                                    bool keepEmpty) {
+std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& delimiter, bool keepEmpty) {
     if (delimiter.empty()) return text.empty() ? std::vector<std::wstring>() : std::vector<std::wstring>{text};
     std::vector<std::wstring> pieces = SplitString(text, delimiter);
     if (!keepEmpty) std::erase_if(pieces, [](const std::wstring& piece) { return piece.empty(); });
@@ -89,13 +88,9 @@ void EscapeRegex(std::wstring& text) {
     for (const auto& pair : kPairs) ReplaceAllText(text, pair[0], pair[1]);
 }
 
-std::wstring WholeWordExpression(const std::wstring& pattern) {
-    return L"(?<!\\w)(?:" + pattern + L")(?!\\w)";
-}
+std::wstring WholeWordExpression(const std::wstring& pattern) { return L"(?<!\\w)(?:" + pattern + L")(?!\\w)"; }
 
-std::string WholeWordExpression(const std::string& pattern) {
-    return "(?<!\\w)(?:" + pattern + ")(?!\\w)";
-}
+std::string WholeWordExpression(const std::string& pattern) { return "(?<!\\w)(?:" + pattern + ")(?!\\w)"; }
 
 void ReplaceAllText(std::wstring& text, const std::wstring& from, const std::wstring& to) {
     if (from.empty() || text.find(from) == std::wstring::npos) return;
@@ -140,19 +135,17 @@ bool SuffixAccepted(const std::wstring& fileName, const std::vector<std::wstring
     return IsListed(ext, include);
 }
 
-bool StemMatches(const std::wstring& pattern, const std::wstring& fileName, bool regex,
-                 bool whole, bool caseSensitive) {
+bool StemMatches(const std::wstring& pattern, const std::wstring& fileName, bool regex, bool whole,
+                 bool caseSensitive) {
     return SubjectMatches(pattern, StemOf(fileName), regex, whole, caseSensitive);
 }
 
-bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool regex,
-                 bool whole, bool caseSensitive) {
+bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool regex, bool whole, bool caseSensitive) {
     return SubjectMatches(pattern, name, regex, whole, caseSensitive);
 }
 
-std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& pattern,
-                              const std::wstring& replacement, bool caseSensitive,
-                              bool anchored) {
+std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& pattern, const std::wstring& replacement,
+                              bool caseSensitive, bool anchored) {
     try {
         auto flags = std::regex_constants::ECMAScript;
         if (!caseSensitive) flags |= std::regex_constants::icase;
@@ -164,8 +157,8 @@ std::wstring RegexReplaceName(const std::wstring& name, const std::wstring& patt
     }
 }
 
-std::wstring ReplaceTextInName(const std::wstring& text, const std::wstring& find,
-                               const std::wstring& replacement, bool caseSensitive) {
+std::wstring ReplaceTextInName(const std::wstring& text, const std::wstring& find, const std::wstring& replacement,
+                               bool caseSensitive) {
     if (find.empty()) return text;
     // Lower-casing keeps every length, so positions found in the lowered copy hold in text.
     const std::wstring haystack = caseSensitive ? text : LowerText(text);
@@ -194,9 +187,8 @@ std::wstring SanitizeFileName(const std::wstring& name) {
     }
     if (out.empty()) return L"_";
     static const wchar_t* const kReserved[] = {
-        L"con",  L"prn",  L"aux",  L"nul",  L"com1", L"com2", L"com3", L"com4",
-        L"com5", L"com6", L"com7", L"com8", L"com9", L"lpt1", L"lpt2", L"lpt3",
-        L"lpt4", L"lpt5", L"lpt6", L"lpt7", L"lpt8", L"lpt9",
+        L"con",  L"prn",  L"aux",  L"nul",  L"com1", L"com2", L"com3", L"com4", L"com5", L"com6", L"com7",
+        L"com8", L"com9", L"lpt1", L"lpt2", L"lpt3", L"lpt4", L"lpt5", L"lpt6", L"lpt7", L"lpt8", L"lpt9",
     };
     const std::wstring lowered = LowerText(out);
     for (const wchar_t* reserved : kReserved) {
@@ -230,8 +222,6 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 bool CreateFolderPath(const std::wstring& folder) { return CreateFolderTree(folder); }
 
-bool IsExistingFile(const std::wstring& path) {
-    return platform::PathExists(path) && !platform::IsFolder(path);
-}
+bool IsExistingFile(const std::wstring& path) { return platform::PathExists(path) && !platform::IsFolder(path); }
 
 }  // namespace textswap

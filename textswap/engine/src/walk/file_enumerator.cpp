@@ -26,8 +26,7 @@ bool IsSameOrInside(const std::wstring& path, const std::wstring& folder) {
 
 }  // namespace
 
-CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask)
-    : skipMask_(skipMask) {
+CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask) : skipMask_(skipMask) {
     if (platform::IsFolder(root)) {
         PushFolder(root, false);
         return;
@@ -71,8 +70,7 @@ bool CFileEnumerator::Next(std::wstring& path, bool& isFolder, bool descend) {
         firstCall_ = false;
     } else if (!stack_.empty()) {
         CFindNode& top = *stack_.back();
-        if (!top.single && top.entryIsFolder && descend &&
-            (AttributesOf(top.entry) & skipMask_) == 0) {
+        if (!top.single && top.entryIsFolder && descend && (AttributesOf(top.entry) & skipMask_) == 0) {
             PushFolder(top.basePath + top.entry.name, top.entry.isReparsePoint);
         }
     }
@@ -98,8 +96,7 @@ bool CFileEnumerator::Next(std::wstring& path, bool& isFolder, bool descend) {
         if ((AttributesOf(top.entry) & skipMask_) != 0) continue;
         path = top.basePath + top.entry.name;
         // A link to a folder counts as a folder when links are walked at all.
-        top.entryIsFolder = top.entry.isFolder ||
-                            (top.entry.isReparsePoint && platform::IsFolder(path));
+        top.entryIsFolder = top.entry.isFolder || (top.entry.isReparsePoint && platform::IsFolder(path));
         current_ = top.entry;
         current_.isFolder = top.entryIsFolder;
         isFolder = top.entryIsFolder;

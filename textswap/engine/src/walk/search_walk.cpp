@@ -7,8 +7,7 @@
 
 namespace textswap {
 
-bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,
-                               const std::vector<std::wstring>& exclude) {
+bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude) {
     for (const std::wstring& root : work.roots) {
         ThrottleTick();
         // After the stop button the remaining roots are not walked.
@@ -19,9 +18,7 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,
         } else {
             work.rootIsFolder = false;
             const std::size_t sep = root.rfind(platform::kSeparator);
-            work.currentRoot = sep == std::wstring::npos ? root
-                               : sep == 0                ? root.substr(0, 1)
-                                                         : root.substr(0, sep);
+            work.currentRoot = sep == std::wstring::npos ? root : sep == 0 ? root.substr(0, 1) : root.substr(0, sep);
         }
         CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
         bool descendNext = work.rootIsFolder && work.includeSubfolders;
@@ -42,24 +39,21 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include,
 }
 
 bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
-                              const std::vector<std::wstring>& include,
-                              const std::vector<std::wstring>& exclude) {
+                              const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude) {
     const platform::EntryInfo& entry = enumerator.Current();
     bool accept = false;
     bool descendInto = false;
     if (!params.rootIsFolder) {
         // A root that is a file was picked by the user: no filter applies to it.
         accept = true;
-    } else if ((entry.isHidden && !params.includeHidden) ||
-               (entry.isSystem && !params.includeSystem)) {
+    } else if ((entry.isHidden && !params.includeHidden) || (entry.isSystem && !params.includeSystem)) {
         accept = false;
     } else if (params.entryIsFolder) {
         descendInto = params.includeSubfolders;
         accept = params.includeSubfolders;
     } else if (params.replaceMode && !params.includeReadOnly && entry.isReadOnly) {
         accept = false;
-    } else if (params.nameFilter && !StemMatches(params.rawSearchText, entry.name,
-                                                 params.regexMode, params.wholeWords,
+    } else if (params.nameFilter && !StemMatches(params.rawSearchText, entry.name, params.regexMode, params.wholeWords,
                                                  params.caseSensitive)) {
         accept = false;
     } else {

@@ -23,8 +23,8 @@ public:
 
     // Initialize, the operation and Display on one context of the plug-in serving the
     // extension. False when none serves it, Initialize fails or the operation fails.
-    bool SearchVar(const std::wstring& extension, const std::string& packet, int* count,
-                   SearchVarCallback callback, void* userData) const;
+    bool SearchVar(const std::wstring& extension, const std::string& packet, int* count, SearchVarCallback callback,
+                   void* userData) const;
     bool ReplaceVar(const std::wstring& extension, const std::string& packet, const std::wstring& outputPath,
                     int* count, ReplaceVarCallback callback, void* userData) const;
 

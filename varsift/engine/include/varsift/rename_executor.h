@@ -41,12 +41,10 @@ std::vector<NarrowRenameRule> MakeNarrowRenameRules(const std::vector<RenameRule
 
 // Applies every rule in order to a cell's text, in UTF-16 units.
 // REQUIRES: rules come from FoldRenameRules.
-RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text,
-                                              const std::vector<RenameRule>& rules);
+RenameResult<std::u16string> ApplyRenameRules(const std::u16string& text, const std::vector<RenameRule>& rules);
 // The byte twin for ANSI text.
 // REQUIRES: rules come from MakeNarrowRenameRules.
-RenameResult<std::string> ApplyRenameRules(const std::string& text,
-                                           const std::vector<NarrowRenameRule>& rules);
+RenameResult<std::string> ApplyRenameRules(const std::string& text, const std::vector<NarrowRenameRule>& rules);
 
 // The RENAME_TOKEN step: every ASCII case-insensitive occurrence of token that is followed by
 // the end of the text or one of TAB LF CR blank ( ) , < > becomes replacement. Nothing is
@@ -64,8 +62,7 @@ RenameResult<std::string> ReplaceToken(const std::string& text, const std::strin
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules);
 
 // Renames a workbook through the plug-in; gets the rules from FoldRenameRules.
-using WorkbookRenamer =
-    std::function<bool(const std::u16string& path, const std::vector<RenameRule>& foldedRules)>;
+using WorkbookRenamer = std::function<bool(const std::u16string& path, const std::vector<RenameRule>& foldedRules)>;
 
 // The executor's loop: false (touching nothing) for an empty rule list; otherwise each file
 // in order goes to renameWorkbook when its extension is "xls" (any case), else to

@@ -56,8 +56,8 @@ struct RenameRuleSet {
 // The rules of `kind` for renaming sourceName (whose core is `core`) to newName, as typed
 // (not trimmed). Refused when newName is empty or when the kind's check text equals
 // sourceName exactly.
-RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName,
-                               const std::u16string& core, const std::u16string& newName);
+RenameRuleSet BuildRenameRules(VarKind kind, const std::u16string& sourceName, const std::u16string& core,
+                               const std::u16string& newName);
 
 // The message text of a refusal (empty for None).
 const char16_t* RenameRefusalText(RenameRefusal refusal);

@@ -8,8 +8,7 @@ namespace varsift {
 
 // Every file below root (never in root itself) whose extension is in the list, in the order
 // of a depth-first walk: within a folder the listing order, sub-folders last-listed first.
-std::vector<std::wstring> CollectSearchFiles(const std::wstring& root,
-                                             const std::vector<std::wstring>& extensions);
+std::vector<std::wstring> CollectSearchFiles(const std::wstring& root, const std::vector<std::wstring>& extensions);
 // The lower-cased text after the last "." of name equals an entry of the list exactly.
 bool MatchExtensionFilter(const std::wstring& name, const std::vector<std::wstring>& extensions);
 

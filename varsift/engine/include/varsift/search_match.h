@@ -59,23 +59,22 @@ public:
     bool ReplacePluginFile(const std::wstring& path, const std::vector<RenameRule>& rules);
     // The plug-in's per-cell rename callback; userData is the CSearchMatch. Marks a changed
     // cell with *replaced = 1 and returns the new text (valid until the next call).
-    static const char16_t* OnReplaceVarCell(const char16_t* filePath, const char16_t* cellText, int row,
-                                            int* replaced, void* userData);
+    static const char16_t* OnReplaceVarCell(const char16_t* filePath, const char16_t* cellText, int row, int* replaced,
+                                            void* userData);
 
     // The plug-in's per-cell search callback; userData is the CSearchMatch. True when the
     // cell yielded at least one hit.
-    static bool OnSearchVarCell(const char16_t* filePath, const char16_t* cellText, int row,
-                                void* userData);
+    static bool OnSearchVarCell(const char16_t* filePath, const char16_t* cellText, int row, void* userData);
 
-    std::vector<PrefixRule> prefixRanges;            // "prefix_ranges"
-    std::vector<PrefixRule> strRanges;               // "str_ranges"
-    std::vector<std::string> keywordRules;           // "keyword_rules"
-    std::vector<RangeRule> sectionRanges;            // "section_ranges"
-    std::vector<RangeRule> bracketRanges;            // "bracket_range_parentheses"
-    std::vector<RangeRule> strSpaceNumRules;         // "str_space_num_range_rules"
-    std::vector<RangeRule> strSpaceNumSpaceNumRules; // "str_space_num_space_num_range_rules"
-    std::vector<RangeRule> strNumRules;              // "str_num_range_rules"
-    std::vector<TextRule> strStrRules;               // "str_str_range_rules"
+    std::vector<PrefixRule> prefixRanges;             // "prefix_ranges"
+    std::vector<PrefixRule> strRanges;                // "str_ranges"
+    std::vector<std::string> keywordRules;            // "keyword_rules"
+    std::vector<RangeRule> sectionRanges;             // "section_ranges"
+    std::vector<RangeRule> bracketRanges;             // "bracket_range_parentheses"
+    std::vector<RangeRule> strSpaceNumRules;          // "str_space_num_range_rules"
+    std::vector<RangeRule> strSpaceNumSpaceNumRules;  // "str_space_num_space_num_range_rules"
+    std::vector<RangeRule> strNumRules;               // "str_num_range_rules"
+    std::vector<TextRule> strStrRules;                // "str_str_range_rules"
     // Bytes; a larger text file must first pass the pre-filter. 0 or less: never.
     std::int32_t threshold = 0;
     // Bytes; a larger file is skipped. 0 or less: no limit.

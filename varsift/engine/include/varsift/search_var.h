@@ -30,12 +30,12 @@ namespace varsift {
 // The request, written by the window before a search.
 class CSearchVarParam {
 public:
-    std::wstring searchDir;                // the version's Envir folder
-    std::vector<std::wstring> extensions;  // lower-case, without the dot; empty means "txt"
-    bool skipComments = false;             // copied into skipCommentLines at start
-    void* userData = nullptr;              // last argument of every callback
+    std::wstring searchDir;                              // the version's Envir folder
+    std::vector<std::wstring> extensions;                // lower-case, without the dot; empty means "txt"
+    bool skipComments = false;                           // copied into skipCommentLines at start
+    void* userData = nullptr;                            // last argument of every callback
     foundation::SearchEventCallback callback = nullptr;  // null: nothing is reported
-    bool reportEachFile = false;           // send SEARCH_FILE for every file
+    bool reportEachFile = false;                         // send SEARCH_FILE for every file
 };
 
 // The progress; all but the timer base guarded by progressLock.
@@ -88,8 +88,8 @@ public:
 
     foundation::PlThreadGroup group;
     foundation::WorkQueue<std::wstring> queue;  // paths waiting, taken from the front
-    std::atomic<std::int32_t> running{0};  // 1 from a start with files until the finish
-    std::atomic<std::int32_t> feeding{0};  // 1 while Start is still filling the queue
+    std::atomic<std::int32_t> running{0};       // 1 from a start with files until the finish
+    std::atomic<std::int32_t> feeding{0};       // 1 while Start is still filling the queue
     // Files queued in this search whose search has not returned yet. The end also waits for
     // it to reach 0: a worker that has just claimed the last unit may not count as busy yet.
     std::atomic<std::int32_t> remaining{0};

@@ -40,8 +40,8 @@ public:
     // Remembers the request of a search that is starting; saves when anything changed or
     // the folder differs from the last one. Returns whether path was new to the history
     // (it is then appended at its end).
-    bool StoreRequest(const std::wstring& path, std::int32_t rangeMin, std::int32_t rangeMax,
-                      bool notes, bool ini, bool csv, bool xls);
+    bool StoreRequest(const std::wstring& path, std::int32_t rangeMin, std::int32_t rangeMax, bool notes, bool ini,
+                      bool csv, bool xls);
     // The scalar entries of the sequence under key, in file order; empty when the key is
     // missing or no sequence.
     static std::vector<std::wstring> ReadList(const YAML::Node& root, const char* key);
