@@ -2,8 +2,7 @@
 // python-docx, the rewritten archive's layout, and damaged documents.
 #include <gtest/gtest.h>
 
-#include "plugin_host.h"
-#include "test_support.h"
+#include "plugin_fixture.h"
 
 namespace docbridge_test {
 namespace {
@@ -38,17 +37,9 @@ enum Element {
   kUmlaut
 };
 
-class DocxPlugin : public testing::Test {
+class DocxPlugin : public PluginFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.loaded());
-    dir = temp.path();
-    document = CopyFixture("document.docx", dir);
-    output = dir / "out.docx";
-  }
-  PluginHost host;
-  TempFolder temp;
-  std::filesystem::path dir, document, output;
+  DocxPlugin() : PluginFixture("document.docx", "out.docx") {}
 };
 
 TEST_F(DocxPlugin, SearchesTopLevelRuns) {
@@ -73,11 +64,9 @@ TEST_F(DocxPlugin, SearchesTopLevelRuns) {
 
 TEST_F(DocxPlugin, ReplacesRunsAndKeepsEverythingElse) {
   const nlohmann::json before = ReadTexts(document);
-  const std::string original = ReadBytes(document);
-  CallResult r = ReplaceDocument(host, DOC_DOCX, document, "hello", output, "Bye<&>", 0);
+  CallResult r = ReplaceKeepingSource(host, DOC_DOCX, document, "hello", output, "Bye<&>", 0);
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.count, 2);
-  EXPECT_EQ(ReadBytes(document), original);
 
   nlohmann::json expected = before;
   expected[kHelloWorld][0] = "Bye<&> world";
@@ -125,18 +114,12 @@ TEST_F(DocxPlugin, ReplacementRules) {
       {"blank run", "   ", "filled", kWhole, 1, {{kBlank, "filled"}}},
   };
   for (const ReplaceCase& c : cases) {
-    std::filesystem::remove(output);
-    CallResult r =
-        ReplaceDocument(host, DOC_DOCX, document, c.text, output, c.replacement, c.flags);
-    EXPECT_TRUE(r.result) << c.what;
-    EXPECT_EQ(r.count, c.count) << c.what;
-    if (c.count == 0) {
-      EXPECT_FALSE(std::filesystem::exists(output)) << c.what;
+    SCOPED_TRACE(c.what);
+    if (!ExpectReplaced(host, DOC_DOCX, document, c.text, output, c.replacement, c.flags, c.count))
       continue;
-    }
     nlohmann::json expected = before;
     for (const auto& [element, value] : c.changed) expected[element][0] = value;
-    EXPECT_EQ(ReadTexts(output), expected) << c.what;
+    EXPECT_EQ(ReadTexts(output), expected);
   }
 }
 

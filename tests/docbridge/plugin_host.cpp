@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "docbridge/text_convert.h"
+#include "test_support.h"
 
 namespace docbridge_test {
 
@@ -70,30 +71,59 @@ std::u16string U16(const std::string& utf8) {
   return text;
 }
 
-CallResult SearchDocument(PluginHost& host, int docType, const std::filesystem::path& document,
-                          const std::string& text, int flags) {
+namespace {
+
+// Runs `call` (context, count) -> result through a fresh context, given back afterwards.
+template <typename Call>
+CallResult InFreshContext(PluginHost& host, Call call) {
   CallResult out;
   void* context = nullptr;
   if (!host.Initialize(&context)) return out;
-  std::vector<unsigned char> packet = PackPath(document.string());
-  out.result =
-      host.Search(context, docType, AsPacket(packet), U16(text).c_str(), flags, &out.count);
+  out.result = call(context, &out.count);
   host.Display(context);
   return out;
+}
+
+}  // namespace
+
+CallResult SearchDocument(PluginHost& host, int docType, const std::filesystem::path& document,
+                          const std::string& text, int flags) {
+  std::vector<unsigned char> packet = PackPath(document.string());
+  return InFreshContext(host, [&](void* context, int* count) {
+    return host.Search(context, docType, AsPacket(packet), U16(text).c_str(), flags, count);
+  });
 }
 
 CallResult ReplaceDocument(PluginHost& host, int docType, const std::filesystem::path& document,
                            const std::string& text, const std::filesystem::path& output,
                            const std::string& replacement, int flags) {
-  CallResult out;
-  void* context = nullptr;
-  if (!host.Initialize(&context)) return out;
   std::vector<unsigned char> packet = PackPath(document.string());
-  out.result =
-      host.Replace(context, docType, AsPacket(packet), U16(text).c_str(),
-                   U16(output.string()).c_str(), U16(replacement).c_str(), flags, &out.count);
-  host.Display(context);
-  return out;
+  return InFreshContext(host, [&](void* context, int* count) {
+    return host.Replace(context, docType, AsPacket(packet), U16(text).c_str(),
+                        U16(output.string()).c_str(), U16(replacement).c_str(), flags, count);
+  });
+}
+
+CallResult ReplaceKeepingSource(PluginHost& host, int docType,
+                                const std::filesystem::path& document, const std::string& text,
+                                const std::filesystem::path& output, const std::string& replacement,
+                                int flags) {
+  const std::string original = ReadBytes(document);
+  CallResult r = ReplaceDocument(host, docType, document, text, output, replacement, flags);
+  EXPECT_EQ(ReadBytes(document), original) << document;
+  return r;
+}
+
+bool ExpectReplaced(PluginHost& host, int docType, const std::filesystem::path& document,
+                    const std::string& text, const std::filesystem::path& output,
+                    const std::string& replacement, int flags, int count) {
+  std::filesystem::remove(output);
+  CallResult r = ReplaceDocument(host, docType, document, text, output, replacement, flags);
+  EXPECT_TRUE(r.result);
+  EXPECT_EQ(r.count, count);
+  if (count != 0) return true;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  return false;
 }
 
 }  // namespace docbridge_test

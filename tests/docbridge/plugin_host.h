@@ -55,6 +55,16 @@ CallResult SearchDocument(PluginHost& host, int docType, const std::filesystem::
 CallResult ReplaceDocument(PluginHost& host, int docType, const std::filesystem::path& document,
                            const std::string& text, const std::filesystem::path& output,
                            const std::string& replacement, int flags);
+// ReplaceDocument, expecting the source document left byte for byte.
+CallResult ReplaceKeepingSource(PluginHost& host, int docType,
+                                const std::filesystem::path& document, const std::string& text,
+                                const std::filesystem::path& output, const std::string& replacement,
+                                int flags);
+// ReplaceDocument into a fresh `output`, expecting a true result and `count`, and no output
+// where `count` is 0. True where there is an output to look at.
+bool ExpectReplaced(PluginHost& host, int docType, const std::filesystem::path& document,
+                    const std::string& text, const std::filesystem::path& output,
+                    const std::string& replacement, int flags, int count);
 
 }  // namespace docbridge_test
 

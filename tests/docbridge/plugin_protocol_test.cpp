@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-#include "plugin_host.h"
-#include "test_support.h"
+#include "plugin_fixture.h"
 
 namespace docbridge_test {
 namespace {
@@ -39,21 +38,18 @@ TEST(PluginExports, SuffixAndDisplay) {
   EXPECT_FALSE(host.Initialize(nullptr));
 }
 
-class Dispatch : public testing::Test {
+class Dispatch : public PluginFixture {
  protected:
+  Dispatch() : PluginFixture("strings.xlsx") {}
   void SetUp() override {
-    ASSERT_TRUE(host.loaded());
-    dir = temp.path();
-    document = CopyFixture("strings.xlsx", dir);
+    PluginFixture::SetUp();
+    if (HasFatalFailure()) return;
     packet = PackPath(document.string());
     ASSERT_TRUE(host.Initialize(&context));
   }
   void TearDown() override { host.Display(context); }
 
-  PluginHost host;
   void* context = nullptr;
-  TempFolder temp;
-  std::filesystem::path dir, document;
   std::vector<unsigned char> packet;
 };
 

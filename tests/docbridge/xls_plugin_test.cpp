@@ -5,8 +5,7 @@
 
 #include <tuple>
 
-#include "plugin_host.h"
-#include "test_support.h"
+#include "plugin_fixture.h"
 #include "docbridge/text_convert.h"
 
 namespace docbridge_test {
@@ -56,22 +55,14 @@ print(json.dumps([[s, r, c, sheet.cell_value(r, c)]
                    {workbook.string()});
 }
 
-class XlsPlugin : public testing::Test {
+class XlsPlugin : public PluginFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.loaded());
-    dir = temp.path();
-    output = dir / "out.xls";
-  }
+  XlsPlugin() : PluginFixture({}, "out.xls") {}
   std::filesystem::path Copy(const std::string& name) {
     std::filesystem::copy_file(kXlsFixtures / name, dir / name);
     return dir / name;
   }
   void ExpectNoVarCalls(const std::filesystem::path& workbook, bool replaceResult);
-
-  PluginHost host;
-  TempFolder temp;
-  std::filesystem::path dir, output;
 };
 
 TEST_F(XlsPlugin, SearchesPlainTextCells) {
@@ -107,11 +98,9 @@ TEST_F(XlsPlugin, LeavesFormulasAlone) {
 
 TEST_F(XlsPlugin, ReplacesInSeveralSheetsAndSavesOnce) {
   const auto workbook = Copy("items.xls");
-  const std::string original = ReadBytes(workbook);
-  CallResult r = ReplaceDocument(host, DOC_XLS, workbook, "屠龙刀", output, "倚天剑", 0);
+  CallResult r = ReplaceKeepingSource(host, DOC_XLS, workbook, "屠龙刀", output, "倚天剑", 0);
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.count, 10);
-  EXPECT_EQ(ReadBytes(workbook), original);
   std::vector<Change> changes = {{0, 1, 1, "倚天剑"}};
   for (int row = 0; row < 60; row += 7) changes.push_back({1, row, 2, "掉落倚天剑"});
   EXPECT_EQ(CheckRewrite(workbook, output, changes), "");
@@ -147,14 +136,8 @@ TEST_F(XlsPlugin, ReplacesByTheCaseAndWholeTextRules) {
   const auto workbook = Copy("items.xls");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.search);
-    std::filesystem::remove(output);
-    CallResult r =
-        ReplaceDocument(host, DOC_XLS, workbook, c.search, output, c.replacement, c.flags);
-    EXPECT_TRUE(r.result);
-    EXPECT_EQ(r.count, c.count);
-    if (c.count == 0) {
-      EXPECT_FALSE(std::filesystem::exists(output));
-    } else {
+    if (ExpectReplaced(host, DOC_XLS, workbook, c.search, output, c.replacement, c.flags,
+                       c.count)) {
       EXPECT_EQ(CheckRewrite(workbook, output, c.changes), "");
     }
   }

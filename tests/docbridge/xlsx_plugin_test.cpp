@@ -2,8 +2,7 @@
 // re-read with openpyxl, the rewritten archive's layout, and damaged workbooks.
 #include <gtest/gtest.h>
 
-#include "plugin_host.h"
-#include "test_support.h"
+#include "plugin_fixture.h"
 
 namespace docbridge_test {
 namespace {
@@ -23,17 +22,9 @@ print(json.dumps({sheet.title: {c.coordinate: c.value if isinstance(c.value, str
                    {workbook.string()});
 }
 
-class XlsxPlugin : public testing::Test {
+class XlsxPlugin : public PluginFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.loaded());
-    dir = temp.path();
-    workbook = CopyFixture("strings.xlsx", dir);
-    output = dir / "out.xlsx";
-  }
-  PluginHost host;
-  TempFolder temp;
-  std::filesystem::path dir, workbook, output;
+  XlsxPlugin() : PluginFixture("strings.xlsx", "out.xlsx") {}
 };
 
 TEST_F(XlsxPlugin, SearchesSharedStrings) {
@@ -61,16 +52,14 @@ TEST_F(XlsxPlugin, SearchesSharedStrings) {
       {"", 0, false},
       {"", kWhole, false},  // "<t/>" is skipped, not an empty text
   };
-  ExpectSearches(host, DOC_XLSX, workbook, cases);
+  ExpectSearches(host, DOC_XLSX, document, cases);
 }
 
 TEST_F(XlsxPlugin, ReplacesTextsAndKeepsEverythingElse) {
-  const nlohmann::json before = ReadCells(workbook);
-  const std::string original = ReadBytes(workbook);
-  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "beta", output, "Gamma", 0);
+  const nlohmann::json before = ReadCells(document);
+  CallResult r = ReplaceKeepingSource(host, DOC_XLSX, document, "beta", output, "Gamma", 0);
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.count, 2);
-  EXPECT_EQ(ReadBytes(workbook), original);
 
   nlohmann::json expected = before;
   expected["Sheet1"]["A2"] = "Gamma";
@@ -96,7 +85,7 @@ struct ReplaceCase {
 };
 
 TEST_F(XlsxPlugin, ReplacementRules) {
-  const nlohmann::json before = ReadCells(workbook);
+  const nlohmann::json before = ReadCells(document);
   const ReplaceCase cases[] = {
       {"escaped both ways", "a&b", "c<d", 0, 1, {{"A3", "c<d"}}},
       {"every occurrence, case kept", "hello", "Bye", 0, 3, {{"A8", "Bye Bye Bye"}}},
@@ -107,26 +96,24 @@ TEST_F(XlsxPlugin, ReplacementRules) {
       {"phonetic reading", "kanji", "KANJI", kCase, 1, {}},
   };
   for (const ReplaceCase& c : cases) {
-    std::filesystem::remove(output);
-    CallResult r =
-        ReplaceDocument(host, DOC_XLSX, workbook, c.text, output, c.replacement, c.flags);
-    EXPECT_TRUE(r.result) << c.what;
-    EXPECT_EQ(r.count, c.count) << c.what;
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ExpectReplaced(host, DOC_XLSX, document, c.text, output, c.replacement, c.flags,
+                               c.count));  // every case here replaces something
     nlohmann::json expected = before;
     for (const auto& [cell, value] : c.changed) expected["Sheet1"][cell] = value;
-    EXPECT_EQ(ReadCells(output), expected) << c.what;
+    EXPECT_EQ(ReadCells(output), expected);
   }
 }
 
 TEST_F(XlsxPlugin, KeepsTagsAndEmptyElementsByteForByte) {
-  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "keep", output, "held", 0);
+  CallResult r = ReplaceDocument(host, DOC_XLSX, document, "keep", output, "held", 0);
   ASSERT_TRUE(r.result);
   nlohmann::json parts = RunPython(R"(
 import json, sys, zipfile
 def part(p): return zipfile.ZipFile(p).read("xl/sharedStrings.xml").decode()
 print(json.dumps([part(sys.argv[1]), part(sys.argv[2])], ensure_ascii=False))
 )",
-                                   {workbook.string(), output.string()});
+                                   {document.string(), output.string()});
   ASSERT_TRUE(parts.is_array());
   std::string source = parts[0], rebuilt = parts[1];
   const std::string from = "<t xml:space=\"preserve\">  keep spaces  </t>";
@@ -137,17 +124,17 @@ print(json.dumps([part(sys.argv[1]), part(sys.argv[2])], ensure_ascii=False))
 }
 
 TEST_F(XlsxPlugin, NothingFoundWritesNothing) {
-  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "absent", output, "x", 0);
+  CallResult r = ReplaceDocument(host, DOC_XLSX, document, "absent", output, "x", 0);
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.count, 0);
   EXPECT_FALSE(std::filesystem::exists(output));
   // Split rich-text runs are separate texts.
-  r = ReplaceDocument(host, DOC_XLSX, workbook, "Hello", output, "x", kWhole | kCase);
+  r = ReplaceDocument(host, DOC_XLSX, document, "Hello", output, "x", kWhole | kCase);
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.count, 0);
   EXPECT_FALSE(std::filesystem::exists(output));
   // An empty search text is refused.
-  r = ReplaceDocument(host, DOC_XLSX, workbook, "", output, "x", 0);
+  r = ReplaceDocument(host, DOC_XLSX, document, "", output, "x", 0);
   EXPECT_FALSE(r.result);
   EXPECT_EQ(r.count, 0);
   EXPECT_FALSE(std::filesystem::exists(output));
@@ -172,7 +159,7 @@ TEST_F(XlsxPlugin, DamagedWorkbooks) {
 }
 
 TEST_F(XlsxPlugin, OutputThatCannotBeCreatedFailsWithTheCount) {
-  CallResult r = ReplaceDocument(host, DOC_XLSX, workbook, "beta", dir / "no" / "out.xlsx", "x", 0);
+  CallResult r = ReplaceDocument(host, DOC_XLSX, document, "beta", dir / "no" / "out.xlsx", "x", 0);
   EXPECT_FALSE(r.result);
   EXPECT_EQ(r.count, 2);
 }
