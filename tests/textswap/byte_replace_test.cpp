@@ -13,10 +13,7 @@ using namespace textswap;
 
 namespace {
 
-using content_test::Encode;
-using content_test::Job;
-using content_test::ReadFile;
-using content_test::WriteFile;
+using namespace content_test;
 
 struct ReplaceCase {
     const char* name;
@@ -37,9 +34,7 @@ protected:
     void TearDown() override { SetContentLimitsForTests(ContentLimits{}); }
 
     Outcome Run(bool byteSearch) {
-        ContentLimits limits;
-        limits.byteSearch = byteSearch;
-        SetContentLimitsForTests(limits);
+        SetByteSearch(byteSearch);
         TempFolder dir;
         WriteFile(dir.path() / "f.txt", GetParam().bytes);
         const std::uint32_t options =

@@ -11,9 +11,7 @@ using namespace textswap;
 
 namespace {
 
-using content_test::Encode;
-using content_test::Job;
-using content_test::WriteFile;
+using namespace content_test;
 
 struct ByteCase {
     const char* name;
@@ -28,9 +26,7 @@ protected:
 
     // The item the job records for the file, with the byte search on or off.
     CSearchFileItem Run(bool byteSearch) {
-        ContentLimits limits;
-        limits.byteSearch = byteSearch;
-        SetContentLimitsForTests(limits);
+        SetByteSearch(byteSearch);
         TempFolder dir;
         WriteFile(dir.path() / "f.txt", GetParam().bytes);
         const std::uint32_t options = content_test::kWindowSearchOptions & ~(GetParam().firstOnly ? 0u : 0x100000u);

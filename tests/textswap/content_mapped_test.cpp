@@ -14,10 +14,7 @@ using namespace textswap;
 
 namespace {
 
-using content_test::Encode;
-using content_test::Job;
-using content_test::ReadFile;
-using content_test::WriteFile;
+using namespace content_test;
 
 constexpr std::uint32_t kAllHits = content_test::kWindowSearchOptions & ~0x100000u;
 constexpr std::uint32_t kReplaceNoBackup = content_test::kWindowReplaceOptions & ~0x2000u;
@@ -41,10 +38,8 @@ protected:
 };
 
 TEST_F(MappedTest, ByteHitsGetLinesZeroBasedColumnsAndLineTexts) {
-    WriteFile(dir.path() / "f.txt", "a\r\nb\nhit");
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", "a\r\nb\nhit", L"hit");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_ANSI);
     EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{3});
@@ -55,10 +50,8 @@ TEST_F(MappedTest, ByteHitsGetLinesZeroBasedColumnsAndLineTexts) {
 
 TEST_F(MappedTest, Utf8ColumnsCountBytesWhileLineTextIsDecoded) {
     SetLimits(ContentLimits{}, 8);
-    WriteFile(dir.path() / "f.txt", "\xC3\xA9=hit\nmore text\n");
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", "\xC3\xA9=hit\nmore text\n", L"hit");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF8);
     EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{3});
@@ -66,10 +59,9 @@ TEST_F(MappedTest, Utf8ColumnsCountBytesWhileLineTextIsDecoded) {
 }
 
 TEST_F(MappedTest, LongLineKeepsNoTextAndLengthZero) {
-    WriteFile(dir.path() / "f.txt", std::string(4990, 'a') + "hit" + std::string(7, 'b') + "\nx\n");
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item =
+        job.SearchWritten(dir.path() / "f.txt", std::string(4990, 'a') + "hit" + std::string(7, 'b') + "\nx\n", L"hit");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{4990});
     EXPECT_EQ(item->hitLengths, std::vector<std::int32_t>{0});
@@ -126,21 +118,19 @@ TEST_F(MappedTest, WholeWordKeywordInBytesAndUtf16) {
 }
 
 TEST_F(MappedTest, TextModeFindsPunctuationInUtf16) {
-    WriteFile(dir.path() / "f.txt", Encode(L"line one\nkey = a.b (c)\n", ENC_UTF16LE, true));
     Job job(kAllHits | kTryAllEncodings);
-    ASSERT_TRUE(job.Search(dir.wide(), L"a.b (c)"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item =
+        job.SearchWritten(dir.path() / "f.txt", Encode(L"line one\nkey = a.b (c)\n", ENC_UTF16LE, true), L"a.b (c)");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF16LE);
     EXPECT_EQ(item->hitCount, 1u);
 }
 
 TEST_F(MappedTest, RegexModeUtf16FileWithOneHit) {
-    WriteFile(dir.path() / "f.txt", Encode(L"first\r\nval=42;\r\n", ENC_UTF16LE, true));
     Job job(kAllHits | kTryAllEncodings);
     UseRegex(job);
-    ASSERT_TRUE(job.Search(dir.wide(), L"val=\\d+"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item =
+        job.SearchWritten(dir.path() / "f.txt", Encode(L"first\r\nval=42;\r\n", ENC_UTF16LE, true), L"val=\\d+");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitCount, 1u);
     EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{2});
@@ -159,12 +149,11 @@ TEST_F(MappedTest, RegexModeLargeAnsiFileIsNotSearched) {
 }
 
 TEST_F(MappedTest, OddStartFindsUtf16TextAtAnOddOffset) {
-    WriteFile(dir.path() / "f.bin",
-              std::string("\x01", 1) + Encode(L"xx needle xx", ENC_UTF16LE) + std::string(8, '\0'));
     Job job(kAllHits | kTryAllEncodings);
     UseRegex(job);
-    ASSERT_TRUE(job.Search(dir.wide(), L"ne+dle"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.bin");
+    const CSearchFileItem* item = job.SearchWritten(
+        dir.path() / "f.bin", std::string("\x01", 1) + Encode(L"xx needle xx", ENC_UTF16LE) + std::string(8, '\0'),
+        L"ne+dle");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF16LE);
     EXPECT_EQ(item->hitCount, 1u);
@@ -188,10 +177,8 @@ TEST_F(MappedTest, BigEndianUtf16RoundTripsThroughTheUnitForm) {
 }
 
 TEST_F(MappedTest, TryAllEncodingsKeepsTheFirstCandidateWithHits) {
-    WriteFile(dir.path() / "f.txt", Encode(L"前缀 中文 后缀", ENC_UTF8));
     Job job(kAllHits | kTryAllEncodings);
-    ASSERT_TRUE(job.Search(dir.wide(), L"中文"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", Encode(L"前缀 中文 后缀", ENC_UTF8), L"中文");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_UTF8);
 }

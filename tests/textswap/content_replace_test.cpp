@@ -16,14 +16,9 @@ using namespace textswap;
 namespace {
 
 namespace fs = std::filesystem;
-using content_test::Encode;
-using content_test::Job;
-using content_test::ReadFile;
-using content_test::WriteFile;
+using namespace content_test;
 
 constexpr std::uint32_t kReplaceNoBackup = content_test::kWindowReplaceOptions & ~0x2000u;
-
-using content_test::EncodingCase;
 
 class EncodingReplaceTest : public ::testing::TestWithParam<EncodingCase> {};
 

@@ -11,13 +11,9 @@ using namespace textswap;
 
 namespace {
 
-using content_test::Encode;
-using content_test::Job;
-using content_test::WriteFile;
+using namespace content_test;
 
 constexpr std::uint32_t kAllHits = content_test::kWindowSearchOptions & ~0x100000u;
-
-using content_test::EncodingCase;
 
 class EncodingSearchTest : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -25,10 +21,8 @@ TEST_P(EncodingSearchTest, FindsHitsWithLinesColumnsAndLineTexts) {
     const EncodingCase& c = GetParam();
     TempFolder dir;
     const std::wstring text = L"第一行\r\n中文 needle 字\r\nlast needle";
-    WriteFile(dir.path() / "f.txt", Encode(text, c.encoding, c.mark));
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", Encode(text, c.encoding, c.mark), L"needle");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, c.encoding);
     EXPECT_EQ(item->hitCount, 2u);
@@ -44,10 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Encodings, EncodingSearchTest, ::testing::ValuesIn(cont
 
 TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
     TempFolder dir;
-    WriteFile(dir.path() / "a.txt", Encode(L"物品=屠龙刀\n怪物=白野猪\n", ENC_ANSI));
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"白野猪"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
+    const CSearchFileItem* item =
+        job.SearchWritten(dir.path() / "a.txt", Encode(L"物品=屠龙刀\n怪物=白野猪\n", ENC_ANSI), L"白野猪");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitLines, std::vector<std::int32_t>{2});
     EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{4});
@@ -57,10 +50,8 @@ TEST(ContentSearchTest, ChineseSearchTextInCp936File) {
 TEST(ContentSearchTest, Cp936TextThatStartsLikeUtf8IsFound) {
     TempFolder dir;
     // D7 A3 is a well-formed UTF-8 pair; the B8 after it is not, so the file is CP936.
-    WriteFile(dir.path() / "a.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n");
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"祝福油"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"a.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "a.txt", "1/3\t\xD7\xA3\xB8\xA3\xD3\xCD\n", L"祝福油");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->encoding, ENC_ANSI);
     EXPECT_EQ(item->hitColumns, std::vector<std::int32_t>{5});
@@ -78,10 +69,8 @@ class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 
 TEST_P(LineEndTest, CountsLinesForEveryKindOfBreak) {
     TempFolder dir;
-    WriteFile(dir.path() / "f.txt", Encode(GetParam().text, ENC_UTF8));
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"hit"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", Encode(GetParam().text, ENC_UTF8), L"hit");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitLines, GetParam().lines);
     EXPECT_EQ(item->lineTexts.at(2), GetParam().secondLine);
@@ -101,10 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Breaks, LineEndTest,
 
 TEST(ContentSearchTest, HitAcrossCrLfGivesOneSegmentPerLine) {
     TempFolder dir;
-    WriteFile(dir.path() / "f.txt", Encode(L"ab\r\ncd", ENC_UTF8));
     Job job(kAllHits);
-    ASSERT_TRUE(job.Search(dir.wide(), L"b\r\nc"));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", Encode(L"ab\r\ncd", ENC_UTF8), L"b\r\nc");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->hitLines, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(item->hitColumns, (std::vector<std::int32_t>{2, 1}));
@@ -124,10 +111,8 @@ class OptionTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(OptionTest, DecidesWhatCountsAsAHit) {
     const OptionCase& c = GetParam();
     TempFolder dir;
-    WriteFile(dir.path() / "f.txt", Encode(c.contents, ENC_UTF8));
     Job job(c.options);
-    ASSERT_TRUE(job.Search(dir.wide(), c.search));
-    const CSearchFileItem* item = job.ResultFor(dir / L"f.txt");
+    const CSearchFileItem* item = job.SearchWritten(dir.path() / "f.txt", Encode(c.contents, ENC_UTF8), c.search);
     if (c.hits == 0) {
         EXPECT_EQ(item, nullptr);
     } else {

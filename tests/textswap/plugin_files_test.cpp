@@ -18,9 +18,7 @@ using namespace textswap;
 namespace {
 
 namespace fs = std::filesystem;
-using content_test::Job;
-using content_test::ReadFile;
-using content_test::Snapshot;
+using namespace content_test;
 using plugin_test::CopyFixture;
 
 constexpr std::uint32_t kSearch = content_test::kWindowSearchOptions;

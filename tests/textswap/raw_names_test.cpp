@@ -18,10 +18,7 @@ using namespace textswap;
 namespace {
 
 namespace fs = std::filesystem;
-using content_test::Encode;
-using content_test::ReadFile;
-using content_test::Snapshot;
-using content_test::WriteFile;
+using namespace content_test;
 
 constexpr std::uint32_t kNamesAndContents =
     content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;

@@ -18,9 +18,7 @@ using namespace foundation;
 using namespace textswap;
 
 namespace fs = std::filesystem;
-using content_test::ReadFile;
-using content_test::Snapshot;
-using content_test::WriteFile;
+using namespace content_test;
 
 namespace {
 

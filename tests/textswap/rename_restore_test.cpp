@@ -17,11 +17,7 @@
 using namespace textswap;
 
 namespace fs = std::filesystem;
-using content_test::Encode;
-using content_test::ReadFile;
-using content_test::Snapshot;
-using content_test::TreeSnapshot;
-using content_test::WriteFile;
+using namespace content_test;
 
 namespace {
 

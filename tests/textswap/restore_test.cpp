@@ -15,11 +15,7 @@ using namespace textswap;
 namespace {
 
 namespace fs = std::filesystem;
-using content_test::Encode;
-using content_test::Job;
-using content_test::ReadFile;
-using content_test::Snapshot;
-using content_test::WriteFile;
+using namespace content_test;
 
 struct Events {
     int started = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 
 using namespace textswap;
@@ -66,6 +67,12 @@ std::vector<fs::path> FilesWithExtension(const fs::path& root, const std::string
     return found;
 }
 
+void SetByteSearch(bool on) {
+    ContentLimits limits;
+    limits.byteSearch = on;
+    SetContentLimitsForTests(limits);
+}
+
 Job::Job(std::uint32_t options) {
     holder_.SetOptions(options);
     engine().processId = 0x2f4;
@@ -85,6 +92,15 @@ bool Job::Run(bool replace, const std::wstring& root, const std::wstring& text, 
     e.searchText = text;
     e.replacementText = replacement;
     return replace ? e.Replace() : e.Search();
+}
+
+const CSearchFileItem* Job::SearchWritten(const fs::path& file, const std::string& bytes, const std::wstring& text) {
+    WriteFile(file, bytes);
+    if (!Search(file.parent_path().wstring(), text)) {
+        ADD_FAILURE() << "the search job did not run";
+        return nullptr;
+    }
+    return ResultFor(file.wstring());
 }
 
 const CSearchFileItem* Job::ResultFor(const std::wstring& path) {

@@ -33,6 +33,9 @@ TreeSnapshot Snapshot(const std::filesystem::path& root);
 // Files below root whose name ends in the extension (with its dot).
 std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& root, const std::string& ext);
 
+// The default content limits with the byte search on or off (restore the defaults afterwards).
+void SetByteSearch(bool on);
+
 // Default options of the main window's search (hidden, system, read-only, first match only,
 // case-sensitive) plus `extra`.
 constexpr std::uint32_t kWindowSearchOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 | 0x100000;
@@ -47,6 +50,11 @@ public:
     // Runs a search or replace job over root synchronously; true when the job ran.
     bool Search(const std::wstring& root, const std::wstring& text);
     bool Replace(const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
+
+    // Writes `bytes` to `file`, searches the folder holding it for `text` and gives the file's
+    // result, or nullptr; a job that does not run fails the test.
+    const textswap::CSearchFileItem* SearchWritten(const std::filesystem::path& file, const std::string& bytes,
+                                                   const std::wstring& text);
 
     // The result for a file path, or nullptr.
     const textswap::CSearchFileItem* ResultFor(const std::wstring& path);
