@@ -5,8 +5,7 @@
 #include <mutex>
 
 #include "platform/files.h"
-#include "support/recording_matcher.h"
-#include "support/search_recorder.h"
+#include "support/search_engine_test.h"
 #include "varsift/search_var.h"
 
 using namespace foundation;
@@ -14,25 +13,13 @@ using namespace varsift;
 
 namespace {
 
-class SearchStop : public testing::Test {
+class SearchStop : public SearchEngineTest {
 protected:
     void SetUp() override {
-        engine().LoadConfig();
-        engine().SetRange(0, 999);
-        engine().callback = &SearchRecorder::Callback;
-        engine().userData = &recorder;
-        engine().reportEachFile = true;
-        engine().searchDir = dir.Path();
+        SearchEngineTest::SetUp();
         for (int i = 0; i < kFiles; ++i)
             dir.Write(L"Q" + std::to_wstring(i % 20) + L"/f" + std::to_wstring(i) + L".txt", "G1\n");
         ASSERT_TRUE(engine().group.StartFor(holder.impl.get(), 8));
-    }
-    void TearDown() override { engine().group.Stop(); }
-
-    CSearchVarImpl& engine() { return *holder.impl; }
-    bool StartSearch() {
-        engine().group.SetState(GROUP_RUNNING);
-        return engine().Start();
     }
     // Waits until the group has taken every unit of the last search, stopped ones included.
     void WaitGroupDrained() {
@@ -40,9 +27,6 @@ protected:
     }
 
     static constexpr int kFiles = 3000;
-    ScratchFolder dir;
-    CSearchVar holder;
-    SearchRecorder recorder;
 };
 
 TEST_F(SearchStop, AStoppedSearchEndsOnceAndTheNextRunsWhole) {

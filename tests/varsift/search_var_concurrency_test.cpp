@@ -9,8 +9,7 @@
 #include <atomic>
 
 #include "platform/files.h"
-#include "support/recording_matcher.h"
-#include "support/search_recorder.h"
+#include "support/search_engine_test.h"
 #include "varsift/search_var.h"
 
 using namespace foundation;
@@ -18,29 +17,9 @@ using namespace varsift;
 
 namespace {
 
-class SearchEngine : public testing::Test {
+class SearchEngine : public SearchEngineTest {
 protected:
-    void SetUp() override {
-        engine().LoadConfig();
-        engine().SetRange(0, 999);
-        engine().callback = &SearchRecorder::Callback;
-        engine().userData = &recorder;
-        engine().reportEachFile = true;
-        engine().searchDir = dir.Path();
-    }
-    void TearDown() override { engine().group.Stop(); }
-
-    CSearchVarImpl& engine() { return *holder.impl; }
     void StartWorkers(unsigned count) { ASSERT_TRUE(engine().group.StartFor(holder.impl.get(), count)); }
-    // What the window does before every search.
-    bool StartSearch() {
-        engine().group.SetState(GROUP_RUNNING);
-        return engine().Start();
-    }
-
-    ScratchFolder dir;
-    CSearchVar holder;
-    SearchRecorder recorder;
 };
 
 TEST_F(SearchEngine, TenThousandFilesEachSearchedOnce) {
