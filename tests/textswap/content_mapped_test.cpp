@@ -16,8 +16,6 @@ namespace {
 
 using namespace content_test;
 
-constexpr std::uint32_t kAllHits = content_test::kWindowSearchOptions & ~0x100000u;
-constexpr std::uint32_t kReplaceNoBackup = content_test::kWindowReplaceOptions & ~0x2000u;
 constexpr std::uint32_t kTryAllEncodings = 0x100;
 
 class MappedTest : public ::testing::Test {

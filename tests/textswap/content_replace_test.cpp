@@ -18,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace content_test;
 
-constexpr std::uint32_t kReplaceNoBackup = content_test::kWindowReplaceOptions & ~0x2000u;
-
 class EncodingReplaceTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(EncodingReplaceTest, WritesBackInTheFilesOwnEncodingAndMark) {

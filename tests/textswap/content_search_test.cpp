@@ -13,8 +13,6 @@ namespace {
 
 using namespace content_test;
 
-constexpr std::uint32_t kAllHits = content_test::kWindowSearchOptions & ~0x100000u;
-
 class EncodingSearchTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(EncodingSearchTest, FindsHitsWithLinesColumnsAndLineTexts) {

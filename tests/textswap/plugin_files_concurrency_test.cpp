@@ -90,11 +90,7 @@ TEST(PluginFilesConcurrencyTest, WorkersRewriteEveryDocumentOnceAndRestoreGivesT
     for (const std::string& line : ReadRecordLines(record)) backupLines += line.rfind("1|", 0) == 0;
     EXPECT_EQ(backupLines, 3u * kDocumentsPerKind);
 
-    Job restore(0);
-    restore.engine().recordFilePath = record;
-    restore.engine().restoreBackups = true;
-    restore.engine().deleteBackups = true;
-    ASSERT_TRUE(restore.engine().Restore());
+    ASSERT_TRUE(content_test::RestoreRecord(record));
     EXPECT_EQ(Snapshot(tree.path()), original);
 }
 

@@ -186,11 +186,7 @@ TEST_F(PluginFilesTest, ReplaceWithBackupsThenRestoreGivesBackTheDocuments) {
         EXPECT_TRUE(job->Results().empty());
     }
 
-    Job restore(0);
-    restore.engine().recordFilePath = record;
-    restore.engine().restoreBackups = true;
-    restore.engine().deleteBackups = true;
-    ASSERT_TRUE(restore.engine().Restore());
+    ASSERT_TRUE(content_test::RestoreRecord(record));
     EXPECT_EQ(Snapshot(tree.path()), original);
 }
 

@@ -20,12 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace content_test;
 
-constexpr std::uint32_t kNamesAndContents =
-    content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
-
-// The wide path of a native one, as the engine's walk makes it.
-std::wstring Wide(const fs::path& path) { return platform::WidePath(path.string()); }
-
 class RawNamesTest : public ::testing::Test {
 protected:
     fs::path Root() const { return scratch.path() / "tree"; }

@@ -21,11 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace content_test;
 
-constexpr std::uint32_t kNamesAndContents =
-    content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
 constexpr std::uint32_t kNamesOnly = kNamesAndContents & ~static_cast<std::uint32_t>(OPT_REPLACE_TEXT);
-
-std::wstring Wide(const fs::path& path) { return platform::WidePath(path.string()); }
 
 void Restore(const std::wstring& record) {
     content_test::Job job(0);

@@ -21,9 +21,6 @@ using namespace content_test;
 
 namespace {
 
-constexpr std::uint32_t kNamesAndContents =
-    content_test::kWindowReplaceOptions | OPT_REPLACE_FILE_NAMES | OPT_REPLACE_FOLDER_NAMES;
-
 // Backups, and the backup folder of a job that backs up to a folder ("Backup_<stamp>").
 bool IsBackup(const std::string& relative) { return relative.ends_with(".qvbak") || relative.starts_with("Backup_"); }
 

@@ -6,22 +6,18 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "support/temp_tree.h"
-#include "textswap/search_impl.h"
+#include "support/engine_test.h"
 
 using namespace foundation;
 using namespace textswap;
 
 namespace {
 
-class JobTest : public testing::Test {
+class JobTest : public EngineTest {
 protected:
     void SetUp() override {
-        engine.callback = &EventRecorder::Callback;
-        engine.userData = &recorder;
-        engine.searchType = 1;
+        EngineTest::SetUp();
         engine.includeSubfolders = true;
-        engine.roots = {tree.Root()};
         ASSERT_TRUE(engine.workers.StartFor(&engine, 4));
     }
 
@@ -34,10 +30,6 @@ protected:
             }
         }
     }
-
-    TempTree tree;
-    EventRecorder recorder;
-    CSearchImpl engine;  // destroyed first: stops its workers before the recorder goes
 };
 
 // Every SEARCH_HIT index exactly once, and nothing after SEARCH_FINISHED.

@@ -5,23 +5,15 @@
 #include <algorithm>
 #include <set>
 
-#include "support/temp_tree.h"
-#include "textswap/search_impl.h"
+#include "support/engine_test.h"
 
 using namespace foundation;
 using namespace textswap;
 
 namespace {
 
-class WalkTest : public testing::Test {
+class WalkTest : public EngineTest {
 protected:
-    void SetUp() override {
-        engine.callback = &EventRecorder::Callback;
-        engine.userData = &recorder;
-        engine.searchType = 1;
-        engine.roots = {tree.Root()};
-    }
-
     // Result paths relative to the tree root, folders with a trailing "/".
     std::set<std::wstring> ResultNames() {
         std::set<std::wstring> names;
@@ -31,10 +23,6 @@ protected:
         }
         return names;
     }
-
-    TempTree tree;
-    CSearchImpl engine;
-    EventRecorder recorder;
 };
 
 }  // namespace

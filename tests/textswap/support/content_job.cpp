@@ -37,6 +37,8 @@ std::string Encode(const std::wstring& text, std::int32_t encoding, bool withMar
     }
 }
 
+std::wstring Wide(const fs::path& path) { return platform::WidePath(path.string()); }
+
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -110,6 +112,14 @@ const CSearchFileItem* Job::ResultFor(const std::wstring& path) {
 }
 
 std::vector<CSearchFileItem> Job::Results() { return engine().results; }
+
+bool RestoreRecord(const std::wstring& record) {
+    Job restore(0);
+    restore.engine().recordFilePath = record;
+    restore.engine().restoreBackups = true;
+    restore.engine().deleteBackups = true;
+    return restore.engine().Restore();
+}
 
 const std::vector<EncodingCase>& AllEncodingCases() {
     static const std::vector<EncodingCase> cases = {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "textswap/search.h"
+#include "textswap/search_param.h"
 
 namespace content_test {
 
@@ -41,6 +42,16 @@ void SetByteSearch(bool on);
 constexpr std::uint32_t kWindowSearchOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 | 0x100000;
 // Replace: contents, backups, subfolders, read-only files.
 constexpr std::uint32_t kWindowReplaceOptions = 0x1 | 0x4 | 0x10 | 0x40 | 0x800 | 0x2000 | 0x1000000;
+// The window's search listing every hit of a file, not only the first.
+constexpr std::uint32_t kAllHits = kWindowSearchOptions & ~0x100000u;
+// The window's replace without backups.
+constexpr std::uint32_t kReplaceNoBackup = kWindowReplaceOptions & ~0x2000u;
+// The window's replace of contents and of file and folder names.
+constexpr std::uint32_t kNamesAndContents =
+    kWindowReplaceOptions | textswap::OPT_REPLACE_FILE_NAMES | textswap::OPT_REPLACE_FOLDER_NAMES;
+
+// The wide path of a native one, as the engine's walk makes it.
+std::wstring Wide(const std::filesystem::path& path);
 
 class Job {
 public:
@@ -64,6 +75,9 @@ private:
     bool Run(bool replace, const std::wstring& root, const std::wstring& text, const std::wstring& replacement);
     textswap::CSearch holder_;
 };
+
+// Restores the backups a record names and deletes them; true when the restore job ran.
+bool RestoreRecord(const std::wstring& record);
 
 // The encodings every content suite runs its cases in, named for the test list.
 struct EncodingCase {
