@@ -17,10 +17,15 @@ public:
     std::vector<std::string> calls;
 };
 
-TEST(TimerMgr, StartingAKnownTimerUpdatesItsEntryAndRestartsIt) {
+// A timer list whose window is a recording host.
+class TimerMgr : public testing::Test {
+protected:
+    TimerMgr() { timers.SetTimerOwner(&host); }
     RecordingHost host;
     CTimerMgr timers;
-    timers.SetTimerOwner(&host);
+};
+
+TEST_F(TimerMgr, StartingAKnownTimerUpdatesItsEntryAndRestartsIt) {
     timers.StartTimer(5120, 100);
     timers.StartTimer(5120, 250);
     timers.StartTimer(7, 1000);
@@ -31,10 +36,7 @@ TEST(TimerMgr, StartingAKnownTimerUpdatesItsEntryAndRestartsIt) {
                                                     "set 7/1000"}));
 }
 
-TEST(TimerMgr, StopKeepsTheEntryAndStopAllKillsEveryEntryOnceMore) {
-    RecordingHost host;
-    CTimerMgr timers;
-    timers.SetTimerOwner(&host);
+TEST_F(TimerMgr, StopKeepsTheEntryAndStopAllKillsEveryEntryOnceMore) {
     timers.StartTimer(5120, 100);
     timers.StartTimer(7, 1000);
     host.calls.clear();
@@ -45,8 +47,8 @@ TEST(TimerMgr, StopKeepsTheEntryAndStopAllKillsEveryEntryOnceMore) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"kill 5120", "kill 5120", "kill 7"}));
 }
 
-TEST(TimerMgr, WithoutAnOwnerOnlyTheListChanges) {
-    CTimerMgr timers;
+TEST_F(TimerMgr, WithoutAnOwnerOnlyTheListChanges) {
+    CTimerMgr timers;  // a list of its own, with no window
     timers.StartTimer(1, 10);
     timers.StopTimer(1);
     EXPECT_EQ(timers.Timers().size(), 1u);
