@@ -28,6 +28,12 @@ protected:
         limits.memoryCap = cap;
         SetContentLimitsForTests(limits);
     }
+    // The mapping moves through the file `bytes` at a time.
+    static void SetMappedBytes(std::size_t bytes) {
+        ContentLimits limits;
+        limits.mappedBytes = bytes;
+        SetLimits(limits);
+    }
     static void UseRegex(Job& job) {
         job.engine().searchType = 2;
         job.engine().regexMode = true;
@@ -78,9 +84,7 @@ TEST_F(MappedTest, Cp936ReplaceIsByteExactAndTrailBytesStayLiteral) {
 }
 
 TEST_F(MappedTest, ReplaceAcrossWindowsRewritesEveryWindow) {
-    ContentLimits limits;
-    limits.mappedBytes = 4;
-    SetLimits(limits);
+    SetMappedBytes(4);
     WriteFile(dir.path() / "f.txt", "xaaaaxaaxa");
     Job job(kReplaceNoBackup);
     ASSERT_TRUE(job.Replace(dir.wide(), L"x", L"YY${count}"));
@@ -88,9 +92,7 @@ TEST_F(MappedTest, ReplaceAcrossWindowsRewritesEveryWindow) {
 }
 
 TEST_F(MappedTest, FirstWindowOfExactMultipleIsEmpty) {
-    ContentLimits limits;
-    limits.mappedBytes = 10;
-    SetLimits(limits);
+    SetMappedBytes(10);
     WriteFile(dir.path() / "f.txt", "0123456789");
     Job job(kAllHits);
     ASSERT_TRUE(job.Search(dir.wide(), L"0123456789"));
