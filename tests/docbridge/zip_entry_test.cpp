@@ -127,9 +127,14 @@ TEST(ZipReader, RefusesSizesDeflateCannotReach) {
   }
 }
 
-TEST(ZipWriter, WritesTheDocumentedLayout) {
+// A fresh folder for the archives a test writes.
+class ZipWriter : public testing::Test {
+ protected:
   TempFolder temp;
   const std::filesystem::path& dir = temp.path();
+};
+
+TEST_F(ZipWriter, WritesTheDocumentedLayout) {
   auto path = dir / "out.zip";
   ZipHandle* writer = ZipOpenWriter(path.c_str());
   ASSERT_TRUE(writer);
@@ -197,9 +202,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   EXPECT_EQ(size, 0u);
 }
 
-TEST(ZipWriter, RefusesThe65536thEntryAndReadersRefuseWrites) {
-  TempFolder temp;
-  const std::filesystem::path& dir = temp.path();
+TEST_F(ZipWriter, RefusesThe65536thEntryAndReadersRefuseWrites) {
   auto path = dir / "many.zip";
   ZipHandle* writer = ZipOpenWriter(path.c_str());
   ASSERT_TRUE(writer);
@@ -217,9 +220,7 @@ TEST(ZipWriter, RefusesThe65536thEntryAndReadersRefuseWrites) {
   EXPECT_EQ(ZipEntryWrite(reader.get(), "x", 1), -1);
 }
 
-TEST(ZipWriter, CopiesEntriesKeepingDeflatedBytesAndRefusesDamagedOnes) {
-  TempFolder temp;
-  const std::filesystem::path& dir = temp.path();
+TEST_F(ZipWriter, CopiesEntriesKeepingDeflatedBytesAndRefusesDamagedOnes) {
   const auto source = dir / "source.zip";
   // Deflated at level 9 by zlib, so bytes deflated anew by us would differ from them.
   docbridge_test::RunPython(R"(
