@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "support/recording_matcher.h"
 
@@ -13,6 +14,17 @@ class PlainMatcher : public CSearchMatch {
 public:
     int ReportHit(const VarHit&) override { return 0; }
 };
+
+// Loads rules text with stderr captured: whether it loaded, and what it wrote there.
+struct CapturedLoad {
+    bool loaded;
+    std::string stderrText;
+};
+CapturedLoad LoadCapturingStderr(CSearchMatch& m, const std::string& yaml) {
+    testing::internal::CaptureStderr();
+    const bool loaded = m.LoadConfigText(yaml);
+    return {loaded, testing::internal::GetCapturedStderr()};
+}
 
 TEST(VariableRules, EmbeddedTextHasItsLayout) {
     EXPECT_EQ(VARIABLE_RULES_YAML.size(), 1635u);
@@ -100,9 +112,8 @@ TEST(VariableRules, ItemWithoutEndFailsAfterEarlierRules) {
         "  - prefix: USERCMD\n    header: \"[@UserCmd\"\n\n"
         "str_num_range_rules:\n  - prefix: \"@InPutInteger\"\n    header: \"Integer\"\n    end: \"\"\n";
     PlainMatcher m;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(m.LoadConfigText(yaml));
-    const std::string trace = testing::internal::GetCapturedStderr();
+    const auto [loaded, trace] = LoadCapturingStderr(m, yaml);
+    EXPECT_FALSE(loaded);
     EXPECT_NE(trace.find("InvokeFound >> "), std::string::npos) << trace;
     EXPECT_NE(trace.find(",218 FUN:CSearchMatch::LoadConfig, LINE:218"), std::string::npos) << trace;
     EXPECT_EQ(m.prefixRanges.size(), 1u);
@@ -114,9 +125,8 @@ TEST(VariableRules, ItemWithoutEndFailsAfterEarlierRules) {
 
 TEST(VariableRules, ParseErrorTracesLine214) {
     PlainMatcher m;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(m.LoadConfigText("prefix_ranges: [\n  - {"));
-    const std::string trace = testing::internal::GetCapturedStderr();
+    const auto [loaded, trace] = LoadCapturingStderr(m, "prefix_ranges: [\n  - {");
+    EXPECT_FALSE(loaded);
     EXPECT_NE(trace.find("LINE:214"), std::string::npos) << trace;
 }
 
@@ -125,9 +135,8 @@ TEST(VariableRules, OddPrefixesAndMissingLists) {
         "prefix_ranges:\n  - prefix: g\n  - prefix: \"\"\n  - prefix: AB\n\n"
         "str_ranges:\n  - prefix: \"\"\n";
     RecordingMatcher m;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(m.LoadConfigText(yaml));
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    const auto [loaded, warnings] = LoadCapturingStderr(m, yaml);
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(warnings, "Warning: empty prefix in prefix_ranges\nWarning: empty prefix in str_ranges\n");
     EXPECT_TRUE(m.keywordRules.empty());
     ASSERT_EQ(m.prefixRanges.size(), 2u);
