@@ -184,6 +184,14 @@ void CDocHandler::SetPathUtf8(const std::string& path) {
   filePathW_.clear();
 }
 
+void CDocHandler::BeginUtf8Call(const DocumentPath& path, int flags, const char16_t* searchText,
+                                const char16_t* replaceText, bool withReplace) {
+  SetPathUtf8(path.utf8);
+  SetFlags(flags);
+  PrepareTexts(searchText, replaceText, withReplace);
+  count_ = 0;
+}
+
 void CDocHandler::SetSearchText(const char16_t* searchText) {
   PrepareTexts(searchText, nullptr, false);
 }

@@ -9,10 +9,7 @@ CDocxHandler::CDocxHandler() : CDocHandler(DOC_DOCX) {}
 
 bool CDocxHandler::Search(const DocumentPath& path, const char16_t* searchText, int flags,
                           int* outCount) {
-  SetPathUtf8(path.utf8);
-  SetFlags(flags);
-  SetSearchText(searchText);
-  count_ = 0;
+  BeginUtf8Call(path, flags, searchText, nullptr, false);
   CDocxDocument document(filePathUtf8_, PartSizeLimit());
   document.Load();
   document.ForEachRun([this](pugi::xml_node run) {
@@ -28,10 +25,7 @@ bool CDocxHandler::Search(const DocumentPath& path, const char16_t* searchText, 
 bool CDocxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
                            const char16_t* outputPath, const char16_t* replaceText, int flags,
                            int* outCount) {
-  SetPathUtf8(path.utf8);
-  SetFlags(flags);
-  SetReplaceTexts(searchText, replaceText);
-  count_ = 0;
+  BeginUtf8Call(path, flags, searchText, replaceText, true);
   *outCount = 0;
   CDocxDocument document(filePathUtf8_, PartSizeLimit());
   if (!document.Load()) return false;

@@ -117,10 +117,7 @@ bool CXlsxHandler::RebuildSharedStrings(std::string_view part, ByteBlock* rebuil
 
 bool CXlsxHandler::Search(const DocumentPath& path, const char16_t* searchText, int flags,
                           int* outCount) {
-  SetPathUtf8(path.utf8);
-  SetFlags(flags);
-  SetSearchText(searchText);
-  count_ = 0;
+  BeginUtf8Call(path, flags, searchText, nullptr, false);
   bool found = false;
   if (OpenSource()) {
     found = ScanSharedStrings(
@@ -135,10 +132,7 @@ bool CXlsxHandler::Search(const DocumentPath& path, const char16_t* searchText, 
 bool CXlsxHandler::Replace(const DocumentPath& path, const char16_t* searchText,
                            const char16_t* outputPath, const char16_t* replaceText, int flags,
                            int* outCount) {
-  SetPathUtf8(path.utf8);
-  SetFlags(flags);
-  SetReplaceTexts(searchText, replaceText);
-  count_ = 0;
+  BeginUtf8Call(path, flags, searchText, replaceText, true);
   bool result = false;
   if (OpenSource()) {
     std::string_view part(reinterpret_cast<const char*>(entryBuffer_.get()), entrySize_);

@@ -30,6 +30,17 @@ void Put32(unsigned char* p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
+// The run of fields the local and the central header share, in the same order: method, time,
+// CRC, both sizes and the name's length.
+void PutEntryFields(unsigned char* p, const ZipDirectoryRecord& record) {
+  Put16(p, record.method);
+  Put32(p + 2, record.dosTimeDate);
+  Put32(p + 6, record.crc32);
+  Put32(p + 10, static_cast<uint32_t>(record.compressedSize));
+  Put32(p + 14, static_cast<uint32_t>(record.uncompressedSize));
+  Put16(p + 18, static_cast<uint32_t>(record.name.size()));
+}
+
 uint32_t DosTimeDate(std::time_t stamp) {
   std::tm local{};
   if (!localtime_r(&stamp, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;
@@ -191,12 +202,7 @@ int ZipWriterCloseEntry(ZipHandle* handle) {
     Put32(header, 0x04034b50);
     Put16(header + 4, VersionNeeded(entry.method));
     Put16(header + 6, 0);
-    Put16(header + 8, entry.method);
-    Put32(header + 10, entry.dosTimeDate);
-    Put32(header + 14, entry.crc32);
-    Put32(header + 18, static_cast<uint32_t>(entry.compressedSize));
-    Put32(header + 22, static_cast<uint32_t>(entry.uncompressedSize));
-    Put16(header + 26, static_cast<uint32_t>(entry.name.size()));
+    PutEntryFields(header + 8, entry);
     Put16(header + 28, 0);
     ok = WriteAt(handle, entry.headerOffset, header, sizeof header);
   }
@@ -228,12 +234,7 @@ int ZipWriterFinish(ZipHandle* handle) {
     Put16(header + 4, 20);
     Put16(header + 6, VersionNeeded(record.method));
     Put16(header + 8, 0);
-    Put16(header + 10, record.method);
-    Put32(header + 12, record.dosTimeDate);
-    Put32(header + 16, record.crc32);
-    Put32(header + 20, static_cast<uint32_t>(record.compressedSize));
-    Put32(header + 24, static_cast<uint32_t>(record.uncompressedSize));
-    Put16(header + 28, static_cast<uint32_t>(record.name.size()));
+    PutEntryFields(header + 10, record);
     Put32(header + 42, static_cast<uint32_t>(record.headerOffset));
     if (!WriteAt(handle, offset, header, sizeof header) ||
         std::fwrite(record.name.data(), 1, record.name.size(), handle->writer) !=

@@ -93,6 +93,10 @@ class CDocHandler {
   // Stores the path form the handler uses and clears the other.
   void SetPathUtf16(const std::u16string& path);
   void SetPathUtf8(const std::string& path);
+  // The start of a Search (withReplace false) or Replace on a document reached by its UTF-8
+  // path: the path, the flags, the prepared texts and the count set to 0.
+  void BeginUtf8Call(const DocumentPath& path, int flags, const char16_t* searchText,
+                     const char16_t* replaceText, bool withReplace);
 
   std::u16string filePathW_;
   std::string filePathUtf8_;

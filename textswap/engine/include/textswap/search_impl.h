@@ -84,6 +84,8 @@ public:
     bool Replace();
     // The job body; always true.
     bool Start(bool replace);
+    // Empties the results and the walk's position before a job (search, replace or restore).
+    void ResetJobState();
     // One unit of work for the job's pause (`throttle`): for every `throttleEvery` ticks of
     // all threads together, the ticking thread sleeps 10 ms.
     void ThrottleTick() { throttle.Tick(); }
@@ -127,6 +129,11 @@ public:
     // Writes new contents of the item's file to a temporary file beside it and commits that
     // over the file. False on failure: the file is unchanged and no temporary file is left.
     bool WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size);
+    // The temporary file a rewrite of the item's file is written to, beside the file.
+    std::wstring TempPathFor(const CSearchFileItem& item) const;
+    // Commits a written temporary file over the item's file; on failure the temporary file
+    // is removed and the file is unchanged.
+    bool CommitTemp(CSearchFileItem& item, const std::wstring& temp);
     // Byte form over a file mapping, in the item's `encoding`.
     int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                      boost::regex_constants::syntax_option_type syntaxFlags,

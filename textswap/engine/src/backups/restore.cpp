@@ -88,13 +88,7 @@ bool CSearchImpl::Restore() {
         return false;
     }
 
-    CSearchInfoImpl::Reset();
-    currentEntry.clear();
-    currentRoot.clear();
-    rootIsFolder = false;
-    entryIsFolder = false;
-    descend = false;
-    replaceMode = false;
+    ResetJobState();
     work.Assign(*this);
     work.NotifyEvent(SEARCH_STARTED);
 

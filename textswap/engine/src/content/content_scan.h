@@ -4,6 +4,7 @@
 #pragma once
 
 #include "literal_finder.h"
+#include "textswap/search_param.h"
 #include "textswap/sequence_template.h"
 
 #include <boost/regex.hpp>
@@ -26,6 +27,16 @@ struct Options {
     bool firstOnly = false;  // stop at the first hit of the file
     const std::atomic<std::int32_t>* running = nullptr;
 };
+
+// A job's options for one file; replace is false where the file is only searched.
+inline Options JobOptions(const CSearchParam& w, bool replace, const std::atomic<std::int32_t>* running) {
+    Options options;
+    options.replace = replace;
+    options.invert = w.invertMatch;
+    options.firstOnly = w.firstMatchOnly;
+    options.running = running;
+    return options;
+}
 
 struct State {
     boost::regex_constants::match_flag_type flags = boost::regex_constants::match_default;

@@ -240,7 +240,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
                           (newText.find(L"${file") != std::wstring::npos && !HasFileEncodingForm(item.path, code)));
     const bool replace = w.replaceMode && !unencodable;
 
-    const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
+    const std::wstring temp = TempPathFor(item);
     CSequenceTemplate<char> sequence(
         ToFileEncoding(w.rawReplacementText, code),
         textMode ? LiteralByteFormat(w.rawReplacementText, code) : ToFileEncodingEscaped(replacement, code, true));
@@ -254,11 +254,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const char* start = mapping.view();
     const std::size_t length = mapping.size();
     const std::size_t window = CurrentContentLimits().mappedBytes;
-    content_scan::Options options;
-    options.replace = replace;
-    options.invert = w.invertMatch;
-    options.firstOnly = w.firstMatchOnly;
-    options.running = &running;
+    const content_scan::Options options = content_scan::JobOptions(w, replace, &running);
     content_scan::State state;
     state.flags = matchFlags;
     auto onHit = [&](const char* hitBegin, const char* hitEnd, const boost::cmatch*,
@@ -300,11 +296,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (!rewrite) return hits;
     if (!written) return -1;
     out->Keep();
-    if (CommitFile(item, item.root, temp, 0) < 1) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
-    return hits;
+    return CommitTemp(item, temp) ? hits : -1;
 }
 
 int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -325,7 +317,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (!w.regexMode && w.wholeWords) expressionText = WholeWordExpression(expressionText);
     const boost::wregex expression(expressionText, syntaxFlags);
 
-    const std::wstring temp = item.path + L"_" + MakeTimestamp(w.processId, false) + w.tempExtension;
+    const std::wstring temp = TempPathFor(item);
     CSequenceTemplate<wchar_t> sequence(ToUtf16Units(w.rawReplacementText, swap), ToUtf16Units(replacement, swap));
     std::unique_ptr<StreamOut<wchar_t>> out;
     if (w.replaceMode) {
@@ -338,11 +330,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const auto* bytes = reinterpret_cast<const unsigned char*>(mapping.view() + startByte);
     auto unitAt = [bytes](std::size_t i) { return static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
     const std::size_t window = CurrentContentLimits().mappedUnits;
-    content_scan::Options options;
-    options.replace = w.replaceMode;
-    options.invert = w.invertMatch;
-    options.firstOnly = w.firstMatchOnly;
-    options.running = &running;
+    const content_scan::Options options = content_scan::JobOptions(w, w.replaceMode, &running);
     content_scan::State state;
     state.flags = matchFlags;
 
@@ -393,11 +381,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (!rewrite) return hits;
     if (!written) return -1;
     out->Keep();
-    if (CommitFile(item, item.root, temp, 0) < 1) {
-        platform::DeleteFileAt(temp);
-        return -1;
-    }
-    return hits;
+    return CommitTemp(item, temp) ? hits : -1;
 }
 
 }  // namespace textswap

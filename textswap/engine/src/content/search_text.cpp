@@ -107,11 +107,7 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
     const std::size_t length = text.size();
     const std::size_t window = CurrentContentLimits().textUnits;
 
-    content_scan::Options options;
-    options.replace = w.replaceMode;
-    options.invert = w.invertMatch;
-    options.firstOnly = w.firstMatchOnly;
-    options.running = &running;
+    const content_scan::Options options = content_scan::JobOptions(w, w.replaceMode, &running);
     content_scan::State state;
     state.flags = matchFlags;
 
@@ -179,8 +175,20 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
 }
 
 bool CSearchImpl::WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size) {
-    const std::wstring temp = item.path + L"_" + MakeTimestamp(work.processId, false) + work.tempExtension;
-    if (!WriteNewFile(temp, bytes, size) || CommitFile(item, item.root, temp, 0) < 1) {
+    const std::wstring temp = TempPathFor(item);
+    if (!WriteNewFile(temp, bytes, size)) {
+        platform::DeleteFileAt(temp);
+        return false;
+    }
+    return CommitTemp(item, temp);
+}
+
+std::wstring CSearchImpl::TempPathFor(const CSearchFileItem& item) const {
+    return item.path + L"_" + MakeTimestamp(work.processId, false) + work.tempExtension;
+}
+
+bool CSearchImpl::CommitTemp(CSearchFileItem& item, const std::wstring& temp) {
+    if (CommitFile(item, item.root, temp, 0) < 1) {
         platform::DeleteFileAt(temp);
         return false;
     }

@@ -45,6 +45,11 @@ bool CSearchImpl::BeginJob(bool replace) {
     if (workers.task.load() == this && workers.GetState() != GROUP_STOPPED) {
         workers.SetState(GROUP_RUNNING);
     }
+    ResetJobState();
+    return Start(replace);
+}
+
+void CSearchImpl::ResetJobState() {
     CSearchInfoImpl::Reset();
     currentEntry.clear();
     currentRoot.clear();
@@ -52,7 +57,6 @@ bool CSearchImpl::BeginJob(bool replace) {
     entryIsFolder = false;
     descend = false;
     replaceMode = false;
-    return Start(replace);
 }
 
 bool CSearchImpl::Start(bool replace) {
