@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/large_memory.h"
 #include "xlsbook/continued_data.h"
 
 namespace xlsbook {
@@ -24,9 +23,9 @@ struct SharedString {
   std::string key() const;
 };
 
-// A loaded table, in one block of huge pages: filling it costs a few page faults, not one per
-// 4 KiB.
-using SharedStringTable = std::vector<SharedString, platform::LargeAllocator<SharedString>>;
+// A loaded table. An ordinary block: asking for huge pages here made loads stall now and then
+// while the system gathered them, for little gain on a table this size.
+using SharedStringTable = std::vector<SharedString>;
 
 // Reads the table. Stops after the declared number of unique strings or at the end of the data,
 // whichever comes first (the counts of damaged files lie); false when a string is cut off.
