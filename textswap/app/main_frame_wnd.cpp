@@ -60,12 +60,7 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             if (wParam == TIMER_PROGRESS) UpdateProgress(3);
             return true;
         case WM_SEARCH_NOTIFY:
-            if (wParam == SEARCH_STARTED) {
-                StartTimer(TIMER_PROGRESS, TIMER_PROGRESS_INTERVAL_MS);
-            } else if (wParam == SEARCH_FINISHED) {
-                StopTimer(TIMER_PROGRESS);
-                UpdateProgress(SEARCH_FINISHED);
-            }
+            OnSearchNotice(wParam, false);
             result = 1;
             return true;
         case WM_JOB_REFUSED:

@@ -90,13 +90,8 @@ bool CMainFrameWnd::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             if (wParam == TIMER_PROGRESS) UpdateProgress(3);
             return false;
         case WM_SEARCH_NOTIFY:
-            if (wParam == SEARCH_STARTED) {
-                UpdateProgress(SEARCH_STARTED);
-                StartTimer(TIMER_PROGRESS, TIMER_PROGRESS_INTERVAL_MS);
-            } else if (wParam == SEARCH_FINISHED) {
-                StopTimer(TIMER_PROGRESS);
-                UpdateProgress(SEARCH_FINISHED);
-            }
+            // The first frame of the loading animation shows at once.
+            OnSearchNotice(wParam, true);
             result = 1;
             return true;
         default: return ProcessFrameMessage(message, wParam, lParam, result);

@@ -5,6 +5,7 @@
 // ProcessFrameMessage. UI thread only.
 #pragma once
 
+#include "foundation/search_events.h"
 #include "uikit/control.h"
 #include "uikit/host_wnd.h"
 #include "uikit/timer_mgr.h"
@@ -66,6 +67,18 @@ protected:
     void AttachDriver() {
         this->hwnd = this;
         SetTimerOwner(this);
+    }
+
+    // WM_SEARCH_NOTIFY: a job's start starts the progress timer (after a first refresh when
+    // refreshAtStart); its end stops the timer and shows the final progress.
+    void OnSearchNotice(WPARAM wParam, bool refreshAtStart) {
+        if (wParam == foundation::SEARCH_STARTED) {
+            if (refreshAtStart) this->UpdateProgress(foundation::SEARCH_STARTED);
+            StartTimer(foundation::TIMER_PROGRESS, foundation::TIMER_PROGRESS_INTERVAL_MS);
+        } else if (wParam == foundation::SEARCH_FINISHED) {
+            StopTimer(foundation::TIMER_PROGRESS);
+            this->UpdateProgress(foundation::SEARCH_FINISHED);
+        }
     }
 
     // btn_min, btn_max, btn_restore and btn_close; true when the event was one of them.
