@@ -16,7 +16,8 @@ namespace {
 
 // Leftmost exact occurrence of a non-empty pattern at or after `from`, or npos.
 size_t FindExact(std::string_view text, std::string_view pattern, size_t from) {
-  if (from > text.size()) return std::string_view::npos;
+  // memmem must not see the null data of an empty text.
+  if (from > text.size() || text.size() - from < pattern.size()) return std::string_view::npos;
   const void* hit = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
              : std::string_view::npos;

@@ -11,7 +11,10 @@ bool CDocxHandler::Search(const DocumentPath& path, const char16_t* searchText, 
                           int* outCount) {
   BeginUtf8Call(path, flags, searchText, nullptr, false);
   CDocxDocument document(filePathUtf8_, PartSizeLimit());
-  document.Load();
+  if (!document.Load()) {
+    *outCount = 0;
+    return false;
+  }
   document.ForEachRun([this](pugi::xml_node run) {
     std::string_view text = CDocxDocument::RunText(run);
     if (!MatchBytes(text.data(), text.size())) return true;

@@ -31,8 +31,11 @@ bool CXlsxHandler::OpenSource() {
   }
   int result = ZipEntryRead(source_.get(), &entryBuffer_, &entrySize_);
   ZipEntryClose(source_.get());
-  if (result < 0) return false;
-  if (!entryBuffer_) entrySize_ = 0;
+  // No buffer means the extraction failed (a damaged part); an empty part still has one.
+  if (result < 0 || !entryBuffer_) {
+    entrySize_ = 0;
+    return false;
+  }
   return true;
 }
 

@@ -133,7 +133,8 @@ TEST_F(DocxPlugin, WhiteSpaceRunsSurviveARewrite) {
 }
 
 TEST_F(DocxPlugin, DamagedDocuments) {
-  for (const char* fixture : {"not_xml.docx", "no_main.docx", "not_a_zip.docx", "strings.xlsx"}) {
+  for (const char* fixture :
+       {"not_xml.docx", "no_main.docx", "bad_crc.docx", "not_a_zip.docx", "strings.xlsx"}) {
     ExpectNothingDone(host, DOC_DOCX, CopyFixture(fixture, dir), output, false);
   }
 }

@@ -142,9 +142,12 @@ void ExpectSearches(PluginHost& host, int docType, const std::filesystem::path& 
 void ExpectNothingDone(PluginHost& host, int docType, const std::filesystem::path& document,
                        const std::filesystem::path& output, bool replaceResult) {
   const std::string name = document.filename().string();
-  CallResult s = SearchDocument(host, docType, document, "Alpha", 0);
-  EXPECT_FALSE(s.result) << name;
-  EXPECT_EQ(s.count, 0) << name;
+  // Case-sensitive and folded searches take different matching paths.
+  for (int flags : {0, int{PLUGIN_FLAG_CASE_SENSITIVE}}) {
+    CallResult s = SearchDocument(host, docType, document, "Alpha", flags);
+    EXPECT_FALSE(s.result) << name << " flags " << flags;
+    EXPECT_EQ(s.count, 0) << name << " flags " << flags;
+  }
   CallResult r = ReplaceDocument(host, docType, document, "Alpha", output, "x", 0);
   EXPECT_EQ(r.result, replaceResult) << name;
   EXPECT_EQ(r.count, 0) << name;

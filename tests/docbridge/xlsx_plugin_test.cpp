@@ -150,7 +150,7 @@ TEST_F(XlsxPlugin, DamagedWorkbooks) {
       {"numbers.xlsx", false},    // no shared strings
       {"truncated.xlsx", false},  // central directory cut off
       {"not_a_zip.docx", false},
-      {"bad_crc.xlsx", true},     // unreadable part counts as empty: nothing to replace
+      {"bad_crc.xlsx", false},    // a part that fails its CRC-32 is a failed call
       {"huge_size.xlsx", false},  // refused before allocating 3 GiB
   };
   for (const DamagedCase& c : cases) {

@@ -3,6 +3,10 @@
 // folders and the carried plug-in reached from the program's start.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <fstream>
 #include <thread>
@@ -29,6 +33,31 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> texts) {
 }
 
 using TextswapJobsTest = TextswapWindowFixture;
+
+void SendKey(QWidget* to, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &press);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// Types into an editable combo box key by key over what it shows, then presses Enter.
+void TypeAndEnter(CMainFrameWnd& window, const char* box, const std::wstring& text) {
+    auto* combo = window.Widget()->findChild<QComboBox*>(box);
+    ASSERT_NE(combo, nullptr) << box;
+    QLineEdit* edit = combo->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    SendKey(edit, Qt::Key_Backspace);
+    for (const QChar c : QString::fromStdWString(text)) SendKey(edit, 0, QString(c));
+    SendKey(edit, Qt::Key_Return);
+}
+
+std::vector<std::wstring> Items(const uikit::CtrlRef& combo) {
+    std::vector<std::wstring> items;
+    for (int i = 0; i < combo.ItemCount(); ++i) items.push_back(combo.ItemText(i));
+    return items;
+}
 
 TEST_F(TextswapJobsTest, EachRequestProblemIsToldAndLeavesTheWindowIdleWithNothingStored) {
     WriteFile("a.txt", "hello");
@@ -258,6 +287,36 @@ TEST_F(TextswapJobsTest, TheWindowOpensWithTheStoredRequestAndTheFolderPickerFil
     EXPECT_EQ(pickerStart, L"/srv/b");
     EXPECT_EQ(window->pathCombo.GetText(), L"/srv/版本三");
     EXPECT_EQ(window->settings->openDefaultDir, L"/srv/版本三");
+}
+
+TEST_F(TextswapJobsTest, TypedPathAndSuffixesRunAsTypedAndAreStoredOnce) {
+    // What is typed is a prefix of a stored entry each time.
+    WriteFile("v1/a.txt", "hello");
+    WriteFile("v1/b.ini", "hello");
+    WriteFile("v10/a.txt", "hello");
+    const std::wstring typed = Wide(tree / "v1");
+    const std::wstring longer = Wide(tree / "v10");
+    WriteSettings(kSettings, "SearchDir:\n  - " + (tree / "v10").string() + "\nSuffixStr:\n  - TXT;ini\n");
+    OpenWindow();
+    TypeAndEnter(*window, "cbx_suffix", L"txt");
+    TypeAndEnter(*window, "cbx_path", typed);
+    EXPECT_EQ(window->suffixCombo.GetText(), L"txt");
+    EXPECT_EQ(window->pathCombo.GetText(), typed);
+    EXPECT_EQ(Items(window->pathCombo), std::vector<std::wstring>{longer});
+    EXPECT_EQ(Items(window->suffixCombo), std::vector<std::wstring>{L"TXT;ini"});
+
+    Type("edit_searchtxt", L"hello");
+    Click("but_searchtxt");
+    WaitUntilIdle();
+    EXPECT_EQ(Column(1), std::vector<std::wstring>{Wide(tree / "v1/a.txt")});
+    Type("edit_replacetxt", L"bye");
+    Click("but_replacetxt");
+    WaitUntilIdle();
+    EXPECT_EQ(ReadFile("v1/a.txt"), "bye");
+    EXPECT_EQ(ReadFile("v1/b.ini"), "hello");
+    EXPECT_EQ(ReadFile("v10/a.txt"), "hello");
+    EXPECT_EQ(Sorted(Items(window->pathCombo)), Sorted({longer, typed}));
+    EXPECT_EQ(Sorted(Items(window->suffixCombo)), Sorted({L"TXT;ini", L"txt"}));
 }
 
 TEST_F(TextswapJobsTest, OnlyTheFirstDroppedFolderGoesIntoThePathBox) {

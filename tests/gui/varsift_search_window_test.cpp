@@ -3,7 +3,13 @@
 // in the editor; message boxes answered by the test. Screenshots go to build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QTest>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
@@ -290,6 +296,57 @@ TEST_F(VarsiftSearchTest, ASecondSearchEmptiesEveryView) {
     });
 }
 
+TEST_F(VarsiftSearchTest, ThePathBoxKeepsWhatWasTypedAndEnterAddsNoHistory) {
+    // The typed folder is a prefix of a stored one, and equals another but for letter case.
+    const std::string typed = MakeVersion("v1", {{"Market_Def/a.txt", "MOV G1 1\n"}});
+    const std::string longer = MakeVersion("v10", {{"Market_Def/a.txt", "MOV G2 1\n"}});
+    const std::string otherCase = programFolder + "/V1";
+    WriteSettings("searchvar.config",
+                  "SearchDir:\n  - " + longer + "\n  - " + otherCase + "\nOpenDefaultDir: " + longer + "\n");
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        QLineEdit* edit = w.Widget()->findChild<QComboBox*>("cbx_path")->lineEdit();
+        TypeInto(w, "cbx_path", platform::WidePath(typed));
+        EXPECT_EQ(w.pathCombo.GetText(), platform::WidePath(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(w.pathCombo.GetText(), platform::WidePath(typed));
+        EXPECT_EQ(w.pathCombo.ItemCount(), 2);
+
+        // The search runs on the typed folder, which the history then holds once.
+        for (int round = 0; round < 2; ++round) {
+            TypeInto(w, "cbx_path", platform::WidePath(typed));
+            SearchAndWait(w);
+            ClickButton(w, "radio_tab_g");
+            EXPECT_EQ(NonEmpty(ListRows(w, "lb_var_use_g")), (std::vector<std::wstring>{L"G1"}));
+            EXPECT_EQ(w.versionDir, platform::WidePath(typed));
+            ASSERT_EQ(w.pathCombo.ItemCount(), 3);
+            EXPECT_EQ(w.pathCombo.ItemText(0), platform::WidePath(typed));
+        }
+        ClickButton(w, "btn_close");
+    });
+    const std::string stored = ReadSettings("searchvar.config");
+    const std::size_t first = stored.find("  - " + typed + "\n");
+    EXPECT_NE(first, std::string::npos) << stored;
+    EXPECT_EQ(first, stored.rfind("  - " + typed + "\n")) << stored;
+}
+
+TEST_F(VarsiftSearchTest, FoldersDroppedOnThePathBoxReplaceItsTextByTheFirst) {
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        TypeInto(w, "cbx_path", L"/tmp/x");
+        QLineEdit* edit = w.Widget()->findChild<QComboBox*>("cbx_path")->lineEdit();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/srv/甲")), QUrl::fromLocalFile(QStringLiteral("/srv/乙"))});
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+        EXPECT_EQ(w.pathCombo.GetText(), L"/srv/甲");
+        EXPECT_EQ(w.pathCombo.ItemCount(), 0);
+        ClickButton(w, "btn_close");
+    });
+}
+
 TEST_F(VarsiftSearchTest, TheStopButtonEndsALongSearchEarly) {
     std::vector<std::pair<std::string, std::string>> files;
     for (int i = 0; i < 300; ++i) files.push_back({"Q/f" + std::to_string(i) + ".txt", "MOV G1 1\n"});
@@ -310,11 +367,30 @@ TEST_F(VarsiftSearchTest, TheStopButtonEndsALongSearchEarly) {
         EXPECT_TRUE(w.loadingPanel.IsVisible());
         w.hitLock.Leave();
         WaitForSearch(w);
-        EXPECT_EQ(w.stateText.GetText().rfind(L"完成, 共检索300个文件", 0), 0u);
-        EXPECT_LT(w.engine->GetProgress().done, 300);
+        const int searched = w.engine->GetProgress().done;
+        EXPECT_LT(searched, 300);
+        // The status says the search was stopped and how far it got.
+        const std::wstring status = w.stateText.GetText();
+        EXPECT_EQ(status.rfind(L"已停止, 已检索" + std::to_wstring(searched) + L"个文件, 耗时: ", 0), 0u) << status;
+        SaveScreenshot(w, kShots + "varsift_stopped.png");
         EXPECT_LT(w.hitMap.at("G1").size(), 300u);
         ClickButton(w, "btn_close");
     });
+}
+
+TEST_F(VarsiftSearchTest, ARelativeFolderOnTheCommandLineIsTakenFromTheStartFolder) {
+    const std::string version = MakeVersion("trees/v996", {{"Market_Def/a.txt", "MOV G7 1\n"}});
+    // Started from the trees' folder, not the program's, which the program makes current.
+    fs::current_path(fs::path(programFolder) / "trees");
+    RunProgram({"v996"}, [&](CMainFrameWnd& w) {
+        WaitForSearch(w);
+        EXPECT_EQ(w.versionDir, platform::WidePath(version));
+        EXPECT_EQ(w.pathCombo.GetText(), platform::WidePath(version));
+        ClickButton(w, "radio_tab_g");
+        EXPECT_EQ(NonEmpty(ListRows(w, "lb_var_use_g")), (std::vector<std::wstring>{L"G7"}));
+        ClickButton(w, "btn_close");
+    });
+    EXPECT_NE(ReadSettings("searchvar.config").find("  - " + version + "\n"), std::string::npos);
 }
 
 TEST_F(VarsiftSearchTest, WithoutWorkerThreadsASearchIsRefusedWithAMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 #include "platform/files.h"
 #include "support/search_engine_test.h"
@@ -26,6 +27,13 @@ protected:
         while (engine().group.pending.load() != 0 || engine().group.busy.load() != 0) std::this_thread::yield();
     }
 
+    // The progress once no worker holds it any more.
+    ProgressSnapshot Progress() {
+        ProgressSnapshot progress;
+        while (!(progress = holder.GetProgress()).valid) std::this_thread::yield();
+        return progress;
+    }
+
     static constexpr int kFiles = 3000;
 };
 
@@ -40,6 +48,9 @@ TEST_F(SearchStop, AStoppedSearchEndsOnceAndTheNextRunsWhole) {
         EXPECT_EQ(recorder.finished, 1);
         EXPECT_EQ(recorder.eventsAfterFinish, 0);
         for (const auto& [file, count] : recorder.filesSeen) ASSERT_EQ(count, 1) << platform::NativePath(file);
+        // The progress tells a cut-short search from a whole one.
+        const ProgressSnapshot progress = Progress();
+        EXPECT_EQ(progress.stopped, progress.done < kFiles) << progress.done;
     }
     WaitGroupDrained();
     recorder.ClearSearch();
@@ -48,6 +59,7 @@ TEST_F(SearchStop, AStoppedSearchEndsOnceAndTheNextRunsWhole) {
     std::lock_guard<std::mutex> lock(recorder.mutex);
     EXPECT_EQ(recorder.filesSeen.size(), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(recorder.eventsAfterFinish, 0);
+    EXPECT_FALSE(Progress().stopped);
 }
 
 TEST_F(SearchStop, AStopWithoutASearchSendsNothing) {

@@ -25,8 +25,18 @@ std::wstring JoinCommandLine(int argc, char** argv) {
     return Utf8ToWide(joined);
 }
 
+std::wstring FolderFromStartFolder(const std::wstring& text) {
+    if (text.empty() || text.front() == L'/') return text;
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(text), failed);
+    if (failed) return text;
+    return absolute.lexically_normal().wstring();
+}
+
 bool CApp::Init(const CAppInitArgs& args) {
-    if (args.keepCommandLine) commandLine = args.argc ? JoinCommandLine(*args.argc, args.argv) : std::wstring();
+    // Taken before the program's folder becomes the current one below.
+    if (args.keepCommandLine)
+        commandLine = args.argc ? FolderFromStartFolder(JoinCommandLine(*args.argc, args.argv)) : std::wstring();
     processId = static_cast<std::uint32_t>(platform::CurrentProcessId());
 
     if (imageDecoder != L"imgdecoder-stb" && imageDecoder != L"imgdecoder-wic" && imageDecoder != L"imgdecoder-gdip") {

@@ -149,7 +149,10 @@ void CMainFrameDriver::UpdateProgress(int code) {
             const std::wstring time = progress.elapsedMs == 0
                                           ? std::wstring(L"0.00秒")
                                           : FormatElapsedTime(static_cast<unsigned>(progress.elapsedMs));
-            text = L"完成, 共检索" + std::to_wstring(progress.total) + L"个文件, 耗时: " + time;
+            // A stopped search names the files it got to: the names it lists as unused may
+            // be used in the files it never read.
+            text = progress.stopped ? L"已停止, 已检索" + std::to_wstring(progress.done) + L"个文件, 耗时: " + time
+                                    : L"完成, 共检索" + std::to_wstring(progress.total) + L"个文件, 耗时: " + time;
         }
     }
     if (code == SEARCH_STARTED) {

@@ -39,6 +39,8 @@ public:
     std::wstring replacedDir;
     std::wstring appDir;
     std::uint32_t processId = 0;
+    // The text after the program name; a relative folder is made absolute against the
+    // folder the program was started in.
     std::wstring commandLine;
 };
 
@@ -46,3 +48,6 @@ extern CApp g_app;
 
 // The arguments after the program name joined by single blanks, as one text.
 std::wstring JoinCommandLine(int argc, char** argv);
+// A relative folder made absolute against the current folder (normalised); an absolute or
+// empty text unchanged.
+std::wstring FolderFromStartFolder(const std::wstring& text);

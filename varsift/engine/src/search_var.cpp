@@ -27,6 +27,7 @@ bool CSearchVarImpl::Start() {
         std::unique_lock<std::shared_mutex> lock(progressLock);
         done = 0;
         total = 0;
+        stopped = false;
         currentFile.clear();
         startCount = CTimeCounter::Start();
     }
@@ -121,6 +122,7 @@ ProgressSnapshot CSearchVar::GetProgress() {
     snapshot.currentFile = engine.currentFile;
     snapshot.total = engine.total;
     snapshot.done = engine.done;
+    snapshot.stopped = engine.stopped;
     snapshot.valid = true;
     return snapshot;
 }

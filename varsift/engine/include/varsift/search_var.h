@@ -46,6 +46,7 @@ public:
     std::int32_t total = 0;  // files queued in this search
     std::int64_t startCount = 0;
     std::wstring currentFile;  // path last taken from the queue
+    bool stopped = false;      // a stop dropped queued files of this search
 };
 
 struct ProgressSnapshot {
@@ -53,7 +54,8 @@ struct ProgressSnapshot {
     std::wstring currentFile;
     std::int32_t total = 0;
     std::int32_t done = 0;
-    bool valid = false;  // false: the engine held the lock; skip this tick
+    bool stopped = false;  // files were dropped: only `done` of `total` were searched
+    bool valid = false;    // false: the engine held the lock; skip this tick
 };
 
 class CSearchVarImpl : public foundation::PlThreadImpl,
@@ -80,7 +82,8 @@ public:
     int ReportHit(const VarHit& hit) override;
 
     // Drops the files still queued: the search ends once the files being searched are
-    // done, with SEARCH_FINISHED as usual. Nothing when no search runs. UI thread.
+    // done, with SEARCH_FINISHED as usual, and the progress reads stopped when any file was
+    // dropped. Nothing when no search runs. UI thread.
     void StopSearch();
 
     // Rewrites the given files with the rename rules (UI thread, no search running).
