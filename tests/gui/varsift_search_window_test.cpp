@@ -335,6 +335,8 @@ TEST_F(VarsiftSearchTest, FoldersDroppedOnThePathBoxReplaceItsTextByTheFirst) {
         QLineEdit* edit = w.Widget()->findChild<QComboBox*>("cbx_path")->lineEdit();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QStringLiteral("/srv/甲")), QUrl::fromLocalFile(QStringLiteral("/srv/乙"))});
+        // File managers offer the URLs as plain text too, which an edit would insert.
+        data.setText(QStringLiteral("file:///srv/甲\r\nfile:///srv/乙"));
         const QPoint at = edit->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(edit, &enter);
