@@ -82,7 +82,7 @@ public:
     // Dropped folders: the first goes into cbx_path; nothing starts.
     void OnDropFiles(const uikit::DropFiles& drop) override;
     // The stop button: hidden, "停止中..." shown, the files still queued dropped; the overlay
-    // stays until SEARCH_FINISHED.
+    // stays until SEARCH_FINISHED, whose status line then says the search was stopped.
     void StopSearch();
 
     // The search cycle (search_cycle.cpp).
