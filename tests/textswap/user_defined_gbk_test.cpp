@@ -34,8 +34,8 @@ protected:
 
 // F8 D3 is the user-defined U+E266; D4 DA is 在, then 中州 (D6 D0 D6 DD). Before the fix the
 // search lost the character boundaries at F8 and found nothing.
-const std::string kBefore = std::string("[@main]\r\n#SAY\r\n\xF8\xD3\xD4\xDA\xD6\xD0\xD6\xDD x\r\n") +
-                            "\xAA\xA1\xA7\xA0 \xD6\xD0\xD6\xDD\r\n";
+const std::string kBefore =
+    std::string("[@main]\r\n#SAY\r\n\xF8\xD3\xD4\xDA\xD6\xD0\xD6\xDD x\r\n") + "\xAA\xA1\xA7\xA0 \xD6\xD0\xD6\xDD\r\n";
 const std::string kAfter = std::string("[@main]\r\n#SAY\r\n\xF8\xD3\xD4\xDA\xC9\xF1\xD6\xDD x\r\n") +
                            "\xAA\xA1\xA7\xA0 \xC9\xF1\xD6\xDD\r\n";  // 神州
 
