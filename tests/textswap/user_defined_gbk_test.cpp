@@ -5,7 +5,6 @@
 
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
-#include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 
 using namespace textswap;
@@ -15,22 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace content_test;
 
-struct ContentPath {
-    const char* name;
-    bool byteSearch;
-    std::uint64_t memoryCap;  // 1: every file goes through the mapping
-};
-
-class UserDefinedGbkTest : public ::testing::TestWithParam<ContentPath> {
-protected:
-    void SetUp() override {
-        ContentLimits limits;
-        limits.byteSearch = GetParam().byteSearch;
-        limits.memoryCap = GetParam().memoryCap;
-        SetContentLimitsForTests(limits);
-    }
-    void TearDown() override { SetContentLimitsForTests(ContentLimits{}); }
-};
+using UserDefinedGbkTest = ContentPathTest;
 
 // F8 D3 is the user-defined U+E266; D4 DA is 在, then 中州 (D6 D0 D6 DD). Before the fix the
 // search lost the character boundaries at F8 and found nothing.
@@ -51,7 +35,7 @@ TEST_P(UserDefinedGbkTest, TextBehindAUserDefinedCharacterIsFoundReplacedAndRest
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->hitCount, 2u);
     EXPECT_EQ(found->encoding, ENC_ANSI);
-    if (GetParam().memoryCap != 1) {  // the mapping counts columns in bytes and from 0
+    if (!Mapped()) {  // the mapping counts columns in bytes and from 0
         EXPECT_EQ(std::vector<int>(found->hitLines.begin(), found->hitLines.end()), (std::vector<int>{3, 4}));
         EXPECT_EQ(std::vector<int>(found->hitColumns.begin(), found->hitColumns.end()), (std::vector<int>{3, 4}));
     }
@@ -77,9 +61,6 @@ TEST_P(UserDefinedGbkTest, UserDefinedCharacterIsSearchedAndWrittenAsItself) {
                                   "\xA1\x40-\xAF\xFE \xD6\xD0\xD6\xDD\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, UserDefinedGbkTest,
-                         ::testing::Values(ContentPath{"Bytes", true, 0}, ContentPath{"Decoded", false, 0},
-                                           ContentPath{"Mapped", false, 1}),
-                         [](const ::testing::TestParamInfo<ContentPath>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, UserDefinedGbkTest, ::testing::ValuesIn(AllContentPaths()), ContentPathName);
 
 }  // namespace

@@ -53,13 +53,14 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     processed.fetch_add(1);
     work.NotifyFile(hits < 0 ? 0 : 2, &item.path);
     // A file whose change was refused is listed with the reason, so that it is not taken
-    // for one that had nothing to change, and counted apart, so that it is not taken for one
-    // that was changed.
+    // for one that had nothing to change.
     const bool refused = hits < 0 && !item.errorText.empty();
     if (!refused && (hits >= 1) == work.invertMatch) return;
+    // Nor is a file a replace listed with a reason taken for one that was changed.
+    const bool unchanged = work.replaceMode && !item.errorText.empty();
     {
         CCritSecLock lock(progressLock);
-        ++(refused ? unchangedCount : foundCount);
+        ++(unchanged ? unchangedCount : foundCount);
         progressPath = item.path;
         progressName = item.DisplayName();
     }
