@@ -222,6 +222,19 @@ TEST_F(TextswapJobsTest, TwoTypedLinesAreFoundAndReplacedWithEachFilesLineBreaks
         << window->stateText.GetText();
 }
 
+TEST_F(TextswapJobsTest, TheEndStatusCountsFilesLeftUnchangedApart) {
+    // 한 has no form in GBK: the GBK file is listed but kept; the UTF-8 file takes it.
+    WriteFile("gbk.txt", "\xD6\xD0\xD6\xDD\r\n");
+    WriteFile("utf8.txt", "\xE4\xB8\xAD\xE5\xB7\x9E\n");
+    OpenWindow();
+    RunReplace(Wide(tree), L"中州", L"한");
+    EXPECT_EQ(ReadFile("gbk.txt"), "\xD6\xD0\xD6\xDD\r\n");
+    EXPECT_EQ(ReadFile("utf8.txt"), "\xED\x95\x9C\n");
+    EXPECT_EQ(window->stateText.GetText().rfind(L"替换完成, 替换 1个文件, 未改动 1个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
+    EXPECT_TRUE(SaveView("replace_refused"));
+}
+
 TEST_F(TextswapJobsTest, AJobThatCannotStartLeavesTheWindowIdleAndSaysWhy) {
     WriteFile("a.txt", "hello");
     OpenWindow();
