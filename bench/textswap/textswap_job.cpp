@@ -152,8 +152,11 @@ int main(int argc, char** argv) {
 
     unsigned long long hits = 0;
     for (const auto& item : engine.results) hits += item.hitCount;
-    std::printf("files=%d results=%zu hits=%llu seconds=%.3f\n", engine.total.load(), engine.results.size(), hits,
-                seconds);
+    // The counts of the window's end status: files changed (or found), and files a replace
+    // listed but left unchanged.
+    const CSearchProgress ended = engine.GetProgress(4);
+    std::printf("files=%d results=%zu hits=%llu found=%d unchanged=%d seconds=%.3f\n", engine.total.load(),
+                engine.results.size(), hits, ended.secondCount, ended.unchangedCount, seconds);
     if (dump) Dump(dump, engine.results);
     return 0;
 }

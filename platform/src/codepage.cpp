@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gbk_user_areas.h"
 #include "platform/utf8.h"
 
 namespace platform {
@@ -80,10 +81,19 @@ std::wstring DecodeAnsi(const char* bytes, std::size_t size) {
         out.append(buffer, produced);
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        // An invalid or cut sequence: one "?" for its first byte, as Windows does.
-        out.push_back(L'?');
-        ++in;
-        --inLeft;
+        const std::uint32_t userDefined =
+            inLeft >= 2 ? gbk::DecodeUserDefined(static_cast<unsigned char>(in[0]), static_cast<unsigned char>(in[1]))
+                        : 0;
+        if (userDefined != 0) {
+            out.push_back(static_cast<wchar_t>(userDefined));
+            in += 2;
+            inLeft -= 2;
+        } else {
+            // An invalid or cut sequence: one "?" for its first byte, as Windows does.
+            out.push_back(L'?');
+            ++in;
+            --inLeft;
+        }
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
@@ -124,9 +134,16 @@ std::string EncodeAnsi(const wchar_t* text, std::size_t size, bool& exact) {
         out.append(buffer, sizeof buffer - outLeft);
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        // A character the code page cannot hold.
-        exact = false;
-        out.push_back('?');
+        wchar_t refused = 0;
+        if (inLeft >= sizeof refused) std::memcpy(&refused, in, sizeof refused);
+        if (const unsigned pair = gbk::EncodeUserDefined(static_cast<std::uint32_t>(refused)); pair != 0) {
+            out.push_back(static_cast<char>(pair >> 8));
+            out.push_back(static_cast<char>(pair & 0xFF));
+        } else {
+            // A character the code page cannot hold.
+            exact = false;
+            out.push_back('?');
+        }
         in += sizeof(wchar_t);
         inLeft -= inLeft >= sizeof(wchar_t) ? sizeof(wchar_t) : inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);

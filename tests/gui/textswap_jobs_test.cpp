@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <fstream>
 #include <thread>
 #include <atomic>
@@ -57,6 +59,20 @@ std::vector<std::wstring> Items(const uikit::CtrlRef& combo) {
     std::vector<std::wstring> items;
     for (int i = 0; i < combo.ItemCount(); ++i) items.push_back(combo.ItemText(i));
     return items;
+}
+
+// Types lines into a multi-line edit as a user does: all of it selected and deleted, then each
+// line with Enter between them.
+void TypeLines(QWidget* window, const char* name, const std::vector<QString>& lines) {
+    auto* edit = window->findChild<QPlainTextEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, lines[i]);
+    }
 }
 
 TEST_F(TextswapJobsTest, EachRequestProblemIsToldAndLeavesTheWindowIdleWithNothingStored) {
@@ -207,6 +223,45 @@ TEST_F(TextswapJobsTest, AReplaceWithBackupsChangesExactlyTheExpectedContentsAnd
     // Each file is listed for its new name and for its rewritten contents.
     EXPECT_EQ(Sorted(Column(0)), (std::vector<std::wstring>{L"bye.ini", L"bye.ini", L"bye_a.txt", L"bye_a.txt"}));
     EXPECT_TRUE(SaveView("replace"));
+}
+
+TEST_F(TextswapJobsTest, TwoTypedLinesAreFoundAndReplacedWithEachFilesLineBreaks) {
+    WriteFile("crlf.txt", "[@main]\r\n#SAY\r\nhi\r\n");
+    WriteFile("lf.txt", "[@main]\n#SAY\nhi\n");
+    WriteFile("other.txt", "[@main]\r\n#ACT\r\n");
+    OpenWindow();
+    Type("cbx_path", Wide(tree));
+    TypeLines(window->Widget(), "edit_searchtxt", {"[@main]", "#SAY"});
+    // The edit gives its lines joined with CR LF, as the Windows control does.
+    EXPECT_EQ(window->Widget()->findChild<QPlainTextEdit*>("edit_searchtxt")->toPlainText(), "[@main]\n#SAY");
+    Click("but_searchtxt");
+    WaitUntilIdle();
+    EXPECT_EQ(Sorted(Column(0)), (std::vector<std::wstring>{L"crlf.txt", L"lf.txt"}));
+    EXPECT_EQ(window->stateText.GetText().rfind(L"搜索完成, 搜索到 2个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
+    EXPECT_TRUE(SaveView("two_lines_search"));
+
+    TypeLines(window->Widget(), "edit_replacetxt", {"[@main]", "#IF", "#SAY"});
+    Click("but_replacetxt");
+    WaitUntilIdle();
+    EXPECT_EQ(ReadFile("crlf.txt"), "[@main]\r\n#IF\r\n#SAY\r\nhi\r\n");
+    EXPECT_EQ(ReadFile("lf.txt"), "[@main]\n#IF\n#SAY\nhi\n");
+    EXPECT_EQ(ReadFile("other.txt"), "[@main]\r\n#ACT\r\n");
+    EXPECT_EQ(window->stateText.GetText().rfind(L"替换完成, 替换 2个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
+}
+
+TEST_F(TextswapJobsTest, TheEndStatusCountsFilesLeftUnchangedApart) {
+    // 한 has no form in GBK: the GBK file is listed but kept; the UTF-8 file takes it.
+    WriteFile("gbk.txt", "\xD6\xD0\xD6\xDD\r\n");
+    WriteFile("utf8.txt", "\xE4\xB8\xAD\xE5\xB7\x9E\n");
+    OpenWindow();
+    RunReplace(Wide(tree), L"中州", L"한");
+    EXPECT_EQ(ReadFile("gbk.txt"), "\xD6\xD0\xD6\xDD\r\n");
+    EXPECT_EQ(ReadFile("utf8.txt"), "\xED\x95\x9C\n");
+    EXPECT_EQ(window->stateText.GetText().rfind(L"替换完成, 替换 1个文件, 未改动 1个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
+    EXPECT_TRUE(SaveView("replace_refused"));
 }
 
 TEST_F(TextswapJobsTest, AJobThatCannotStartLeavesTheWindowIdleAndSaysWhy) {

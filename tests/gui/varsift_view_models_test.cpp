@@ -133,6 +133,11 @@ TEST(ResultTree, OneHeaderOneRowPerFileAndOneRowPerHit) {
     EXPECT_EQ(empty.rowCount(), 0);
 }
 
+TEST(ResultTree, LineTextsShowGbkUserDefinedCharacters) {
+    // F8 D3 is in a user-defined area (U+E266); the 在 behind it must not be cut in two.
+    EXPECT_EQ(CTreeVarInfoAdapter::ShownLineText("\xF8\xD3\xD4\xDA G1\r"), L"\uE266\u5728 G1");
+}
+
 TEST(ResultTree, HitRowsLineTheTextsUpUnderOneAnother) {
     const struct {
         int line;

@@ -42,6 +42,38 @@ TEST(Codepage, UnmappableAndInvalidBecomeQuestionMarks) {
     EXPECT_EQ(platform::DecodeAnsi(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
 }
 
+TEST(Codepage, UserDefinedAreasMapOntoPrivateUse) {
+    // Each area's first and last code, and the codes on both sides of the skipped trail 0x7F.
+    const AnsiCase cases[] = {
+        {L"\uE000", "\xAA\xA1"},
+        {L"\uE233", "\xAF\xFE"},
+        {L"\uE234", "\xF8\xA1"},
+        {L"\uE4C5", "\xFE\xFE"},
+        {L"\uE4C6", "\xA1\x40"},
+        {L"\uE765", "\xA7\xA0"},
+        {L"\uE504", "\xA1\x7E"},
+        {L"\uE505", "\xA1\x80"},
+        {L"\uE526", "\xA2\x40"},
+        // A user-defined character among others: the bytes around it keep their meaning.
+        {L"a\uE266\u5728\u4E2D\u5DDE", "a\xF8\xD3\xD4\xDA\xD6\xD0\xD6\xDD"},
+    };
+    for (const auto& c : cases) {
+        bool exact = false;
+        EXPECT_EQ(platform::EncodeAnsi(c.text.data(), c.text.size(), exact), c.bytes);
+        EXPECT_TRUE(exact);
+        EXPECT_EQ(platform::DecodeAnsi(c.bytes), c.text);
+    }
+    // All 1894 codes, one to one in both directions.
+    std::wstring all;
+    for (wchar_t c = 0xE000; c <= 0xE765; ++c) all += c;
+    const std::string bytes = platform::EncodeAnsi(all);
+    EXPECT_EQ(bytes.size(), 2 * all.size());
+    EXPECT_EQ(platform::DecodeAnsi(bytes), all);
+    // Just outside the areas nothing changes: a trail of 0x7F stays undecodable, U+E766 has no form.
+    EXPECT_EQ(platform::DecodeAnsi(std::string("\xA1\x7F")), L"?\x7F");
+    EXPECT_EQ(platform::EncodeAnsi(std::wstring(L"\uE766")), "?");
+}
+
 TEST(Codepage, Utf8AndUtf16) {
     const std::wstring text = L"x\u00e9\u4e2d\U0001F600";
     const std::string utf8 = "x\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";

@@ -139,6 +139,10 @@ TEST(ContentReplaceTest, ReplacementTheEncodingCannotHoldLeavesTheFileUnchanged)
         const CSearchFileItem* item = job.ResultFor(platform::WidePath(file.string()));
         ASSERT_NE(item, nullptr) << c.name;
         EXPECT_EQ(item->hitCount, 1u);
+        // The end count tells a refused file from a changed one.
+        const CSearchProgress ended = job.engine().GetProgress(4);
+        EXPECT_EQ(ended.secondCount, c.after.empty() ? 0 : 1) << c.name;
+        EXPECT_EQ(ended.unchangedCount, c.after.empty() ? 1 : 0) << c.name;
         if (c.after.empty()) {
             EXPECT_EQ(content_test::Snapshot(folder.path()).size(), 1u) << "no backup, no temporary file";
             EXPECT_EQ(ReadFile(file), c.before);

@@ -185,15 +185,17 @@ TEST_F(WalkTest, RejectedRequestsSendNothing) {
 }
 
 TEST_F(WalkTest, WorkingCopyEscapesTextModeAndPreparesFilters) {
-    engine.searchText = L"a.b(c)\r\nd";
-    engine.replacementText = L"$1\\(x),?";
+    engine.searchText = L"a.b(c)\r\nd\ne";
+    engine.replacementText = L"$1\\(x),?\r\n";
     engine.includeSuffixes = L"TXT;;Ini";
     engine.tempExtension = L"QVREPL";
     ASSERT_TRUE(engine.Replace());
-    EXPECT_EQ(engine.work.searchText, L"a\\.b\\(c\\)(?:\\n|\\r|\\r\\n)d");
-    EXPECT_EQ(engine.work.replacementText, L"\\$1\\x5c\\(x\\)\\,\\?");
-    EXPECT_EQ(engine.work.rawSearchText, L"a.b(c)\r\nd");
-    EXPECT_EQ(engine.work.rawReplacementText, L"$1\\(x),?");
+    // CR LF and LF are each one line break of any kind; the first is captured, and the
+    // replacement's breaks write that one.
+    EXPECT_EQ(engine.work.searchText, L"a\\.b\\(c\\)(\\r\\n|\\n|\\r)d(?:\\r\\n|\\n|\\r)e");
+    EXPECT_EQ(engine.work.replacementText, L"\\$1\\x5c\\(x\\)\\,\\?${1}");
+    EXPECT_EQ(engine.work.rawSearchText, L"a.b(c)\r\nd\ne");
+    EXPECT_EQ(engine.work.rawReplacementText, L"$1\\(x),?\r\n");
     EXPECT_EQ(engine.work.tempExtension, L".qvrepl");
     EXPECT_TRUE(engine.work.replaceMode);
     EXPECT_FALSE(engine.work.firstMatchOnly);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -59,6 +60,15 @@ TEST_F(HostWndTest, ControlsAreFoundByNameAndKind) {
     }
     EXPECT_EQ(wnd.LayoutWidth(), 640);
     EXPECT_EQ(wnd.LayoutHeight(), 480);
+}
+
+TEST_F(HostWndTest, AMultiLineEditGivesItsLinesJoinedWithCrLf) {
+    // As the Windows multi-line edit does; it takes CR LF and LF alike.
+    QPlainTextEdit widget;
+    CtrlRef edit(&widget);
+    edit.SetText(L"[@main]\r\n#SAY\nx");
+    EXPECT_EQ(widget.toPlainText(), QStringLiteral("[@main]\n#SAY\nx"));
+    EXPECT_EQ(edit.GetText(), L"[@main]\r\n#SAY\r\nx");
 }
 
 TEST_F(HostWndTest, ControlOperationsReachTheWidgets) {

@@ -157,7 +157,7 @@ void CMainFrameDriver::UpdateProgress(int code) {
         if (snapshot.firstCount > 0) text = TickStatusText(jobKind, snapshot.nameText);
     }
     if (code == SEARCH_FINISHED) {
-        text = FinalStatusText(jobKind, snapshot.secondCount, snapshot.elapsedMs);
+        text = FinalStatusText(jobKind, snapshot.secondCount, snapshot.elapsedMs, snapshot.unchangedCount);
         SetControlsEnabled(true, true);
     }
     stateText.SetText(text);

@@ -41,10 +41,11 @@ std::wstring BusyLabelText(JobKind kind) { return TextsOf(kind).busyLabel; }
 
 std::wstring TickStatusText(JobKind kind, const std::wstring& file) { return TextsOf(kind).tick + file + L")"; }
 
-std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs) {
+std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs, std::int32_t unchanged) {
     const JobTexts& texts = TextsOf(kind);
-    return texts.finalHead + std::to_wstring(found) + texts.finalUnit +
-           FormatElapsedTime(static_cast<unsigned>(elapsedMs));
+    std::wstring unit = texts.finalUnit;
+    if (unchanged > 0) unit.insert(unit.find(L','), L", 未改动 " + std::to_wstring(unchanged) + L"个文件");
+    return texts.finalHead + std::to_wstring(found) + unit + FormatElapsedTime(static_cast<unsigned>(elapsedMs));
 }
 
 std::wstring RefusedStatusText(JobKind kind, const std::wstring& reason) {

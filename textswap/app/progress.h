@@ -18,8 +18,9 @@ std::wstring StartStatusText(JobKind kind);
 std::wstring BusyLabelText(JobKind kind);
 // Status on a progress tick; file is the name of the entry the engine reported last.
 std::wstring TickStatusText(JobKind kind, const std::wstring& file);
-// Status at the end: the found count and the elapsed time.
-std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs);
+// Status at the end: the found count and the elapsed time, and when a replace left some
+// listed files unchanged, how many (", 未改动 M个文件") so that no one reads a refusal as done.
+std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs, std::int32_t unchanged = 0);
 // Status when the job could not run; reason is the engine's, or empty.
 std::wstring RefusedStatusText(JobKind kind, const std::wstring& reason);
 

@@ -75,8 +75,11 @@ std::wstring CtrlRef::GetText() const {
     if (auto* l = qobject_cast<QLabel*>(widget_)) return l->text().toStdWString();
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->text().toStdWString();
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->text().toStdWString();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_)) return p->toPlainText().toStdWString();
-    if (auto* t = qobject_cast<QTextEdit*>(widget_)) return t->toPlainText().toStdWString();
+    // A multi-line edit joins its lines with CR LF, as the Windows control does.
+    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_))
+        return p->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
+    if (auto* t = qobject_cast<QTextEdit*>(widget_))
+        return t->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
     if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->currentText().toStdWString();
     return widget_->windowTitle().toStdWString();
 }
@@ -87,8 +90,11 @@ void CtrlRef::SetText(const std::wstring& text) {
     if (auto* l = qobject_cast<QLabel*>(widget_)) return l->setText(q);
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->setText(q);
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->setText(q);
-    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_)) return p->setPlainText(q);
-    if (auto* t = qobject_cast<QTextEdit*>(widget_)) return t->setPlainText(q);
+    // The edit holds LF line breaks; a CR LF given (what GetText gives back) is one break.
+    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_))
+        return p->setPlainText(QString(q).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto* t = qobject_cast<QTextEdit*>(widget_))
+        return t->setPlainText(QString(q).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (auto* c = qobject_cast<QComboBox*>(widget_)) {
         if (c->isEditable()) return c->setEditText(q);
         return c->setCurrentIndex(c->findText(q));

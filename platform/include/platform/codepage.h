@@ -2,8 +2,10 @@
 // meet: the ANSI code page (CP936/GBK, the users' script files), UTF-8 and UTF-16.
 //
 // Characters that the target cannot hold become "?" (as Windows does); bytes that do not
-// decode become "?" (CP936) or U+FFFD (UTF-8, UTF-16). Paths use the escaping forms below. These do not stop at a NUL:
-// callers that want C-string semantics cut first. Safe on any thread (iconv state is per thread).
+// decode become "?" (CP936) or U+FFFD (UTF-8, UTF-16). CP936 includes GBK's three
+// user-defined areas, mapped one to one onto U+E000..U+E765 as Windows maps them. Paths use
+// the escaping forms below. These do not stop at a NUL: callers that want C-string semantics
+// cut first. Safe on any thread (iconv state is per thread).
 #pragma once
 
 #include <cstddef>

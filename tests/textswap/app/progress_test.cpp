@@ -26,6 +26,9 @@ TEST(Progress, EachJobKindHasItsTexts) {
         EXPECT_EQ(TickStatusText(c.kind, L"a.txt"), c.tick);
         EXPECT_EQ(FinalStatusText(c.kind, 7, 1500), c.final);
     }
+    // A replace that left listed files unchanged says how many, apart from the files changed.
+    EXPECT_EQ(FinalStatusText(JOB_REPLACE, 0, 1500, 4), L"替换完成, 替换 0个文件, 未改动 4个文件, 耗时: 1.50秒");
+    EXPECT_EQ(FinalStatusText(JOB_REPLACE, 3, 1500, 1), L"替换完成, 替换 3个文件, 未改动 1个文件, 耗时: 1.50秒");
     EXPECT_EQ(RefusedStatusText(JOB_SEARCH, L"路径为空"), L"搜索未能开始: 路径为空");
     EXPECT_EQ(RefusedStatusText(JOB_RESTORE, L""), L"还原未能开始");
 }

@@ -121,6 +121,20 @@ bool RestoreRecord(const std::wstring& record) {
     return restore.engine().Restore();
 }
 
+const std::vector<ContentPath>& AllContentPaths() {
+    static const std::vector<ContentPath> paths = {{"Bytes", true, 0}, {"Decoded", false, 0}, {"Mapped", false, 1}};
+    return paths;
+}
+
+void ContentPathTest::SetUp() {
+    ContentLimits limits;
+    limits.byteSearch = GetParam().byteSearch;
+    limits.memoryCap = GetParam().memoryCap;
+    SetContentLimitsForTests(limits);
+}
+
+void ContentPathTest::TearDown() { SetContentLimitsForTests(ContentLimits{}); }
+
 const std::vector<EncodingCase>& AllEncodingCases() {
     static const std::vector<EncodingCase> cases = {
         {"Cp936", ENC_ANSI, false},         {"Utf8", ENC_UTF8, false},          {"Utf8Mark", ENC_UTF8, true},

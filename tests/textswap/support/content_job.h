@@ -79,6 +79,23 @@ private:
 // Restores the backups a record names and deletes them; true when the restore job ran.
 bool RestoreRecord(const std::wstring& record);
 
+// The three ways a text file's contents are searched and rewritten: on its stored bytes, decoded
+// in memory, and through a mapping (a memory cap that no file fits under).
+struct ContentPath {
+    const char* name;
+    bool byteSearch;
+    std::uint64_t memoryCap;
+};
+const std::vector<ContentPath>& AllContentPaths();
+inline std::string ContentPathName(const ::testing::TestParamInfo<ContentPath>& info) { return info.param.name; }
+// A suite run once on every content path; the default limits come back after each test.
+class ContentPathTest : public ::testing::TestWithParam<ContentPath> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    bool Mapped() const { return GetParam().memoryCap == 1; }
+};
+
 // The encodings every content suite runs its cases in, named for the test list.
 struct EncodingCase {
     const char* name;

@@ -39,7 +39,8 @@ public:
     QWidget* widget() const { return widget_; }
     std::string Name() const;
 
-    // Text of a label, button, edit, combo box (its edit text) or progress bar's format.
+    // Text of a label, button, edit, combo box (its edit text) or progress bar's format. A
+    // multi-line edit gives its lines joined with CR LF and takes CR LF or LF.
     std::wstring GetText() const;
     void SetText(const std::wstring& text);
     bool IsVisible() const;  // visible when its window is shown

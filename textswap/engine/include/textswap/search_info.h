@@ -49,6 +49,8 @@ struct CSearchProgress {
     std::wstring pathText;
     std::int32_t firstCount = 0;
     std::int32_t secondCount = 0;
+    // Mode 4 only: files listed with their hits that a replace left unchanged (refused).
+    std::int32_t unchangedCount = 0;
     bool valid = false;
 };
 
@@ -68,7 +70,7 @@ public:
     void SetProgressText(std::int32_t kind, const std::wstring& path, const std::wstring& name);
     // Result i, or valid false when i is out of range or a writer holds the lock.
     CSearchResultView GetResult(std::int32_t i);
-    // mode 4 (job ended): examined and found counts; any other mode: total and, once the walk
+    // mode 4 (job ended): examined, found and unchanged counts; any other mode: total and, once the walk
     // has ended, processed. valid false when a writer holds the progress lock.
     CSearchProgress GetProgress(std::int32_t mode);
     // Number of results now (takes the results lock shared, waiting).
@@ -80,6 +82,8 @@ public:
     foundation::CCritSec progressLock;
     std::int32_t foundCount = 0;
     std::int32_t examinedCount = 0;
+    // Results a replace refused to change; they are not in foundCount.
+    std::int32_t unchangedCount = 0;
     std::wstring progressPath;
     std::wstring progressName;
     std::int64_t startCount = 0;

@@ -4,6 +4,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "line_breaks.h"
 #include "literal_byte_replace.h"
 #include "literal_byte_search.h"
 #include "literal_prefilter.h"
@@ -85,7 +86,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             return running.load() == 0 ? -1 : 0;
         }
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
-            content_scan::PlainLiteralText(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            content_scan::PlainLiteralText(w) && !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) &&
+            size <= limits.textUnits && size <= MemoryCap(limits)) {
             const LiteralForms forms{prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
                                      prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes()};
             const bool live = running.load() != 0;
@@ -124,6 +126,13 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     if (w.regexMode) {
         ExpandPathPlaceholders(pattern, item.path);
         if (w.replaceMode) ExpandPathPlaceholders(replacement, item.path);
+    } else if (decoded && w.replaceMode && w.searchType != 2 && !line_breaks::HasLineBreak(w.rawSearchText) &&
+               line_breaks::HasLineBreak(w.rawReplacementText)) {
+        // A hit holds no line break to copy: the replacement's breaks become the file's first
+        // one (as typed when the file has none), so a CR LF file gets no bare LF. (The mapping
+        // engine makes the same choice over the stored bytes.)
+        const std::wstring lineBreak = line_breaks::FirstLineBreak(buffer.text);
+        if (!lineBreak.empty()) line_breaks::UseLineBreak(replacement, lineBreak);
     }
     boost::regex_constants::syntax_option_type syntaxFlags = boost::regex_constants::perl;
     if (!w.caseSensitive) syntaxFlags |= boost::regex_constants::icase;

@@ -7,6 +7,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "line_breaks.h"
 #include "mapped_text.h"
 #include "textswap/backup_files.h"
 #include "textswap/content_limits.h"
@@ -148,34 +149,51 @@ void AppendEscapedBytes(const std::string& bytes, std::string& out) {
 
 // Text mode: the expression built from the text as typed, every byte of it literal, so that
 // it holds in every encoding (escape sequences of the wide expression would turn into
-// UTF-16 bytes that mean something else). A typed CR LF matches any line break, as the wide
-// expression does.
+// UTF-16 bytes that mean something else). A typed line break matches any line break, as the
+// wide expression does, and the first is captured for the replacement.
 std::string LiteralBytePattern(const std::wstring& raw, std::int32_t code) {
     std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == L'\r' && i + 1 < raw.size() && raw[i + 1] == L'\n') {
-            out += "(?:";
-            AppendEscapedBytes(ToFileEncoding(L"\n", code), out);
-            out += "|";
-            AppendEscapedBytes(ToFileEncoding(L"\r", code), out);
-            out += "|";
-            AppendEscapedBytes(ToFileEncoding(L"\r\n", code), out);
-            out += ")";
-            ++i;
-            continue;
-        }
+    std::size_t copied = 0;
+    bool first = true;
+    line_breaks::EachLineBreak(raw, [&](std::size_t at, std::size_t length) {
+        for (std::size_t i = copied; i < at; ++i)
+            AppendEscapedBytes(ToFileEncoding(std::wstring(1, raw[i]), code), out);
+        out += first ? "(" : "(?:";
+        first = false;
+        AppendEscapedBytes(ToFileEncoding(L"\r\n", code), out);
+        out += "|";
+        AppendEscapedBytes(ToFileEncoding(L"\n", code), out);
+        out += "|";
+        AppendEscapedBytes(ToFileEncoding(L"\r", code), out);
+        out += ")";
+        copied = at + length;
+    });
+    for (std::size_t i = copied; i < raw.size(); ++i)
         AppendEscapedBytes(ToFileEncoding(std::wstring(1, raw[i]), code), out);
-    }
     return out;
 }
 
-// Text mode: a Perl format text whose output is the replacement as typed, in the file's bytes.
-std::string LiteralByteFormat(const std::wstring& raw, std::int32_t code) {
+// Text mode: a Perl format text whose output is the replacement as typed, in the file's bytes,
+// but for its line breaks: each hit's own when `lineBreak` is the captured one, else
+// `lineBreak` itself (as typed when it is empty).
+std::string LiteralByteFormat(const std::wstring& raw, std::int32_t code, const std::wstring& lineBreak) {
+    auto appendLiteral = [&](const std::wstring& text, std::string& out) {
+        for (const char b : ToFileEncoding(text, code)) {
+            if (b == '\\' || b == '$') out.push_back(b);
+            out.push_back(b);
+        }
+    };
     std::string out;
-    for (const char b : ToFileEncoding(raw, code)) {
-        if (b == '\\' || b == '$') out.push_back(b);
-        out.push_back(b);
-    }
+    std::size_t copied = 0;
+    line_breaks::EachLineBreak(raw, [&](std::size_t at, std::size_t length) {
+        appendLiteral(raw.substr(copied, at - copied), out);
+        if (lineBreak == line_breaks::kCapturedBreak)
+            out += "${1}";
+        else
+            appendLiteral(lineBreak.empty() ? raw.substr(at, length) : lineBreak, out);
+        copied = at + length;
+    });
+    appendLiteral(raw.substr(copied), out);
     return out;
 }
 
@@ -241,9 +259,13 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const bool replace = w.replaceMode && !unencodable;
 
     const std::wstring temp = TempPathFor(item);
-    CSequenceTemplate<char> sequence(
-        ToFileEncoding(w.rawReplacementText, code),
-        textMode ? LiteralByteFormat(w.rawReplacementText, code) : ToFileEncodingEscaped(replacement, code, true));
+    std::wstring lineBreak;
+    if (textMode && replace && line_breaks::HasLineBreak(w.rawReplacementText))
+        lineBreak = line_breaks::HasLineBreak(w.rawSearchText) ? line_breaks::kCapturedBreak
+                                                               : line_breaks::FirstLineBreakInFile(item.path, code);
+    CSequenceTemplate<char> sequence(ToFileEncoding(w.rawReplacementText, code),
+                                     textMode ? LiteralByteFormat(w.rawReplacementText, code, lineBreak)
+                                              : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
     if (replace) {
         out = std::make_unique<StreamOut<char>>(temp);

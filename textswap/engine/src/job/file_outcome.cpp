@@ -56,9 +56,11 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     // for one that had nothing to change.
     const bool refused = hits < 0 && !item.errorText.empty();
     if (!refused && (hits >= 1) == work.invertMatch) return;
+    // Nor is a file a replace listed with a reason taken for one that was changed.
+    const bool unchanged = work.replaceMode && !item.errorText.empty();
     {
         CCritSecLock lock(progressLock);
-        ++foundCount;
+        ++(unchanged ? unchangedCount : foundCount);
         progressPath = item.path;
         progressName = item.DisplayName();
     }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "../content/line_breaks.h"
 #include "platform/files.h"
 #include "textswap/text_functions.h"
 
@@ -79,7 +80,7 @@ bool CSearchImpl::Start(bool replace) {
     if (work.searchType != 2) {
         if (!work.searchText.empty()) {
             EscapeRegex(work.searchText);
-            ReplaceAllText(work.searchText, L"\r\n", L"(?:\\n|\\r|\\r\\n)");
+            line_breaks::MatchAnyLineBreak(work.searchText);
         }
         if (replace && !work.replacementText.empty()) {
             // Escaped for the formatter, so that it inserts the text as typed.
@@ -87,6 +88,10 @@ bool CSearchImpl::Start(bool replace) {
                 {L"\\", L"\\x5c"}, {L"$", L"\\$"}, {L"(", L"\\("}, {L")", L"\\)"}, {L"?", L"\\?"}, {L",", L"\\,"},
             };
             for (const auto& pair : kPairs) ReplaceAllText(work.replacementText, pair[0], pair[1]);
+            // Each hit's own line break goes into its replacement; without one in the search
+            // text, each file's break is chosen when the file is taken up.
+            if (line_breaks::HasLineBreak(work.rawSearchText))
+                line_breaks::UseLineBreak(work.replacementText, line_breaks::kCapturedBreak);
         }
     }
 

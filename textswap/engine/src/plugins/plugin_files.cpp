@@ -28,6 +28,12 @@ namespace {
 // Marks a listed document whose rewrite the plug-in reported but that was left unchanged.
 const wchar_t kDocumentUnchanged[] = L"插件未能写入,文件未改动";
 
+std::wstring WithLfBreaks(const std::wstring& text) {
+    std::wstring out = text;
+    ReplaceAllText(out, L"\r\n", L"\n");
+    return out;
+}
+
 // The length of a text in UTF-16 units, cut to 16 bits as the result fields hold it.
 std::int16_t Utf16Length16(const std::wstring& text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(platform::EncodeUtf16(text).size()));
@@ -106,11 +112,13 @@ std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item
     if (w.caseSensitive) flags |= PLUGIN_FLAG_CASE_SENSITIVE;
     if (w.wholeWords) flags |= PLUGIN_FLAG_WHOLE_TEXT;
     const std::wstring extension = LowerText(item.ext);
+    // Documents break their lines with LF (a cell, a paragraph's text): the edits' CR LF is one.
+    const std::wstring searchText = WithLfBreaks(w.rawSearchText);
 
     if (w.replaceMode) {
         const std::wstring outputPath = item.path + L"_" + MakeTimestamp(w.processId, true) + w.tempExtension;
-        const bool ok = PluginReplace(extension, AsPackedPath(packet), w.rawSearchText, outputPath,
-                                      w.rawReplacementText, flags, &hits);
+        const bool ok = PluginReplace(extension, AsPackedPath(packet), searchText, outputPath,
+                                      WithLfBreaks(w.rawReplacementText), flags, &hits);
         if (ok && hits > 0 && IsExistingFile(outputPath)) {
             if (CommitFile(item, item.root, outputPath, 0) < 1) {
                 // Nothing changed: the output is only a stray copy now.
@@ -123,7 +131,7 @@ std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item
             item.errorText = kDocumentUnchanged;
         }
     } else {
-        PluginSearch(extension, AsPackedPath(packet), w.rawSearchText, flags, &hits);
+        PluginSearch(extension, AsPackedPath(packet), searchText, flags, &hits);
     }
 
     if (hits > 0) {

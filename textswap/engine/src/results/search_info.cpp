@@ -29,6 +29,7 @@ void CSearchInfoImpl::Reset() {
     CCritSecLock progress(progressLock);
     foundCount = 0;
     examinedCount = 0;
+    unchangedCount = 0;
     progressPath.clear();
     progressName.clear();
     startCount = Start();
@@ -90,6 +91,7 @@ CSearchProgress CSearchInfoImpl::GetProgress(std::int32_t mode) {
     if (mode == 4) {
         progress.firstCount = examinedCount;
         progress.secondCount = foundCount;
+        progress.unchangedCount = unchangedCount;
     } else {
         progress.firstCount = total.load();
         progress.secondCount = totalKnown.load() != 0 ? processed.load() : 0;
