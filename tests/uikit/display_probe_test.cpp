@@ -13,17 +13,17 @@ TEST(DisplayProbe, APlatformStartsOnlyWhereItsDisplayCanBeReached) {
         const char* wayland;
         bool reachable;
     } cases[] = {
-        {"", "", "", false},                      // a console: nothing to show windows on
-        {"xcb", "", "wayland-0", false},          // X11 asked for, only Wayland there
-        {"", ":4711", "", false},                 // a local X display whose server is not running
+        {"", "", "", false},              // a console: nothing to show windows on
+        {"xcb", "", "wayland-0", false},  // X11 asked for, only Wayland there
+        {"", ":4711", "", false},         // a local X display whose server is not running
         {"xcb", ":4711.0", "", false},
-        {"", "remote:0", "", true},               // a remote server is left to Qt
-        {"", "", "wayland-0", true},              // a Wayland session
+        {"", "remote:0", "", true},   // a remote server is left to Qt
+        {"", "", "wayland-0", true},  // a Wayland session
         {"wayland", "remote:0", "", false},
-        {"wayland;xcb", "remote:0", "", true},    // the first that can start
-        {"offscreen", "", "", true},              // needs no display
+        {"wayland;xcb", "remote:0", "", true},  // the first that can start
+        {"offscreen", "", "", true},            // needs no display
         {"minimal", "", "", true},
-        {"xcb:nograb", "remote:0", "", true},     // options after the name
+        {"xcb:nograb", "remote:0", "", true},  // options after the name
     };
     for (const auto& c : cases) {
         const DisplayEnvironment environment{QString::fromLatin1(c.platform), QString::fromLatin1(c.x11),

@@ -10,7 +10,7 @@ QStringList CjkFamilies() {
 }
 
 QStringList MappedFaces() {
-    return {QStringLiteral("SimSun"),   QStringLiteral("宋体"),   QStringLiteral("NSimSun"),
+    return {QStringLiteral("SimSun"),   QStringLiteral("宋体"),     QStringLiteral("NSimSun"),
             QStringLiteral("Segoe UI"), QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei")};
 }
 

@@ -29,7 +29,8 @@ DisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv) {
     DisplayEnvironment environment;
     environment.platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     for (int i = 1; argv && i + 1 < argc && argv[i]; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 && argv[i + 1]) environment.platform = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "-platform") == 0 && argv[i + 1])
+            environment.platform = QString::fromLocal8Bit(argv[i + 1]);
     }
     environment.x11Display = qEnvironmentVariable("DISPLAY");
     environment.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
