@@ -42,9 +42,10 @@ std::string NameOf(const QWidget* w) {
 
 bool IsCut(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        if (label->wordWrap() || label->text().isEmpty() || label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) {
-            return false;
-        }
+        if (label->text().isEmpty()) return false;
+        // A wrapped text is cut when its lines need more height than the label has.
+        if (label->wordWrap()) return label->heightForWidth(label->width()) > label->height();
+        if (label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return false;
         return label->sizeHint().width() > label->width() || label->sizeHint().height() > label->height();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
@@ -67,7 +68,8 @@ std::vector<std::string> LayoutFaults(QWidget* root) {
         // Outside the window is cut as well.
         if (!root->rect().contains(rects[i])) faults.push_back(NameOf(controls[i]) + " lies outside the window");
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            if (rects[i].intersects(rects[j])) faults.push_back(NameOf(controls[i]) + " overlaps " + NameOf(controls[j]));
+            if (rects[i].intersects(rects[j]))
+                faults.push_back(NameOf(controls[i]) + " overlaps " + NameOf(controls[j]));
         }
     }
     return faults;

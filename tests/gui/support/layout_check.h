@@ -8,6 +8,6 @@
 class QWidget;
 
 // One line per fault, naming the controls ("but_browse overlaps cbx_path", "radio_tab_g is
-// cut"); empty when the window looks right. Labels that are meant to shorten their text
-// (ignored width) and word-wrapped labels are not counted as cut.
+// cut"); empty when the window looks right. A wrapped label is cut when its lines need more
+// height than it has; labels meant to shorten their text (ignored width) are not counted.
 std::vector<std::string> LayoutFaults(QWidget* root);
