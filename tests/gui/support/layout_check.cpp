@@ -44,7 +44,13 @@ bool IsCut(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->text().isEmpty()) return false;
         // A wrapped text is cut when its lines need more height than the label has.
-        if (label->wordWrap()) return label->heightForWidth(label->width()) > label->height();
+        if (label->wordWrap()) {
+            // Wrapped at what Qt takes for word ends: a word longer than the line runs out of it.
+            const QRect room = label->contentsRect();
+            const QRect needed =
+                label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text());
+            return needed.width() > room.width() || needed.height() > room.height();
+        }
         if (label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return false;
         return label->sizeHint().width() > label->width() || label->sizeHint().height() > label->height();
     }

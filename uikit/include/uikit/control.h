@@ -39,7 +39,8 @@ public:
     QWidget* widget() const { return widget_; }
     std::string Name() const;
 
-    // Text of a label, button, edit, combo box (its edit text) or progress bar's format.
+    // Text of a label, button, edit, combo box (its edit text) or progress bar's format. A
+    // word-wrapped label's plain text may break at any character, so long paths wrap whole.
     std::wstring GetText() const;
     void SetText(const std::wstring& text);
     bool IsVisible() const;  // visible when its window is shown
