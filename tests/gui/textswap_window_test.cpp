@@ -112,18 +112,21 @@ TEST_F(TextswapWindowTest, ClosingWithoutAChangeWritesNoSettings) {
 TEST_F(TextswapWindowTest, ASavedSizeOtherThanTheLayoutsIsApplied) {
     struct Case {
         const char* settings;
-        int width, height;
+        int width, height;  // a height of -1: raised to the window's minimum
     };
-    for (const Case& c : {Case{"Ct: 0\nCx: 1200\nCy: 200\n", 1200, 200}, Case{"Ct: 0\nCx: 910\nCy: 700\n", 910, 700}}) {
+    for (const Case& c : {Case{"Ct: 0\nCx: 1200\nCy: 200\n", 1200, -1}, Case{"Ct: 0\nCx: 910\nCy: 700\n", 910, 700},
+                          Case{"Ct: 0\nCx: 1100\nCy: 800\n", 1100, 800}}) {
         WriteSettings(kSettings, c.settings);
         AnswerExit(IDOK);
         WindowRect shown;
+        int minimumHeight = 0;
         RunProgram([&](CMainFrameWnd& w) {
             shown = w.GetWindowRect();
+            minimumHeight = w.MinimumSize().height;
             ClickButton(w, "btn_close");
         });
         EXPECT_EQ(shown.width, c.width) << c.settings;
-        EXPECT_EQ(shown.height, c.height) << c.settings;
+        EXPECT_EQ(shown.height, c.height < 0 ? minimumHeight : c.height) << c.settings;
     }
 }
 
