@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -290,9 +291,26 @@ TEST_F(VarsiftWindowTest, MessageBoxesAndTheFolderPickerSpeakChinese) {
 
         std::wstring title;
         std::wstring pickerButtons;
+        std::wstring folderType;
         std::vector<std::string> faults;
         WhenModalShows([&](QWidget* picker) {
+            // The picker lists the folder's entries once it has read them.
+            testhooks::ProcessEventsUntil(
+                [picker] {
+                    for (auto* view : picker->findChildren<QAbstractItemView*>()) {
+                        if (view->isVisible() && view->model() && view->model()->rowCount(view->rootIndex()) > 0) {
+                            return true;
+                        }
+                    }
+                    return false;
+                },
+                5000);
             title = picker->windowTitle().toStdWString();
+            for (auto* view : picker->findChildren<QAbstractItemView*>()) {
+                if (!view->isVisible() || !view->model() || view->model()->columnCount(view->rootIndex()) < 3) continue;
+                // The datadb folder's type.
+                folderType = view->model()->index(0, 2, view->rootIndex()).data().toString().toStdWString();
+            }
             pickerButtons = ButtonTexts(picker);
             faults = LayoutFaults(picker);
             picker->grab().save(QString::fromStdString(shots + "folder_picker.png"));
@@ -300,6 +318,7 @@ TEST_F(VarsiftWindowTest, MessageBoxesAndTheFolderPickerSpeakChinese) {
         });
         ClickButton(w, "but_browse");
         EXPECT_EQ(title, L"查找目录");
+        EXPECT_EQ(folderType, L"文件夹");
         EXPECT_NE(pickerButtons.find(L"选择"), std::wstring::npos) << pickerButtons;
         EXPECT_NE(pickerButtons.find(L"取消"), std::wstring::npos) << pickerButtons;
         EXPECT_TRUE(w.pathCombo.GetText().empty());
