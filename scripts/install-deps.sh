@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
   # a font that has the Chinese interface texts
   fonts-wqy-microhei
+  # Qt's own texts (buttons, file pickers) in Chinese
+  qt6-translations-l10n
   # locale sources, to test number texts under a locale with a decimal comma
   locales
   # independent readers and writers of office files for fixtures and checks

@@ -83,6 +83,12 @@ TEST_F(TextswapResultsTest, HeaderClicksSortByEachColumnWithAlternatingMarks) {
             EXPECT_EQ(Column(0), click.order) << "column " << click.column;
         }
         EXPECT_EQ(Marks(), OnlyMark(click.column, click.mark)) << "column " << click.column;
+        // What the user sees: a downward arrow for descending, an upward one for ascending.
+        const auto arrow = click.mark == SortMark::Descending ? testhooks::SortArrow::Down : testhooks::SortArrow::Up;
+        EXPECT_EQ(testhooks::SortArrowSeen(View(), click.column), arrow) << "column " << click.column;
+        if (&click == &clicks[0]) {
+            EXPECT_TRUE(SaveView("sorted_descending"));
+        }
     }
 
     // A new job clears the marks.

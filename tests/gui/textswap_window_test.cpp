@@ -1,6 +1,8 @@
 // textswap started offscreen: its main window, the exit question, close and shutdown.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -8,6 +10,7 @@
 #include "main_frame_wnd.h"
 #include "program_entry.h"
 #include "support/program_fixture.h"
+#include "support/layout_check.h"
 #include "support/screenshot.h"
 #include "uikit/app.h"
 #include "uikit/test_hooks.h"
@@ -109,18 +112,21 @@ TEST_F(TextswapWindowTest, ClosingWithoutAChangeWritesNoSettings) {
 TEST_F(TextswapWindowTest, ASavedSizeOtherThanTheLayoutsIsApplied) {
     struct Case {
         const char* settings;
-        int width, height;
+        int width, height;  // a height of -1: raised to the window's minimum
     };
-    for (const Case& c : {Case{"Ct: 0\nCx: 1200\nCy: 200\n", 1200, 200}, Case{"Ct: 0\nCx: 910\nCy: 700\n", 910, 700}}) {
+    for (const Case& c : {Case{"Ct: 0\nCx: 1200\nCy: 200\n", 1200, -1}, Case{"Ct: 0\nCx: 910\nCy: 700\n", 910, 700},
+                          Case{"Ct: 0\nCx: 1100\nCy: 800\n", 1100, 800}}) {
         WriteSettings(kSettings, c.settings);
         AnswerExit(IDOK);
         WindowRect shown;
+        int minimumHeight = 0;
         RunProgram([&](CMainFrameWnd& w) {
             shown = w.GetWindowRect();
+            minimumHeight = w.MinimumSize().height;
             ClickButton(w, "btn_close");
         });
         EXPECT_EQ(shown.width, c.width) << c.settings;
-        EXPECT_EQ(shown.height, c.height) << c.settings;
+        EXPECT_EQ(shown.height, c.height < 0 ? minimumHeight : c.height) << c.settings;
     }
 }
 
@@ -168,3 +174,29 @@ TEST_F(TextswapWindowTest, Screenshot) {
 }
 
 }  // namespace
+
+TEST_F(TextswapWindowTest, NothingOverlapsOrIsCutFromTheMinimumSizeUp) {
+    AnswerExit(IDOK);
+    RunProgram([&](CMainFrameWnd& w) {
+        const WindowSize minimum = w.MinimumSize();
+        EXPECT_LE(minimum.width, 910);
+        EXPECT_LE(minimum.height, 700);
+        const WindowSize sizes[] = {{minimum.width, minimum.height}, {720, 500}, {910, 700}, {1600, 1000}};
+        for (const WindowSize& size : sizes) {
+            w.ResizeWindow(size.width, size.height);
+            const int width = std::max(size.width, minimum.width);
+            const int height = std::max(size.height, minimum.height);
+            EXPECT_TRUE(testhooks::ProcessEventsUntil(
+                [&] { return w.GetWindowRect().width == width && w.GetWindowRect().height == height; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(LayoutFaults(w.Widget()), std::vector<std::string>()) << size.width << "x" << size.height;
+        }
+        // The layout's own minimum and a saved height of 200 are raised to the window's.
+        w.ResizeWindow(550, 200);
+        EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return w.GetWindowRect().width == minimum.width; }));
+        EXPECT_EQ(w.GetWindowRect().height, minimum.height);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(SaveScreenshot(w, std::string(TOOLS_BINARY_DIR) + "/screenshots/textswap_minimum.png"));
+        ClickButton(w, "btn_close");
+    });
+}

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "remark_dialog.h"
 #include "replace_dialog.h"
+#include "support/layout_check.h"
 #include "support/screenshot.h"
 #include "support/varsift_driving.h"
 #include "support/varsift_program.h"
@@ -245,3 +246,37 @@ TEST_F(VarsiftDialogsTest, AnEmptyRemarkIsStoredNowhereAndAFailedSaveIsReported)
 }
 
 }  // namespace
+
+TEST_F(VarsiftDialogsTest, AnUnbrokenLongVersionPathWrapsAndTheWarningStaysWhole) {
+    // A version folder whose path runs over 200 characters without a space.
+    const fs::path deep = fs::path(programFolder) / std::string(120, 'v') / std::string(80, 'w');
+    fs::create_directories(deep);
+    fs::rename(version, deep / "version");
+    version = deep / "version";
+    const struct {
+        int menuId;
+        const char* shot;
+        std::wstring ending;  // what the version line must show last
+    } dialogs[] = {
+        {2001, "varsift_rename_longpath.png", L",请在替换前备份此目录文件!!!"},
+        {2000, "varsift_remark_longpath.png", L"/version"},
+    };
+    RunOnVersion([&](CMainFrameWnd& w) {
+        for (const auto& d : dialogs) {
+            std::vector<std::string> faults;
+            std::wstring line;
+            testhooks::SetDialogAnswerer([&](SHostDialog& dialog) {
+                dialog.ShowWindow(SW_SHOW);
+                QApplication::processEvents();
+                line = dialog.FindControl("txt_version_path").GetText();
+                faults = LayoutFaults(dialog.Widget());
+                SaveScreenshot(dialog, kShots + d.shot);
+                return IDCANCEL;
+            });
+            PickFromMenu(w, "radio_tab_g", "lb_var_use_g", L"G12", d.menuId);
+            EXPECT_GT(line.size(), 200u);
+            EXPECT_EQ(line.substr(line.size() - d.ending.size()), d.ending) << d.shot;
+            EXPECT_EQ(faults, std::vector<std::string>()) << d.shot;
+        }
+    });
+}

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
@@ -472,3 +476,111 @@ TEST_F(VarsiftSearchTest, TheTreeMenuOpensExpandsAndCollapses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tip a person gets when resting the mouse on a row of the named list; empty for none.
+std::wstring TipOfRow(CMainFrameWnd& w, const char* list, int row) {
+    QAbstractItemView* view = ItemView(w, list);
+    if (!view) return {};
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QToolTip::hideText();
+    testhooks::ProcessEventsUntil([] { return !QToolTip::isVisible(); }, 5000);
+    QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text().toStdWString() : std::wstring();
+}
+
+// Rows of the list whose text does not fit the room the row gives it.
+std::vector<std::wstring> CutRows(CMainFrameWnd& w, const char* list) {
+    std::vector<std::wstring> cut;
+    QAbstractItemView* view = ItemView(w, list);
+    if (!view || !view->model()) return cut;
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QString text = index.data().toString();
+        // A few pixels of the style's margin on each side of the text.
+        const int room = std::min(view->visualRect(index).width(), view->viewport()->width()) - 8;
+        if (metrics.horizontalAdvance(text) > room) cut.push_back(text.toStdWString());
+    }
+    return cut;
+}
+
+}  // namespace
+
+TEST_F(VarsiftSearchTest, EveryFourDigitNameShowsWholeAndALongDisplayNameHasItsTip) {
+    const std::wstring longName = L"N$这是一个很长很长的全服变量名字用来记录活动的开启状态";
+    const std::string version =
+        MakeVersion("v", {{"Market_Def/four.txt",
+                           "MOV G9995 1\nMOV A9996 2\nSET [9995] 1\nINTS 9 1\nSETONTIMER 9995 60\n[@OnTimer9996]\n"
+                           "[@StdModeFunc9995]\n[@StdModeFuncEx9996]\n[@UserCmd9995]\n<输入/@InPutInteger9995>\n"
+                           "AddButton 2 9995 @buy\nSetIcon 9995 1\nSetClientBuff 1 9995\n"
+                           "MOV " +
+                               foundation::WideToUtf8(longName) + " 1\nMOV N$短 1\n"}});
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        // The layouts' face is drawn in the installed CJK family, not a Latin fallback.
+        EXPECT_EQ(QFontInfo(w.Widget()->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        TypeInto(w, "cbx_path", platform::WidePath(version));
+        TypeInto(w, "edit_range_min", L"9000");
+        TypeInto(w, "edit_range_max", L"9999");
+        SearchAndWait(w);
+        EXPECT_TRUE(boxes.empty());
+        const struct {
+            const char* header;
+            const char* unused;
+            const char* used;
+        } pages[] = {
+            {"radio_tab_searchresult", "lb_var_nouse", "lb_var_use"},
+            {"radio_tab_g", "lb_var_nouse_g", "lb_var_use_g"},
+            {"radio_tab_sign", "lb_var_nouse_sign", "lb_var_use_sign"},
+            {"radio_tab_timer", "lb_var_nouse_timer", "lb_var_use_timer"},
+            {"radio_tab_onlineput", "lb_var_nouse_onlineput", "lb_var_use_onlineput"},
+            {"radio_tab_cmd", "lb_var_nouse_cmd", "lb_var_use_cmd"},
+            {"radio_tab_button", "lb_var_nouse_button", "lb_var_use_button"},
+            {"radio_tab_seticon", "lb_var_nouse_seticon", "lb_var_use_seticon"},
+            {"radio_tab_buff", "lb_var_nouse_buff", "lb_var_use_buff"},
+            {"radio_tab_modefunc", "lb_var_nouse_func", "lb_var_use_func"},
+        };
+        // At the layout's size and on a large screen alike.
+        for (bool large : {false, true}) {
+            if (large) {
+                const int narrow = ItemView(w, "lb_var_use_func")->width();
+                w.ResizeWindow(1600, 900);
+                ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return w.GetWindowRect().width == 1600; }));
+                QCoreApplication::processEvents();
+                EXPECT_GT(ItemView(w, "lb_var_use_func")->width(), narrow + 50) << "the columns widen with the window";
+            }
+            for (const auto& page : pages) {
+                ClickButton(w, page.header);
+                QCoreApplication::processEvents();
+                for (const char* list : {page.unused, page.used}) {
+                    EXPECT_GT(ListRows(w, list).size(), 1u) << list;
+                    EXPECT_EQ(CutRows(w, list), std::vector<std::wstring>()) << list << " large " << large;
+                }
+            }
+        }
+        w.ResizeWindow(960, 600);
+        ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return w.GetWindowRect().width == 960; }));
+        ClickButton(w, "radio_tab_modefunc");
+        QCoreApplication::processEvents();
+        const int used = RowOf(w, "lb_var_use_func", L"[@StdModeFunc9995]");
+        ASSERT_GE(used, 0);
+        ClickRow(w, "lb_var_use_func", used);
+        EXPECT_TRUE(SaveScreenshot(w, kShots + "varsift_modefunc_page.png"));
+        // A name that shows whole has no tip.
+        EXPECT_EQ(TipOfRow(w, "lb_var_use_func", used), L"");
+
+        ClickButton(w, "radio_tab_ns");
+        const int longRow = RowOf(w, "lb_var_use_ns", longName);
+        const int shortRow = RowOf(w, "lb_var_use_ns", L"N$短");
+        ASSERT_GE(longRow, 0);
+        ASSERT_GE(shortRow, 0);
+        EXPECT_EQ(TipOfRow(w, "lb_var_use_ns", longRow), longName);
+        EXPECT_EQ(TipOfRow(w, "lb_var_use_ns", shortRow), L"");
+        EXPECT_TRUE(SaveScreenshot(w, kShots + "varsift_long_display_name.png"));
+        ClickButton(w, "btn_close");
+    });
+}

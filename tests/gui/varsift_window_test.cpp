@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -11,6 +14,8 @@
 #include "program_entry.h"
 #include "support/program_fixture.h"
 #include "support/varsift_program.h"
+#include "support/layout_check.h"
+#include "support/modal_look.h"
 #include "support/screenshot.h"
 #include "uikit/app.h"
 #include "uikit/test_hooks.h"
@@ -68,9 +73,10 @@ TEST_F(VarsiftWindowTest, TheSavedWindowStateIsShownAtStart) {
         bool maximised;
         int width, height;  // the normal size
     };
+    constexpr int kRaisedToMinimum = -1;
     const Case cases[] = {
         {"Ct: 2\nCx: 1200\nCy: 900\n", true, 960, 600},
-        {"Ct: 0\nCx: 1200\nCy: 200\n", false, 1200, 200},
+        {"Ct: 0\nCx: 1200\nCy: 200\n", false, 1200, kRaisedToMinimum},
         {"Ct: 0\nCx: 960\nCy: 600\n", false, 960, 600},
         {"Ct: 0\nCx: 250\nCy: 250\n", false, 960, 600},
         {"Ct: [broken\n", false, 960, 600},
@@ -80,7 +86,9 @@ TEST_F(VarsiftWindowTest, TheSavedWindowStateIsShownAtStart) {
         bool maximised = false;
         WindowRect normal;
         bool restoreShown = false;
+        int minimumHeight = 0;
         RunProgram({}, [&](CMainFrameWnd& w) {
+            minimumHeight = w.MinimumSize().height;
             maximised = w.IsMaximized();
             restoreShown = w.FindControl("btn_restore").IsVisible();
             w.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
@@ -91,7 +99,7 @@ TEST_F(VarsiftWindowTest, TheSavedWindowStateIsShownAtStart) {
         EXPECT_EQ(maximised, c.maximised) << c.settings;
         EXPECT_EQ(restoreShown, c.maximised) << c.settings;
         EXPECT_EQ(normal.width, c.width) << c.settings;
-        EXPECT_EQ(normal.height, c.height) << c.settings;
+        EXPECT_EQ(normal.height, c.height == kRaisedToMinimum ? minimumHeight : c.height) << c.settings;
     }
 }
 
@@ -240,3 +248,80 @@ TEST_F(VarsiftWindowTest, Screenshot) {
 }
 
 }  // namespace
+
+TEST_F(VarsiftWindowTest, NothingOverlapsOrIsCutFromTheMinimumSizeUp) {
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        const WindowSize minimum = w.MinimumSize();
+        // Smaller than the layout's size, but not so small that the controls pile up.
+        EXPECT_LE(minimum.width, 960);
+        EXPECT_LE(minimum.height, 600);
+        EXPECT_GE(minimum.width, 600);
+        const WindowSize sizes[] = {{minimum.width, minimum.height}, {960, 600}, {800, 500}, {1600, 1000}};
+        for (const WindowSize& size : sizes) {
+            w.ResizeWindow(size.width, size.height);
+            const int width = std::max(size.width, minimum.width);
+            ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return w.GetWindowRect().width == width; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(LayoutFaults(w.Widget()), std::vector<std::string>()) << size.width << "x" << size.height;
+        }
+        // A size below the minimum, as a user's old settings may hold, is raised to it.
+        w.ResizeWindow(200, 200);
+        ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return w.GetWindowRect().width == minimum.width; }));
+        EXPECT_EQ(w.GetWindowRect().height, minimum.height);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(SaveScreenshot(w, std::string(TOOLS_BINARY_DIR) + "/screenshots/varsift_minimum.png"));
+        ClickButton(w, "btn_close");
+    });
+}
+
+TEST_F(VarsiftWindowTest, MessageBoxesAndTheFolderPickerSpeakChinese) {
+    const std::string shots = std::string(TOOLS_BINARY_DIR) + "/screenshots/";
+    RunProgram({}, [&](CMainFrameWnd& w) {
+        std::wstring boxButtons;
+        bool answered = false;
+        WhenModalShows([&](QWidget* box) {
+            boxButtons = ButtonTexts(box);
+            box->grab().save(QString::fromStdString(shots + "message_box.png"));
+            answered = ClickModalButton(box, L"确定");
+        });
+        // 检索 without a version path asks for one.
+        ClickButton(w, "but_searchvar");
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(boxButtons, L"确定");
+
+        std::wstring title;
+        std::wstring pickerButtons;
+        std::wstring folderType;
+        std::vector<std::string> faults;
+        WhenModalShows([&](QWidget* picker) {
+            // The picker lists the folder's entries once it has read them.
+            testhooks::ProcessEventsUntil(
+                [picker] {
+                    for (auto* view : picker->findChildren<QAbstractItemView*>()) {
+                        if (view->isVisible() && view->model() && view->model()->rowCount(view->rootIndex()) > 0) {
+                            return true;
+                        }
+                    }
+                    return false;
+                },
+                5000);
+            title = picker->windowTitle().toStdWString();
+            for (auto* view : picker->findChildren<QAbstractItemView*>()) {
+                if (!view->isVisible() || !view->model() || view->model()->columnCount(view->rootIndex()) < 3) continue;
+                // The datadb folder's type.
+                folderType = view->model()->index(0, 2, view->rootIndex()).data().toString().toStdWString();
+            }
+            pickerButtons = ButtonTexts(picker);
+            faults = LayoutFaults(picker);
+            picker->grab().save(QString::fromStdString(shots + "folder_picker.png"));
+            ClickModalButton(picker, L"取消");
+        });
+        ClickButton(w, "but_browse");
+        EXPECT_EQ(title, L"查找目录");
+        EXPECT_EQ(folderType, L"文件夹");
+        EXPECT_NE(pickerButtons.find(L"选择"), std::wstring::npos) << pickerButtons;
+        EXPECT_NE(pickerButtons.find(L"取消"), std::wstring::npos) << pickerButtons;
+        EXPECT_TRUE(w.pathCombo.GetText().empty());
+        ClickButton(w, "btn_close");
+    });
+}

@@ -1,6 +1,8 @@
 // Host windows: layouts, controls by name and kind, event routing, window events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -175,11 +177,13 @@ TEST_F(HostWndTest, SizeMessagesTellTheStateAndTheClientSize) {
     }));
 }
 
-TEST_F(HostWndTest, ASavedSizeBelowTheLayoutMinimumIsStillApplied) {
+TEST_F(HostWndTest, ASizeBelowTheMinimumIsRaisedToIt) {
+    const WindowSize minimum = wnd.MinimumSize();
+    ASSERT_GT(minimum.height, 200);
     wnd.ResizeWindow(1200, 200);
     wnd.ShowWindow(SW_SHOWNORMAL);
-    EXPECT_EQ(wnd.GetWindowRect().width, 1200);
-    EXPECT_EQ(wnd.GetWindowRect().height, 200);
+    EXPECT_EQ(wnd.GetWindowRect().width, std::max(1200, minimum.width));
+    EXPECT_EQ(wnd.GetWindowRect().height, minimum.height);
 }
 
 TEST_F(HostWndTest, DroppedFoldersArriveAsWmDropFilesOnlyWhenAccepted) {

@@ -102,10 +102,26 @@ TEST_F(ListViewTest, AtMostOneColumnCarriesASortMark) {
     EXPECT_EQ(list.GetSortMark(0), SortMark::None);
     auto* table = qobject_cast<QTableView*>(list.View());
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 2);
-    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     list.ClearSortMarks();
     EXPECT_FALSE(table->horizontalHeader()->isSortIndicatorShown());
     for (int c = 0; c < 3; ++c) EXPECT_EQ(list.GetSortMark(c), SortMark::None);
+}
+
+TEST_F(ListViewTest, DescendingShowsADownwardArrowAndAscendingAnUpwardOne) {
+    using testhooks::SortArrow;
+    const struct {
+        SortMark mark;
+        SortArrow seen;
+    } cases[] = {{SortMark::Descending, SortArrow::Down},
+                 {SortMark::Ascending, SortArrow::Up},
+                 {SortMark::Descending, SortArrow::Down}};
+    for (const auto& c : cases) {
+        list.SetSortMark(1, c.mark);
+        EXPECT_EQ(testhooks::SortArrowSeen(list.View(), 1), c.seen) << static_cast<int>(c.mark);
+        EXPECT_EQ(testhooks::SortArrowSeen(list.View(), 0), SortArrow::None);
+    }
+    list.ClearSortMarks();
+    EXPECT_EQ(testhooks::SortArrowSeen(list.View(), 1), SortArrow::None);
 }
 
 TEST_F(ListViewTest, RowsAndHeaderKeepTheirSizes) {

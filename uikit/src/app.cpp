@@ -48,8 +48,11 @@ bool CApp::Init(const CAppInitArgs& args) {
     static char* fallbackArgv[] = {fallbackName, nullptr};
     int& argc = args.argc ? *args.argc : fallbackArgc;
     char** argv = args.argc ? args.argv : fallbackArgv;
-    application = std::make_unique<uikit::SApplication>(argc, argv, args.hostClassName);
-    if (!application->HasScreen()) {
+    // Qt would end the process on an unreachable display; it is asked first.
+    if (uikit::SApplication::CanReachDisplay(argc, argv)) {
+        application = std::make_unique<uikit::SApplication>(argc, argv, args.hostClassName);
+    }
+    if (!application || !application->HasScreen()) {
         uikit::LogError("app", "CApp::Init", __LINE__, "load interface [render] failed!");
         application.reset();
         return false;

@@ -7,9 +7,12 @@
 
 #include <clocale>
 
+#include "desktop_fonts.h"
+#include "display_probe.h"
 #include "foundation/message_pump.h"
 #include "foundation/shell_hooks.h"
 #include "layout_loader.h"
+#include "qt_translations.h"
 #include "test_hooks_internal.h"
 #include "uikit/host_wnd.h"
 #include "uikit/shell.h"
@@ -27,6 +30,9 @@ SApplication::SApplication(int& argc, char** argv, const std::string& hostClassN
     QGuiApplication::setDesktopFileName(QString::fromStdString(hostClassName));
     // The main window's destruction ends the loop, not the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any widget exists: fonts resolve once, and the first dialog speaks Chinese.
+    MapLayoutFonts();
+    LoadQtChineseTexts();
     InstallMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     InstallUiShellHooks();
 }
@@ -34,6 +40,10 @@ SApplication::SApplication(int& argc, char** argv, const std::string& hostClassN
 SApplication::~SApplication() {
     InstallMessagePump({});
     InstallShellHooks({});
+}
+
+bool SApplication::CanReachDisplay(int argc, char** argv) {
+    return DisplayReachable(CurrentDisplayEnvironment(argc, argv));
 }
 
 bool SApplication::HasScreen() const { return QGuiApplication::primaryScreen() != nullptr; }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -22,6 +23,23 @@ namespace uikit {
 namespace {
 
 QString ToQ(const std::wstring& s) { return QString::fromStdWString(s); }
+
+// Qt wraps a label's text only between words, so an unbroken folder name ran out of the label
+// and hid what followed it. A zero-width space after each character lets a line end anywhere;
+// the label's text as read back has none of them.
+constexpr QChar kBreakAnywhere(0x200B);
+
+QString BreakableAnywhere(const QString& text) {
+    QString shown;
+    shown.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        shown += text[i];
+        if (!text[i].isHighSurrogate() && !text[i].isSpace()) shown += kBreakAnywhere;
+    }
+    return shown;
+}
+
+QString WithoutBreaks(QString text) { return text.remove(kBreakAnywhere); }
 
 }  // namespace
 
@@ -72,7 +90,7 @@ std::string CtrlRef::Name() const { return widget_ ? widget_->objectName().toStd
 
 std::wstring CtrlRef::GetText() const {
     if (!widget_) return {};
-    if (auto* l = qobject_cast<QLabel*>(widget_)) return l->text().toStdWString();
+    if (auto* l = qobject_cast<QLabel*>(widget_)) return WithoutBreaks(l->text()).toStdWString();
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->text().toStdWString();
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->text().toStdWString();
     // A multi-line edit joins its lines with CR LF, as the Windows control does.
@@ -87,7 +105,10 @@ std::wstring CtrlRef::GetText() const {
 void CtrlRef::SetText(const std::wstring& text) {
     if (!widget_) return;
     const QString q = ToQ(text);
-    if (auto* l = qobject_cast<QLabel*>(widget_)) return l->setText(q);
+    if (auto* l = qobject_cast<QLabel*>(widget_)) {
+        const bool plainWrapped = l->wordWrap() && !Qt::mightBeRichText(q);
+        return l->setText(plainWrapped ? BreakableAnywhere(q) : q);
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->setText(q);
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->setText(q);
     // The edit holds LF line breaks; a CR LF given (what GetText gives back) is one break.

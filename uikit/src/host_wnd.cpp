@@ -142,8 +142,11 @@ bool SHostWnd::Create(SHostWnd* owner) {
     }
     impl_->root = root;
     impl_->layoutSize = root->size();
-    // The minimum limits the user's dragging only; a saved size below it is still applied.
+    // The minimum is the layout file's or the least the controls need in the fonts they are
+    // drawn with, whichever is larger; it limits dragging and sizes given by the program.
+    root->ensurePolished();
     impl_->minimumSize = root->minimumSize();
+    if (root->layout()) impl_->minimumSize = impl_->minimumSize.expandedTo(root->layout()->totalMinimumSize());
     root->setMinimumSize(0, 0);
     if (root->layout()) root->layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
@@ -343,8 +346,10 @@ WindowRect SHostWnd::GetWindowRect() const {
 }
 
 void SHostWnd::ResizeWindow(int width, int height) {
-    if (IsWindow()) impl_->root->resize(width, height);
+    if (IsWindow()) impl_->root->resize(QSize(width, height).expandedTo(impl_->minimumSize));
 }
+
+WindowSize SHostWnd::MinimumSize() const { return {impl_->minimumSize.width(), impl_->minimumSize.height()}; }
 
 int SHostWnd::LayoutWidth() const { return impl_->layoutSize.width(); }
 int SHostWnd::LayoutHeight() const { return impl_->layoutSize.height(); }

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "event_router.h"
+#include "header_arrow.h"
 
 namespace uikit {
 
@@ -29,7 +30,8 @@ void ShowStoredMark(QAbstractItemView* view, QHeaderView* header) {
     const QVariant stored = view->property(kMarkColumn);
     const int column = stored.isValid() ? stored.toInt() : -1;
     const SortMark mark = column >= 0 ? StoredMark(view, column) : SortMark::None;
-    const Qt::SortOrder order = mark == SortMark::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    // Descending points down and ascending up, whichever order the style draws that way for.
+    const Qt::SortOrder order = OrderShowingArrow(*header, mark != SortMark::Ascending);
     const int section = mark == SortMark::None ? -1 : column;
     if (header->sortIndicatorSection() != section || header->sortIndicatorOrder() != order) {
         header->setSortIndicator(section, order);

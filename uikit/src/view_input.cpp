@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 
 #include "event_router.h"
+#include "header_arrow.h"
 
 namespace uikit::testhooks {
 
@@ -66,6 +69,42 @@ bool ClickHeader(QAbstractItemView* view, int column) {
     SendMouse(header->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
     SendMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
     return true;
+}
+
+SortArrow SortArrowSeen(QAbstractItemView* view, int column) {
+    QHeaderView* header = ColumnHeaderOf(view);
+    if (!header || column < 0 || column >= header->count() || !header->isSortIndicatorShown()) return SortArrow::None;
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+    const QImage marked = header->viewport()->grab(section).toImage();
+    header->setSortIndicatorShown(false);
+    const QImage plain = header->viewport()->grab(section).toImage();
+    header->setSortIndicatorShown(true);
+    // What the mark changed; the title moves aside for it, so only the rightmost run of changed
+    // columns is the arrow.
+    const int width = std::min(marked.width(), plain.width());
+    const int height = std::min(marked.height(), plain.height());
+    auto columnChanged = [&](int x) {
+        for (int y = 0; y < height; ++y) {
+            if (marked.pixel(x, y) != plain.pixel(x, y)) return true;
+        }
+        return false;
+    };
+    int right = width - 1;
+    while (right >= 0 && !columnChanged(right)) --right;
+    int left = right;
+    while (left > 0 && columnChanged(left - 1)) --left;
+    QImage changed(std::max(1, right - left + 1), std::max(1, height), QImage::Format_ARGB32);
+    changed.fill(Qt::transparent);
+    for (int x = left; right >= 0 && x <= right; ++x) {
+        for (int y = 0; y < height; ++y) {
+            if (marked.pixel(x, y) != plain.pixel(x, y)) changed.setPixel(x - left, y, qRgba(0, 0, 0, 255));
+        }
+    }
+    switch (DirectionOfDrawnArrow(changed)) {
+        case ArrowDirection::Up: return SortArrow::Up;
+        case ArrowDirection::Down: return SortArrow::Down;
+        default: return SortArrow::None;
+    }
 }
 
 }  // namespace uikit::testhooks

@@ -15,7 +15,9 @@
 #include "foundation/path_utils.h"
 #include "foundation/version.h"
 #include "loading_animation.h"
+#include "name_column_width.h"
 #include "name_list_model.h"
+#include "name_tip_delegate.h"
 #include "tab_header_binder.h"
 #include "uikit/app.h"
 
@@ -80,6 +82,7 @@ void CMainFrameDriver::BindControls() {
     }
 
     if (auto* pages = qobject_cast<QStackedWidget*>(tabVar.widget())) {
+        FitPagesToWidestName(*pages);
         tabBinder = std::make_unique<STabCtrlHeaderBinder>(pages);
         for (int tab = 0; tab < kVarPageCount; ++tab) {
             auto* header = qobject_cast<QAbstractButton*>(
@@ -98,6 +101,7 @@ void CMainFrameDriver::BindControls() {
             if (!view) return;
             model = new NameListModel(view);
             view->setModel(model);
+            view->setItemDelegate(new NameTipDelegate(view));
             view->setSelectionMode(QAbstractItemView::SingleSelection);
         };
         bind(page.unusedList, lists.unused, lists.unusedModel);

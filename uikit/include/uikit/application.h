@@ -22,6 +22,9 @@ public:
     SApplication(const SApplication&) = delete;
     SApplication& operator=(const SApplication&) = delete;
 
+    // Whether the window system the arguments and environment name can be reached; asked
+    // before an application is made, since Qt ends the process when it finds no display.
+    static bool CanReachDisplay(int argc, char** argv);
     // Whether the window system could be reached (a screen exists).
     bool HasScreen() const;
     // Whether the program's resources hold the named resource ("LAYOUT:XML_MAINWND").

@@ -40,7 +40,8 @@ public:
     std::string Name() const;
 
     // Text of a label, button, edit, combo box (its edit text) or progress bar's format. A
-    // multi-line edit gives its lines joined with CR LF and takes CR LF or LF.
+    // multi-line edit gives its lines joined with CR LF and takes CR LF or LF. A word-wrapped
+    // label's plain text may break at any character, so long paths wrap whole.
     std::wstring GetText() const;
     void SetText(const std::wstring& text);
     bool IsVisible() const;  // visible when its window is shown

@@ -38,6 +38,11 @@ struct WindowRect {
     int height = 0;
 };
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
 class SHostWnd : public ITimerHost {
 public:
     explicit SHostWnd(std::string layoutName);
@@ -76,8 +81,11 @@ public:
     bool IsMaximized() const;
     bool IsMinimized() const;
     WindowRect GetWindowRect() const;
-    // Resizes without moving; the layout's minimum size limits only the user's dragging.
+    // Resizes without moving; a size below MinimumSize is raised to it.
     void ResizeWindow(int width, int height);
+    // The smallest size at which no control overlaps another or is cut: the layout's minimum
+    // or what the controls need in their fonts, whichever is larger.
+    WindowSize MinimumSize() const;
     int LayoutWidth() const;
     int LayoutHeight() const;
     void DragAcceptFiles(bool accept);

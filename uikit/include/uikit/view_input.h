@@ -14,4 +14,9 @@ bool RightClickRow(QAbstractItemView* view, int row, int column = 0);
 // False when the view has no such header section.
 bool ClickHeader(QAbstractItemView* view, int column);
 
+// The sort arrow a person sees on a column header: the section drawn with its mark compared
+// with the section drawn without it. None when the section shows no mark.
+enum class SortArrow { None, Up, Down };
+SortArrow SortArrowSeen(QAbstractItemView* view, int column);
+
 }  // namespace uikit::testhooks

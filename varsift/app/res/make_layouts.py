@@ -161,8 +161,14 @@ def tool_button(name, text, tip, hidden=False):
     return widget("QToolButton", name, props)
 
 
-def list_view(name, width):
-    return widget("QListView", name, fixed_width(width) + [
+def expanding(horizontal_stretch=0):
+    return prop("sizePolicy", '<sizepolicy hsizetype="Expanding" vsizetype="Expanding">'
+                              '<horstretch>%d</horstretch><verstretch>0</verstretch></sizepolicy>' % horizontal_stretch)
+
+
+def list_view(name):
+    # The columns share their page's width; the code gives the page room for the widest name.
+    return widget("QListView", name, [expanding(1),
         prop("uniformItemSizes", "<bool>true</bool>"),
         prop("editTriggers", "<set>QAbstractItemView::NoEditTriggers</set>"),
         prop("horizontalScrollBarPolicy", "<enum>Qt::ScrollBarAlwaysOff</enum>"),
@@ -170,10 +176,10 @@ def list_view(name, width):
     ])
 
 
-def column(header_key, list_name, width):
+def column(header_key, list_name):
     header = widget("QPushButton", None, [prop("text", string(STRINGS[header_key])),
                                           prop("focusPolicy", "<enum>Qt::NoFocus</enum>")] + fixed_height(24))
-    return widget("QWidget", None, [], box("QVBoxLayout", [header, list_view(list_name, width)], spacing=1))
+    return widget("QWidget", None, [expanding(1)], box("QVBoxLayout", [header, list_view(list_name)], spacing=1))
 
 
 def page(key, unused, used):
@@ -181,9 +187,9 @@ def page(key, unused, used):
     if unused is None and used is None:
         return widget("QWidget", name)
     if unused is None:
-        return widget("QWidget", name, [], box("QVBoxLayout", [column("but_var_use", used, 281)]))
-    return widget("QWidget", name, [], box("QHBoxLayout", [column("but_var_nouse", unused, 140),
-                                                           column("but_var_use", used, 140)], spacing=1))
+        return widget("QWidget", name, [], box("QVBoxLayout", [column("but_var_use", used)]))
+    return widget("QWidget", name, [], box("QHBoxLayout", [column("but_var_nouse", unused),
+                                                           column("but_var_use", used)], spacing=1))
 
 
 def caption():
@@ -251,8 +257,9 @@ def tab_headers():
 
 def body():
     pages = [page(key, unused, used) for key, _, unused, used in PAGES]
-    tabs = widget("QStackedWidget", "tab_var", fixed_width(283) + [prop("currentIndex", "<number>0</number>")],
-                  children=pages)
+    # The pages widen with the window, two parts in five of the body.
+    tabs = widget("QStackedWidget", "tab_var", [prop("minimumSize", size(283, 0)), expanding(2),
+                                                prop("currentIndex", "<number>0</number>")], children=pages)
     tree = widget("QTreeView", "tv_var_info", [
         prop("headerHidden", "<bool>true</bool>"),
         prop("indentation", "<number>18</number>"),
@@ -266,7 +273,7 @@ def body():
               '<horstretch>1</horstretch><verstretch>0</verstretch></sizepolicy>')]),
         label("text_varuse_time", "时间:", fixed_width(170)),
     ], (4, 0, 4, 0), 6))
-    panel = widget("QWidget", "result_panel", [], box("QVBoxLayout", [tree, remark_bar]))
+    panel = widget("QWidget", "result_panel", [expanding(3)], box("QVBoxLayout", [tree, remark_bar]))
     return widget("QWidget", "body", [], box("QHBoxLayout", [tabs, panel], spacing=4))
 
 
