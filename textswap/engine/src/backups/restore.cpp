@@ -9,12 +9,16 @@
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
 // recorded before it, and a rename back never replaces an existing file.
+// The contents that a restore drops (the replaced files, or the backups it deletes) are freed
+// on helper threads: freeing is most of the cost of a rename over a file on some disks, and
+// the record is still replayed strictly in order.
 #include "textswap/search_impl.h"
 
 #include "textswap/backup_files.h"
 #include "textswap/text_functions.h"
 
 #include "foundation/file_names.h"
+#include "platform/deferred_release.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -29,6 +33,8 @@ using foundation::SEARCH_STARTED;
 using foundation::kTempSuffix;
 
 namespace {
+
+constexpr unsigned kFreeingThreads = 8;
 
 struct RecordLine {
     std::wstring type;
@@ -59,17 +65,19 @@ std::wstring ThroughUndoneRenames(const std::vector<RecordLine>& lines, std::siz
 
 // Puts a copy of the backup at `target` through a temporary file beside it, so the target is
 // never seen half-written.
-bool CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempSuffix) {
+bool CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempSuffix,
+                platform::DeferredRelease& release) {
     const std::wstring temp = target + L"_" + MakeTimestamp(platform::CurrentProcessId(), false) + tempSuffix;
-    if (!platform::CopyFileTo(backup, temp, false)) {
+    // The temporary name is new and our own: written in place, no second temporary inside.
+    if (!platform::CopyFileTo(backup, temp, true)) {
         platform::DeleteFileAt(temp);
         return false;
     }
-    if (!platform::MoveReplace(temp, target)) {
-        platform::DeleteFileAt(temp);
-        return false;
-    }
-    return true;
+    const int replaced = release.Hold(target);
+    const bool moved = platform::MoveReplace(temp, target);
+    release.Release(replaced);
+    if (!moved) platform::DeleteFileAt(temp);
+    return moved;
 }
 
 }  // namespace
@@ -106,6 +114,8 @@ bool CSearchImpl::Restore() {
         lines.push_back(std::move(line));
     }
 
+    // A few frees at once keep up with the renames; more only wait on the same disk.
+    platform::DeferredRelease release(kFreeingThreads);
     const std::wstring tempSuffix =
         L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     for (std::size_t i = lines.size(); i-- > 0;) {
@@ -125,12 +135,14 @@ bool CSearchImpl::Restore() {
 
         bool ok;
         std::wstring acted;
-        if (work.restoreBackups) {
+        if (work.restoreBackups && !work.deleteBackups) {
             acted = target;
-            ok = work.deleteBackups ? platform::MoveReplace(backup, target) : CopyBackTo(backup, target, tempSuffix);
+            ok = CopyBackTo(backup, target, tempSuffix, release);
         } else {
-            acted = backup;
-            ok = platform::DeleteFileAt(backup);
+            acted = work.restoreBackups ? target : backup;
+            const int dropped = release.Hold(acted);
+            ok = work.restoreBackups ? platform::MoveReplace(backup, target) : platform::DeleteFileAt(backup);
+            release.Release(dropped);
         }
         const std::wstring actedName = FileNameOf(acted);
         if (ok) {
@@ -154,6 +166,7 @@ bool CSearchImpl::Restore() {
         }
     }
 
+    release.Finish();
     processed = total.load();
     work.NotifyEvent(SEARCH_FINISHED);
     recordReader.Close();
