@@ -1,7 +1,6 @@
 #include "results_model.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <QBrush>
 #include <QColor>
@@ -89,11 +88,7 @@ void CResultsModel::Clear() {
 void CResultsModel::Sort(const SortState& state) {
     if (rows_.size() < 2) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return CompareResultRows(&state, rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]) < 0;
-    });
+    const std::vector<int> order = SortedRowOrder(rows_, state);
     std::vector<ResultRow> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> newRowOf(rows_.size());
