@@ -8,6 +8,7 @@
 #include <clocale>
 
 #include "foundation/message_pump.h"
+#include "first_paint_exit.h"
 #include "foundation/shell_hooks.h"
 #include "layout_loader.h"
 #include "test_hooks_internal.h"
@@ -61,6 +62,7 @@ bool SApplication::LoadUiDefaults(const std::string& resourceName) {
 }
 
 void SApplication::Run(SHostWnd& mainWindow, int ct) {
+    ExitAfterFirstPaintWhenAsked(mainWindow.Widget());
     if (ct == 2) {
         mainWindow.ShowWindow(SW_SHOWMAXIMIZED);
     } else {

@@ -1,6 +1,8 @@
 #include "layout_loader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <QUiLoader>
 #include <QWidget>
 
@@ -24,7 +26,13 @@ QWidget* LoadLayout(const std::string& layoutName, QWidget* parent) {
         LogError(__FILE__, __func__, __LINE__, "layout [" + layoutName + "] not found");
         return nullptr;
     }
+    // Our layouts use only Qt's own widgets. The loader loads Designer's plug-ins from the
+    // library paths as it is made (one of them brings Qml and Quick along), so it is made
+    // while there are none.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     QUiLoader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
     QWidget* root = loader.load(&file, parent);
     if (!root) {
         LogError(__FILE__, __func__, __LINE__,
