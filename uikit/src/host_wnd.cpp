@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 
+#include "deferred_views.h"
 #include "event_router.h"
 #include "frame_mover.h"
 #include "layout_loader.h"
@@ -154,6 +155,7 @@ bool SHostWnd::Create(SHostWnd* owner) {
                        [this] { SendMessage(WM_SYSCOMMAND, IsMaximized() ? SC_RESTORE : SC_MAXIMIZE); });
     }
     ConnectNamedControls(root, [this](const UiEvent& e) { Deliver(e); });
+    ConnectDeferredViews(root, [this](const UiEvent& e) { Deliver(e); });
     {
         std::lock_guard<std::mutex> lock(impl_->sendMutex);
         impl_->alive = true;

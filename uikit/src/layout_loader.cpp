@@ -1,11 +1,11 @@
 #include "layout_loader.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QFile>
-#include <QStringList>
 #include <QUiLoader>
 #include <QWidget>
 
+#include "deferred_views.h"
 #include "logger.h"
 
 namespace uikit {
@@ -26,18 +26,18 @@ QWidget* LoadLayout(const std::string& layoutName, QWidget* parent) {
         LogError(__FILE__, __func__, __LINE__, "layout [" + layoutName + "] not found");
         return nullptr;
     }
-    // Our layouts use only Qt's own widgets. The loader loads Designer's plug-ins from the
-    // library paths as it is made (one of them brings Qml and Quick along), so it is made
-    // while there are none.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    QUiLoader loader;
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    QWidget* root = loader.load(&file, parent);
+    QByteArray views;
+    QByteArray text = DeferStackedViews(file.readAll(), views);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QUiLoader& loader = PlainLoader();
+    QWidget* root = loader.load(&buffer, parent);
     if (!root) {
         LogError(__FILE__, __func__, __LINE__,
                  "layout [" + layoutName + "] failed: " + loader.errorString().toStdString());
+        return nullptr;
     }
+    MakeViewsOnFirstShow(root, views);
     return root;
 }
 
