@@ -3,6 +3,8 @@
 //                   list's model with its view shown (what the window does at a job's end)
 //   BM_SortRows     the same rows sorted by one column (0 name, 1 path, 3 size)
 //   BM_ScrollRows   the view scrolled from top to bottom and back, painted each time
+//   BM_HeaderClick  a click on a header of the main window's results list with 12,000 rows,
+//                   until the list is painted again (columns as in BM_SortRows, 2 time)
 //   BM_SearchFromWindow / BM_SearchEngineAlone
 //                   one search of the tree in TEXTSWAP_BENCH_TREE (bench/textswap/make_tree.py),
 //                   clicked in the main window and waited for until it is idle again, against
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "carried_resources.h"
@@ -31,6 +34,7 @@
 #include "uikit/app.h"
 #include "uikit/list_view.h"
 #include "uikit/test_hooks.h"
+#include "uikit/view_input.h"
 
 using namespace foundation;
 using namespace textswap;
@@ -125,6 +129,35 @@ void BM_ScrollRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollRows)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderClick(benchmark::State& state) {
+    constexpr int kClickRows = 12'000;
+    CMainFrameWnd window;
+    window.Create();
+    window.SendMessage(uikit::WM_INITDIALOG);
+    window.ShowWindow(uikit::SW_SHOWNORMAL);
+    // The rows a search of kClickRows files leaves, shown at the job's end.
+    CSearchImpl& engine = *window.search->Engine();
+    {
+        CSearchImpl& filled = EngineWithResults();
+        std::shared_lock<std::shared_mutex> from(filled.resultsLock);
+        std::unique_lock<std::shared_mutex> to(engine.resultsLock);
+        engine.results.assign(filled.results.begin(), filled.results.begin() + kClickRows);
+    }
+    window.rowCount = kClickRows;
+    window.FillResults(true);
+    QAbstractItemView* view = window.resultList.View();
+    QApplication::processEvents();
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        uikit::testhooks::ClickHeader(view, column);
+        QApplication::processEvents();
+        view->window()->repaint();
+    }
+    uikit::testhooks::SetMessageBoxAnswerer([](const uikit::MessageBoxCall&) { return uikit::IDOK; });
+    window.SendMessage(uikit::WM_CLOSE);
+}
+BENCHMARK(BM_HeaderClick)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 std::wstring BenchTree() {
     const char* tree = std::getenv("TEXTSWAP_BENCH_TREE");

@@ -51,7 +51,8 @@ protected:
         return records / L"job.qvbak";
     }
 
-    bool Restore(const std::wstring& record, bool restoreBackups, bool deleteBackups, Events* events = nullptr) {
+    bool Restore(const std::wstring& record, bool restoreBackups, bool deleteBackups, Events* events = nullptr,
+                 std::vector<std::wstring>* acted = nullptr) {
         Job job(0);
         job.engine().recordFilePath = record;
         job.engine().restoreBackups = restoreBackups;
@@ -63,6 +64,8 @@ protected:
         lastResults = job.engine().results.size();
         const bool ok = job.engine().Restore();
         lastResults = job.engine().results.size();
+        if (acted)
+            for (const CSearchFileItem& item : job.engine().results) acted->push_back(item.path);
         lastProcessed = job.engine().processed.load();
         return ok;
     }
@@ -165,6 +168,49 @@ TEST_F(RestoreTest, RenameOntoABackedUpNameKeepsBothFiles) {
         EXPECT_EQ(ReadFile(q), "q original\n");
     }
     EXPECT_FALSE(fs::exists(p.string() + "_1.qvbak"));
+}
+
+// Many files backed up in one job, one of them twice: every mode puts back the first backup
+// of each file, reports the files in the record's order from its end, and passes over a line
+// whose backup is gone.
+TEST_F(RestoreTest, EachFileGetsItsFirstBackupAndResultsFollowTheRecord) {
+    const fs::path twice = tree.path() / "twice.txt";
+    CBackupRecordWriter writer;
+    ASSERT_TRUE(writer.Create(records / L"many.qvbak"));
+    writer.WriteText(L"0|0:0:0:0:1||||0");
+    std::vector<std::wstring> expected;
+    auto numbered = [&](int i) { return tree.path() / (L"f" + std::to_wstring(i) + L".txt"); };
+    auto before = [](int i) {
+        std::string text = "before ";
+        text += std::to_string(i);
+        text += '\n';
+        return text;
+    };
+    auto backUp = [&](const fs::path& file, const std::string& before, const std::string& number) {
+        const fs::path backup = file.string() + "_" + number + ".qvbak";
+        WriteFile(backup, before);
+        writer.WriteLine(RECORD_BACKUP, file.wstring(), backup.wstring());
+        expected.insert(expected.begin(), file.wstring());
+    };
+    backUp(twice, "first\n", "1");
+    for (int i = 0; i < 40; ++i) {
+        const fs::path file = numbered(i);
+        backUp(file, before(i), "1");
+        WriteFile(file, "after\n");
+    }
+    writer.WriteLine(RECORD_BACKUP, (tree.path() / "gone.txt").wstring(), (tree.path() / "gone.txt_1.qvbak").wstring());
+    backUp(twice, "second\n", "2");
+    WriteFile(twice, "third\n");
+    writer.Close();
+
+    for (const bool deleteBackups : {false, true}) {
+        std::vector<std::wstring> acted;
+        ASSERT_TRUE(Restore(records / L"many.qvbak", true, deleteBackups, nullptr, &acted));
+        EXPECT_EQ(acted, expected) << deleteBackups;
+        EXPECT_EQ(ReadFile(twice), "first\n") << deleteBackups;
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadFile(numbered(i)), before(i));
+        EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());
+    }
 }
 
 }  // namespace

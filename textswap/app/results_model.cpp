@@ -1,7 +1,6 @@
 #include "results_model.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <QBrush>
 #include <QColor>
@@ -89,19 +88,26 @@ void CResultsModel::Clear() {
 void CResultsModel::Sort(const SortState& state) {
     if (rows_.size() < 2) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return CompareResultRows(&state, rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]) < 0;
-    });
-    std::vector<ResultRow> sorted;
-    sorted.reserve(rows_.size());
+    const std::vector<int> order = SortedRowOrder(rows_, state);
+    // Rows move along the order's cycles in place: no second copy of every row.
     std::vector<int> newRowOf(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
+    for (std::size_t i = 0; i < order.size(); ++i) newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    std::vector<bool> placed(rows_.size(), false);
+    for (std::size_t start = 0; start < rows_.size(); ++start) {
+        if (placed[start]) continue;
+        ResultRow first = std::move(rows_[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = static_cast<std::size_t>(order[at]);
+            if (from == start) {
+                rows_[at] = std::move(first);
+                break;
+            }
+            rows_[at] = std::move(rows_[from]);
+            at = from;
+        }
     }
-    rows_ = std::move(sorted);
     // The selection and the current row follow their results.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -23,7 +23,7 @@ public:
     void AppendRows(std::vector<ResultRow>&& rows);
     // Removes every row.
     void Clear();
-    // Orders the rows with CompareResultRows; rows that compare equal keep their order.
+    // Orders the rows as CompareResultRows does; rows that compare equal keep their order.
     void Sort(const SortState& state);
     // Restore and delete jobs leave the time and size columns empty.
     void SetTimeAndSizeShown(bool shown);

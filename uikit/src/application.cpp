@@ -10,6 +10,7 @@
 #include "desktop_fonts.h"
 #include "display_probe.h"
 #include "foundation/message_pump.h"
+#include "first_paint_exit.h"
 #include "foundation/shell_hooks.h"
 #include "layout_loader.h"
 #include "qt_translations.h"
@@ -71,6 +72,7 @@ bool SApplication::LoadUiDefaults(const std::string& resourceName) {
 }
 
 void SApplication::Run(SHostWnd& mainWindow, int ct) {
+    ExitAfterFirstPaintWhenAsked(mainWindow.Widget());
     if (ct == 2) {
         mainWindow.ShowWindow(SW_SHOWMAXIMIZED);
     } else {

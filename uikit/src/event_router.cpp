@@ -97,6 +97,11 @@ void ReattachSelectionEvents(QAbstractItemView* view) {
     }
 }
 
+void ConnectNamedControl(QWidget* control, const EventSink& sink) {
+    const QString name = control->objectName();
+    if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) ConnectControl(control, sink);
+}
+
 void ConnectNamedControls(QWidget* root, const EventSink& sink) {
     const auto children = root->findChildren<QWidget*>();
     for (QWidget* w : children) {

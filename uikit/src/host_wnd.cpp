@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "combo_box_input.h"
+#include "deferred_views.h"
 #include "event_router.h"
 #include "frame_mover.h"
 #include "layout_loader.h"
@@ -159,6 +160,7 @@ bool SHostWnd::Create(SHostWnd* owner) {
     }
     ConnectNamedControls(root, [this](const UiEvent& e) { Deliver(e); });
     KeepTypedTextInComboBoxes(root);
+    ConnectDeferredViews(root, [this](const UiEvent& e) { Deliver(e); });
     {
         std::lock_guard<std::mutex> lock(impl_->sendMutex);
         impl_->alive = true;

@@ -1,9 +1,11 @@
 #include "layout_loader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QUiLoader>
 #include <QWidget>
 
+#include "deferred_views.h"
 #include "logger.h"
 
 namespace uikit {
@@ -24,12 +26,18 @@ QWidget* LoadLayout(const std::string& layoutName, QWidget* parent) {
         LogError(__FILE__, __func__, __LINE__, "layout [" + layoutName + "] not found");
         return nullptr;
     }
-    QUiLoader loader;
-    QWidget* root = loader.load(&file, parent);
+    QByteArray views;
+    QByteArray text = DeferStackedViews(file.readAll(), views);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QUiLoader& loader = PlainLoader();
+    QWidget* root = loader.load(&buffer, parent);
     if (!root) {
         LogError(__FILE__, __func__, __LINE__,
                  "layout [" + layoutName + "] failed: " + loader.errorString().toStdString());
+        return nullptr;
     }
+    MakeViewsOnFirstShow(root, views);
     return root;
 }
 

@@ -91,28 +91,19 @@ void CMainFrameDriver::BindControls() {
         }
     }
 
+    // Every page's models from the start (a search fills them all); a page's views are made
+    // when the page is first shown, and get their models then.
     useLists.clear();
+    QObject* modelOwner = hwnd->Widget();
     for (int tab = 0; tab < kVarPageCount; ++tab) {
         const VarPage& page = kVarPages[static_cast<std::size_t>(tab)];
         PageViews& lists = pageLists[static_cast<std::size_t>(tab)];
-        auto bind = [this](const char* name, QListView*& view, NameListModel*& model) {
-            if (!name) return;
-            view = qobject_cast<QListView*>(hwnd->FindControl(name, ControlKind::ListControl).widget());
-            if (!view) return;
-            model = new NameListModel(view);
-            view->setModel(model);
-            view->setItemDelegate(new NameTipDelegate(view));
-            view->setSelectionMode(QAbstractItemView::SingleSelection);
-        };
-        bind(page.unusedList, lists.unused, lists.unusedModel);
-        bind(page.usedList, lists.used, lists.usedModel);
-        if (QListView* used = lists.used) {
-            useLists.push_back(used);
-            QObject::connect(used->selectionModel(), &QItemSelectionModel::currentChanged, used,
-                             [this, used](const QModelIndex& current, const QModelIndex& previous) {
-                                 OnListSelChanged(used, current.row(), previous.row());
-                             });
-        }
+        if (page.unusedList) lists.unusedModel = new NameListModel(modelOwner);
+        if (page.usedList) lists.usedModel = new NameListModel(modelOwner);
+    }
+    BindPageLists(tabVar.CurrentIndex());
+    if (auto* pages = qobject_cast<QStackedWidget*>(tabVar.widget())) {
+        QObject::connect(pages, &QStackedWidget::currentChanged, pages, [this](int tab) { BindPageLists(tab); });
     }
 
     if (auto* tree = qobject_cast<QTreeView*>(varTree.widget())) {
@@ -125,6 +116,30 @@ void CMainFrameDriver::BindControls() {
     loadingAnimation = std::make_unique<LoadingAnimation>(qobject_cast<QLabel*>(loadingImage.widget()));
     loadingAnimation->ShowFrame(0);
     hwnd->DragAcceptFiles(true);
+}
+
+void CMainFrameDriver::BindPageLists(int tab) {
+    if (tab < 0 || tab >= kVarPageCount) return;
+    const VarPage& page = kVarPages[static_cast<std::size_t>(tab)];
+    PageViews& lists = pageLists[static_cast<std::size_t>(tab)];
+    auto bind = [this](const char* name, QListView*& view, NameListModel* model) {
+        if (!name || view || !model) return;
+        view = qobject_cast<QListView*>(hwnd->FindControl(name, ControlKind::ListControl).widget());
+        if (!view) return;
+        view->setModel(model);
+        view->setItemDelegate(new NameTipDelegate(view));
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+    };
+    const bool usedBound = lists.used != nullptr;
+    bind(page.unusedList, lists.unused, lists.unusedModel);
+    bind(page.usedList, lists.used, lists.usedModel);
+    if (QListView* used = lists.used; used && !usedBound) {
+        useLists.push_back(used);
+        QObject::connect(used->selectionModel(), &QItemSelectionModel::currentChanged, used,
+                         [this, used](const QModelIndex& current, const QModelIndex& previous) {
+                             OnListSelChanged(used, current.row(), previous.row());
+                         });
+    }
 }
 
 void CMainFrameDriver::RestoreRequest() {

@@ -98,6 +98,8 @@ public:
     // The variable pages (var_tab_handlers.cpp).
     // Fills the page's lists once per search.
     void FillTab(int tab);
+    // The lists of page tab get their models once the page's views exist (on its first show).
+    void BindPageLists(int tab);
     // A used list's current item moved from oldRow to newRow.
     void OnListSelChanged(QListView* list, int newRow, int oldRow);
     // The hits of name (from list) into the tree, its remark into the remark bar.
@@ -122,7 +124,7 @@ public:
         NameListModel* usedModel = nullptr;
     };
     std::array<PageViews, kVarPageCount> pageLists;
-    std::vector<QListView*> useLists;  // the 29 used lists in page order
+    std::vector<QListView*> useLists;  // the used lists made so far
     std::unique_ptr<STabCtrlHeaderBinder> tabBinder;
     std::unique_ptr<LoadingAnimation> loadingAnimation;
 

@@ -9,12 +9,19 @@
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
 // recorded before it, and a rename back never replaces an existing file.
+// The contents that a restore drops (the replaced files, or the backups it deletes) are freed
+// on helper threads: freeing is most of the cost of a rename over a file on some disks. Copies
+// back run several at once (copy_backs.h) and are reported in the record's order; renames and
+// lines that name a path a copy still uses wait for the copies under way.
 #include "textswap/search_impl.h"
+
+#include "copy_backs.h"
 
 #include "textswap/backup_files.h"
 #include "textswap/text_functions.h"
 
 #include "foundation/file_names.h"
+#include "platform/deferred_release.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -29,6 +36,11 @@ using foundation::SEARCH_STARTED;
 using foundation::kTempSuffix;
 
 namespace {
+
+constexpr unsigned kFreeingThreads = 8;
+// Copies under way at once, and started but not yet reported.
+constexpr unsigned kCopyingThreads = 8;
+constexpr std::size_t kCopiesAhead = 256;
 
 struct RecordLine {
     std::wstring type;
@@ -55,21 +67,6 @@ std::wstring ThroughUndoneRenames(const std::vector<RecordLine>& lines, std::siz
         path = rename.b + path.substr(rename.a.size());
     }
     return path;
-}
-
-// Puts a copy of the backup at `target` through a temporary file beside it, so the target is
-// never seen half-written.
-bool CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempSuffix) {
-    const std::wstring temp = target + L"_" + MakeTimestamp(platform::CurrentProcessId(), false) + tempSuffix;
-    if (!platform::CopyFileTo(backup, temp, false)) {
-        platform::DeleteFileAt(temp);
-        return false;
-    }
-    if (!platform::MoveReplace(temp, target)) {
-        platform::DeleteFileAt(temp);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -106,32 +103,12 @@ bool CSearchImpl::Restore() {
         lines.push_back(std::move(line));
     }
 
+    // A few frees at once keep up with the renames; more only wait on the same disk.
+    platform::DeferredRelease release(kFreeingThreads);
     const std::wstring tempSuffix =
         L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        ThrottleTick();
-        processed += 1;
-        const RecordLine& line = lines[i];
-        if (line.IsRename()) {
-            platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
-            continue;
-        }
-        if (!line.valid || line.type != L"1") continue;
-        std::wstring backup = line.b;
-        if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
-        if (!IsExistingFile(backup)) continue;
-        std::wstring target = line.a;
-        if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
-
-        bool ok;
-        std::wstring acted;
-        if (work.restoreBackups) {
-            acted = target;
-            ok = work.deleteBackups ? platform::MoveReplace(backup, target) : CopyBackTo(backup, target, tempSuffix);
-        } else {
-            acted = backup;
-            ok = platform::DeleteFileAt(backup);
-        }
+    const bool copying = work.restoreBackups && !work.deleteBackups;
+    auto report = [&](const std::wstring& acted, bool ok) {
         const std::wstring actedName = FileNameOf(acted);
         if (ok) {
             CSearchFileItem item(acted);
@@ -152,8 +129,45 @@ bool CSearchImpl::Restore() {
             }
             work.NotifyFile(0, &acted);
         }
-    }
+    };
+    // Copies are reported in the record's order, as each one's turn comes.
+    CCopyBacks copies(copying ? kCopyingThreads : 0, tempSuffix, release);
+    auto reportCopies = [&](bool wait) {
+        std::wstring target;
+        bool ok = false;
+        while (copies.Take(wait, target, ok)) report(target, ok);
+    };
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        ThrottleTick();
+        processed += 1;
+        const RecordLine& line = lines[i];
+        reportCopies(false);
+        if (line.IsRename()) {
+            reportCopies(true);
+            platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
+            continue;
+        }
+        if (!line.valid || line.type != L"1") continue;
+        if (copies.Busy(line.a) || copies.Busy(line.b)) reportCopies(true);
+        std::wstring backup = line.b;
+        if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
+        if (!IsExistingFile(backup)) continue;
+        std::wstring target = line.a;
+        if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
 
+        if (copying) {
+            if (copies.Busy(backup) || copies.Busy(target) || copies.Count() >= kCopiesAhead) reportCopies(true);
+            copies.Start(backup, target);
+            continue;
+        }
+        const std::wstring acted = work.restoreBackups ? target : backup;
+        const int dropped = release.Hold(acted);
+        const bool ok = work.restoreBackups ? platform::MoveReplace(backup, target) : platform::DeleteFileAt(backup);
+        release.Release(dropped);
+        report(acted, ok);
+    }
+    reportCopies(true);
+    release.Finish();
     processed = total.load();
     work.NotifyEvent(SEARCH_FINISHED);
     recordReader.Close();
