@@ -85,12 +85,12 @@ bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // decoder never joins a unit of it with a unit outside. CR and LF are single units: lines
 // start with a fresh decoder state.
 int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::wstring& literal,
-                         const std::string& needle, std::int32_t encoding, bool firstOnly,
+                         const std::string& needle, const std::string& fold, std::int32_t encoding, bool firstOnly,
                          std::vector<std::size_t>* hitOffsets) {
     const char* data = reinterpret_cast<const char*>(units.bytes);
     const std::size_t textStart = units.count > 0 && units.At(0) == 0xFEFF ? 1 : 0;
     const char* end = data + 2 * units.count;
-    const LiteralFinder finder(needle);
+    const LiteralFinder finder(needle, fold);
     const char* pos = data + 2 * textStart;
     std::size_t scanned = textStart;
     std::size_t lineStart = textStart;
@@ -160,7 +160,8 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         const std::string& needle = bigEndian ? forms.utf16be : forms.utf16le;
         if (needle.empty()) return kByteSearchNotHandled;
         const Units units{reinterpret_cast<const unsigned char*>(data), size / 2, bigEndian};
-        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly, hitOffsets);
+        return SearchLiteralInUnits(item, units, literal, needle, bigEndian ? forms.utf16beFold : forms.utf16leFold,
+                                    encoding, firstOnly, hitOffsets);
     }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
@@ -173,7 +174,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         return kByteSearchNotHandled;
     }
 
-    const LiteralFinder finder(needle);
+    const LiteralFinder finder(needle, isUtf8 ? forms.utf8Fold : forms.ansiFold);
     const char* end = data + size;
     const char* pos = data + textStart;
     const char* scanned = pos;

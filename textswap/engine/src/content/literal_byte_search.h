@@ -19,12 +19,17 @@ class CSearchFileItem;
 constexpr int kByteSearchNotHandled = INT_MIN;
 
 // The bytes of the search text in each encoding, each empty unless it is the only byte form
-// that decodes to the text.
+// that decodes to the text; with the fold mask of each (LiteralFinder), empty when the
+// search is case-sensitive.
 struct LiteralForms {
     const std::string& ansi;
     const std::string& utf8;
     const std::string& utf16le;
     const std::string& utf16be;
+    const std::string& ansiFold;
+    const std::string& utf8Fold;
+    const std::string& utf16leFold;
+    const std::string& utf16beFold;
 };
 
 // The encoding the reader detects in the bytes; a binary file's is also set in the item.

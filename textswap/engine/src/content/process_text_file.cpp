@@ -72,10 +72,11 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
 
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
     // it: settle the file without reading and decoding it. A search or replace of plain text
-    // in a small file is done on its bytes. (Options under which the result would differ keep
-    // the full path.)
+    // in a small file is done on its bytes, in either letter case where the prefilter's forms
+    // allow it. (Options under which the result would differ keep the full path, and so does
+    // a job with the byte search off, which tests take as the reference.)
     if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
-        !w.tryAllEncodings && !w.forceUtf8) {
+        !w.tryAllEncodings && !w.forceUtf8 && limits.byteSearch) {
         const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
         const char* bytes = nullptr;
         std::size_t size = 0;
@@ -84,10 +85,12 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             item.index = fileCounter.fetch_add(1) + 1;
             return running.load() == 0 ? -1 : 0;
         }
-        if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
-            content_scan::PlainLiteralText(w) && size <= limits.textUnits && size <= MemoryCap(limits)) {
-            const LiteralForms forms{prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
-                                     prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes()};
+        if (verdict == LiteralPrefilter::Verdict::Present && bytes && content_scan::PlainText(w) &&
+            size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const LiteralForms forms{prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(),
+                                     prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes(),
+                                     prefilter.AnsiFold(),          prefilter.Utf8Fold(),
+                                     prefilter.Utf16LeFold(),       prefilter.Utf16BeFold()};
             const bool live = running.load() != 0;
             int outcome = -1;
             if (live && w.replaceMode) {
