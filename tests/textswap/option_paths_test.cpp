@@ -54,8 +54,8 @@ const std::wstring kTrailUpperA = platform::DecodeAnsi("\x81\x41");
 std::vector<TextGroup> Groups() {
     return {
         {L"setMagicLevel",
-         {L"第一行\r\nSetMagicLevel 屠龙刀 setmagiclevel\r\nSETMAGICLEVEL=1\nlast SetMagicLevel",
-          L"nothing here\n", L"SetMagicLeve\rsetmagiclevelx\rxSETMAGICLEVEL\r", L"setMagicLevel"}},
+         {L"第一行\r\nSetMagicLevel 屠龙刀 setmagiclevel\r\nSETMAGICLEVEL=1\nlast SetMagicLevel", L"nothing here\n",
+          L"SetMagicLeve\rsetmagiclevelx\rxSETMAGICLEVEL\r", L"setMagicLevel"}},
         {L"屠龙刀", {L"物品=屠龙刀\n怪物=白野猪 屠龙刀\n", L"屠龙\n刀\n"}},
         {L"give 屠龙刀A", {L"GIVE 屠龙刀a 1\r\ngive 屠龙刀A 2\r\nGive 屠龙刀 3\r\n"}},
         {L"Abc",
@@ -120,8 +120,7 @@ TEST_P(OptionPathsTest, FastPathsListAndWriteWhatTheDecodedPathDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowOptions, OptionPathsTest,
-                         ::testing::Combine(::testing::ValuesIn(kOptionSets),
-                                            ::testing::ValuesIn(AllEncodingCases())),
+                         ::testing::Combine(::testing::ValuesIn(kOptionSets), ::testing::ValuesIn(AllEncodingCases())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -120,13 +120,21 @@ private:
     }
 
     static int Rank(unsigned char c) {
-        if (c >= 'a' && c <= 'z') return 80;
+        // Lower-case letters by how common they are in English words, which script commands
+        // and labels are made of: "e" most, "z" least.
+        static constexpr char kByUse[] = "etaoinshrdlcumwfgypbvkjxqz";
+        if (c >= 'a' && c <= 'z') {
+            int index = 0;
+            while (kByUse[index] != static_cast<char>(c)) ++index;
+            return 90 - index / 2;
+        }
         if (c == ' ' || c == '\t') return 100;
         if (c == '\r' || c == '\n') return 90;
         if (c >= 0x80) return 60;
         if (c >= 'A' && c <= 'Z') return 30;
         if (c >= '0' && c <= '9') return 40;
-        return c == 0 ? 70 : 20;
+        // NUL is the high byte of every ASCII unit in UTF-16 text, the only place it is looked for.
+        return c == 0 ? 95 : 20;
     }
 
     std::string needle_;  // folded letters in lower case
