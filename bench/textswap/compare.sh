@@ -71,31 +71,31 @@ timed() {
 # One search option set: textswap with the pause, the peer, textswap without the pause, in
 # turn RUNS times; medians and the medians of the per-pair ratios.
 search_set() {
-  local name=$1 options=$2; shift 2
+  local name=$1 text=$2 options=$3; shift 3
   local peer=("$@")
   : >"$WORK/a"; : >"$WORK/b"; : >"$WORK/c"; : >"$WORK/r1"; : >"$WORK/r2"
   local ts_out peer_files nt_out
   for _ in $(seq "$RUNS"); do
     # shellcheck disable=SC2086
-    timed "$WORK/a" "$JOB" search "$TREE" "$TYPED" --threads "$THREADS" --first-match $options
+    timed "$WORK/a" "$JOB" search "$TREE" "$text" --threads "$THREADS" --first-match $options
     ts_out=$(cat "$WORK/out")
     timed "$WORK/b" "${peer[@]}"
     peer_files=$(wc -l <"$WORK/out")
     # shellcheck disable=SC2086
-    timed "$WORK/c" "$JOB" search "$TREE" "$TYPED" --threads "$THREADS" --first-match --no-throttle $options
+    timed "$WORK/c" "$JOB" search "$TREE" "$text" --threads "$THREADS" --first-match --no-throttle $options
     nt_out=$(cat "$WORK/out")
     ratio "$(tail -n 2 "$WORK/a" | head -n 1)" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r1"; echo >>"$WORK/r1"
     ratio "$(tail -n 2 "$WORK/c" | head -n 1)" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r2"; echo >>"$WORK/r2"
   done
   printf '%-22s textswap %6s s, without the pause %6s s; %-22s %6s s; ratio %s, without the pause %s\n' \
-    "$name" "$(median <"$WORK/a")" "$(median <"$WORK/c")" "${peer[*]:0:5}" "$(median <"$WORK/b")" \
+    "$name" "$(median <"$WORK/a")" "$(median <"$WORK/c")" "${peer[*]:0:$((${#peer[@]} - 4))}" "$(median <"$WORK/b")" \
     "$(median <"$WORK/r1")" "$(median <"$WORK/r2")"
   echo "    textswap: $ts_out | without the pause: $nt_out | peer files listed: $peer_files"
 }
 
-search_set "default (ignore case)" "--ignore-case" rg -F -i -l -j "$THREADS" "$TYPED" "$TREE"
-search_set "case-sensitive" "" rg -F -l -j "$THREADS" "$WORD" "$TREE"
-search_set "whole words" "--ignore-case --whole-words" rg -F -i -w -l -j "$THREADS" "$TYPED" "$TREE"
+search_set "default (ignore case)" "$TYPED" "--ignore-case" rg -F -i -l -j "$THREADS" "$TYPED" "$TREE"
+search_set "case-sensitive" "$WORD" "" rg -F -l -j "$THREADS" "$WORD" "$TREE"
+search_set "whole words" "$TYPED" "--ignore-case --whole-words" rg -F -i -w -l -j "$THREADS" "$TYPED" "$TREE"
 
 # CPU seconds (user + system) of one run of a command.
 cpu_of() {

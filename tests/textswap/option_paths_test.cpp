@@ -37,6 +37,8 @@ const OptionSet kOptionSets[] = {
     {"CaseSensitiveFirstMatch", kWindowSearchOptions, false},
     {"CaseSensitiveAllHits", kAllHits, false},
     {"WholeWordsIgnoreCase", (kAllHits & ~kCaseSensitive) | OPT_WHOLE_WORDS, false},
+    {"WholeWordsFirstMatch", kWindowSearchOptions | OPT_WHOLE_WORDS, false},
+    {"ReplaceWholeWords", (kReplaceNoBackup & ~kCaseSensitive) | OPT_WHOLE_WORDS, true},
     {"ReplaceIgnoreCase", kReplaceNoBackup & ~kCaseSensitive, true},
     {"ReplaceCaseSensitive", kReplaceNoBackup, true},
 };
@@ -59,10 +61,10 @@ std::vector<TextGroup> Groups() {
         {L"屠龙刀", {L"物品=屠龙刀\n怪物=白野猪 屠龙刀\n", L"屠龙\n刀\n"}},
         {L"give 屠龙刀A", {L"GIVE 屠龙刀a 1\r\ngive 屠龙刀A 2\r\nGive 屠龙刀 3\r\n"}},
         {L"Abc",
-         {kTrailA + L"bc abc\n" + kTrailUpperA + L"BC ABC\n" + kTrailA + L"Bc\n", kTrailUpperA + L"bc\n",
-          L"ab\nc aBC"}},
+         {kTrailA + L"bc abc\n" + kTrailUpperA + L"BC ABC\n" + kTrailA + L"Bc\n", kTrailUpperA + L"bc\n", L"ab\nc aBC",
+          kTrailA + L"abc " + kTrailUpperA + L"Abc" + kTrailA + L"\n_abc 1abc abc_ abc2 é" + L"abc"}},
         {L"mov d100", {L"[@main]\r\nMOV D100 1\r\nmov d1000\r\n#IF\r\nMov D100 2"}},
-        {L"aa", {L"AaAaA\naAAa\n"}},
+        {L"aa", {L"AaAaA\naAAa\n", L"aa aaa aa\r\naa\taa-aa\x00AD"}},
     };
 }
 

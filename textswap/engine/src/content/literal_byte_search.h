@@ -4,6 +4,7 @@
 // Private to the engine sources; any thread.
 #pragma once
 
+#include <bitset>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ struct LiteralForms {
     const std::string& utf8Fold;
     const std::string& utf16leFold;
     const std::string& utf16beFold;
+    // Whole words: the ASCII word characters, where no other character is one; a hit counts
+    // only where the characters on either side of it are none. Null: any hit counts.
+    const std::bitset<128>* wordCharacters = nullptr;
 };
 
 // The encoding the reader detects in the bytes; a binary file's is also set in the item.

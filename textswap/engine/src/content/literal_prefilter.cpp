@@ -7,7 +7,7 @@
 
 #include "ansi_pairs.h"
 #include "byte_buffer.h"
-#include "case_fold.h"
+#include "expression_traits.h"
 #include "literal_finder.h"
 #include "mapped_text.h"
 

@@ -4,6 +4,7 @@
 #include "textswap/search_impl.h"
 
 #include "content_scan.h"
+#include "expression_traits.h"
 #include "literal_byte_replace.h"
 #include "literal_byte_search.h"
 #include "literal_prefilter.h"
@@ -85,12 +86,13 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             item.index = fileCounter.fetch_add(1) + 1;
             return running.load() == 0 ? -1 : 0;
         }
+        const WordCharacters words = w.wholeWords ? ExpressionWordCharacters() : WordCharacters{};
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && content_scan::PlainText(w) &&
-            size <= limits.textUnits && size <= MemoryCap(limits)) {
-            const LiteralForms forms{prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(),
-                                     prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes(),
-                                     prefilter.AnsiFold(),          prefilter.Utf8Fold(),
-                                     prefilter.Utf16LeFold(),       prefilter.Utf16BeFold()};
+            (!w.wholeWords || words.asciiOnly) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const LiteralForms forms{
+                prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(), prefilter.ExactUtf16LeBytes(),
+                prefilter.ExactUtf16BeBytes(), prefilter.AnsiFold(),       prefilter.Utf8Fold(),
+                prefilter.Utf16LeFold(),       prefilter.Utf16BeFold(),    w.wholeWords ? &words.ascii : nullptr};
             const bool live = running.load() != 0;
             int outcome = -1;
             if (live && w.replaceMode) {

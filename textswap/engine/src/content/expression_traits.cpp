@@ -1,7 +1,8 @@
 // The traits are asked about every code point once per locale: a character's matches are
 // all code points that the traits fold to the same character, and only a full pass finds
-// signs such as a Kelvin sign that a locale may fold into an ASCII letter.
-#include "case_fold.h"
+// signs such as a Kelvin sign that a locale may fold into an ASCII letter, or a letter
+// outside ASCII that counts as a word character.
+#include "expression_traits.h"
 
 #include <boost/regex.hpp>
 
@@ -14,39 +15,51 @@ namespace textswap {
 
 namespace {
 
-// The code points that the traits do not fold to themselves, with what they fold to.
-struct FoldTable {
+struct TraitsTable {
     bool built = false;
     std::string localeName;
+    // The code points that the traits do not fold to themselves, with what they fold to.
     std::vector<std::pair<wchar_t, wchar_t>> moved;
+    WordCharacters words;
 };
 
-FoldTable MakeTable(const std::string& localeName) {
-    FoldTable table;
+TraitsTable MakeTable(const std::string& localeName) {
+    TraitsTable table;
     table.built = true;
     table.localeName = localeName;
     const boost::regex_traits<wchar_t> traits;
+    const wchar_t wordName[] = L"w";
+    const auto word = traits.lookup_classname(wordName, wordName + 1);
+    table.words.asciiOnly = true;
     for (std::uint32_t c = 0; c < 0x110000; ++c) {
         const auto wide = static_cast<wchar_t>(c);
         const wchar_t folded = traits.translate_nocase(wide);
         if (folded != wide) table.moved.emplace_back(wide, folded);
+        if (traits.isctype(wide, word)) {
+            if (c < 0x80)
+                table.words.ascii.set(c);
+            else
+                table.words.asciiOnly = false;
+        }
     }
+    return table;
+}
+
+// The table of the current locale (a copy: the table may be rebuilt meanwhile).
+TraitsTable CurrentTable() {
+    static std::mutex mutex;
+    static TraitsTable table;
+    const std::string localeName = std::locale().name();
+    std::lock_guard<std::mutex> lock(mutex);
+    // Locales without a name ("*") may differ from each other: those are asked each time.
+    if (!table.built || table.localeName != localeName || localeName == "*") table = MakeTable(localeName);
     return table;
 }
 
 }  // namespace
 
 CaseFold FoldAsciiCase(const std::wstring& text) {
-    static std::mutex mutex;
-    static FoldTable table;
-    const std::string localeName = std::locale().name();
-    std::vector<std::pair<wchar_t, wchar_t>> moved;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        // Locales without a name ("*") may differ from each other: those are asked each time.
-        if (!table.built || table.localeName != localeName || localeName == "*") table = MakeTable(localeName);
-        moved = table.moved;
-    }
+    const TraitsTable table = CurrentTable();
     const boost::regex_traits<wchar_t> traits;
     CaseFold fold;
     fold.lower = text;
@@ -57,7 +70,7 @@ CaseFold FoldAsciiCase(const std::wstring& text) {
         // Every code point that folds to `folded`: the moved ones, and `folded` itself when it stays.
         std::vector<wchar_t> matches;
         if (traits.translate_nocase(folded) == folded) matches.push_back(folded);
-        for (const auto& [from, to] : moved)
+        for (const auto& [from, to] : table.moved)
             if (to == folded) matches.push_back(from);
         if (matches.size() == 1 && matches[0] == text[i]) continue;
         const bool asciiPair = matches.size() == 2 && folded >= L'a' && folded <= L'z' &&
@@ -71,5 +84,7 @@ CaseFold FoldAsciiCase(const std::wstring& text) {
     fold.usable = true;
     return fold;
 }
+
+WordCharacters ExpressionWordCharacters() { return CurrentTable().words; }
 
 }  // namespace textswap
