@@ -15,51 +15,60 @@ namespace textswap {
 
 namespace {
 
-struct TraitsTable {
-    bool built = false;
-    std::string localeName;
-    // The code points that the traits do not fold to themselves, with what they fold to.
-    std::vector<std::pair<wchar_t, wchar_t>> moved;
-    WordCharacters words;
-};
+// The code points that the traits do not fold to themselves, with what they fold to.
+using MovedCharacters = std::vector<std::pair<wchar_t, wchar_t>>;
 
-TraitsTable MakeTable(const std::string& localeName) {
-    TraitsTable table;
-    table.built = true;
-    table.localeName = localeName;
+MovedCharacters MakeMoved() {
+    MovedCharacters moved;
     const boost::regex_traits<wchar_t> traits;
-    const wchar_t wordName[] = L"w";
-    const auto word = traits.lookup_classname(wordName, wordName + 1);
-    table.words.asciiOnly = true;
     for (std::uint32_t c = 0; c < 0x110000; ++c) {
         const auto wide = static_cast<wchar_t>(c);
         const wchar_t folded = traits.translate_nocase(wide);
-        if (folded != wide) table.moved.emplace_back(wide, folded);
-        if (traits.isctype(wide, word)) {
-            if (c < 0x80)
-                table.words.ascii.set(c);
-            else
-                table.words.asciiOnly = false;
-        }
+        if (folded != wide) moved.emplace_back(wide, folded);
     }
-    return table;
+    return moved;
 }
 
-// The table of the current locale (a copy: the table may be rebuilt meanwhile).
-TraitsTable CurrentTable() {
+WordCharacters MakeWords() {
+    WordCharacters words;
+    const boost::regex_traits<wchar_t> traits;
+    const wchar_t wordName[] = L"w";
+    const auto word = traits.lookup_classname(wordName, wordName + 1);
+    words.asciiOnly = true;
+    for (std::uint32_t c = 0; c < 0x110000; ++c) {
+        if (!traits.isctype(static_cast<wchar_t>(c), word)) continue;
+        if (c < 0x80)
+            words.ascii.set(c);
+        else
+            words.asciiOnly = false;
+    }
+    return words;
+}
+
+// What `make` finds under the current locale, found once per locale and kept (a copy is
+// returned: another locale may replace it meanwhile). Each table is made only when a job
+// first needs it: a pass over every code point takes some milliseconds.
+template <class Value>
+Value PerLocale(Value (*make)()) {
     static std::mutex mutex;
-    static TraitsTable table;
+    static bool built = false;
+    static std::string madeFor;
+    static Value value;
     const std::string localeName = std::locale().name();
     std::lock_guard<std::mutex> lock(mutex);
     // Locales without a name ("*") may differ from each other: those are asked each time.
-    if (!table.built || table.localeName != localeName || localeName == "*") table = MakeTable(localeName);
-    return table;
+    if (!built || madeFor != localeName || localeName == "*") {
+        value = make();
+        madeFor = localeName;
+        built = true;
+    }
+    return value;
 }
 
 }  // namespace
 
 CaseFold FoldAsciiCase(const std::wstring& text) {
-    const TraitsTable table = CurrentTable();
+    const MovedCharacters moved = PerLocale(&MakeMoved);
     const boost::regex_traits<wchar_t> traits;
     CaseFold fold;
     fold.lower = text;
@@ -70,7 +79,7 @@ CaseFold FoldAsciiCase(const std::wstring& text) {
         // Every code point that folds to `folded`: the moved ones, and `folded` itself when it stays.
         std::vector<wchar_t> matches;
         if (traits.translate_nocase(folded) == folded) matches.push_back(folded);
-        for (const auto& [from, to] : table.moved)
+        for (const auto& [from, to] : moved)
             if (to == folded) matches.push_back(from);
         if (matches.size() == 1 && matches[0] == text[i]) continue;
         const bool asciiPair = matches.size() == 2 && folded >= L'a' && folded <= L'z' &&
@@ -85,6 +94,6 @@ CaseFold FoldAsciiCase(const std::wstring& text) {
     return fold;
 }
 
-WordCharacters ExpressionWordCharacters() { return CurrentTable().words; }
+WordCharacters ExpressionWordCharacters() { return PerLocale(&MakeWords); }
 
 }  // namespace textswap
