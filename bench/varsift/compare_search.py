@@ -50,7 +50,7 @@ def main():
     tree = os.path.join(args.tree, args.size)
     envir = os.path.join(tree, "Mir200", "Envir")
     if not os.path.isdir(envir):
-        subprocess.run([sys.executable, os.path.join(HERE, "make_version_tree.py"), tree, "--size", args.size],
+        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "make_version_tree.py"), tree, "--size", args.size],
                        check=True)
     total, files = tree_bytes(envir)
     pattern = subprocess.run([runner, "--pattern"], stdout=subprocess.PIPE, check=True).stdout.decode().strip()
@@ -73,12 +73,18 @@ def main():
     pairs.sort(key=lambda pair: pair[0])
     ratio, engine_seconds, search_seconds, engine_out, rg_seconds, rg_out = pairs[len(pairs) // 2]
     rg_lines = sum(int(line.rsplit(":", 1)[1]) for line in rg_out.splitlines() if ":" in line)
+    rg_files = sum(1 for line in rg_out.splitlines() if ":" in line)
+    engine_hits = int(engine_out.split("hits")[1].split()[0])
     mb = total / 1e6
     print("tree      %s: %d files, %.1f MB, %d threads" % (envir, files, mb, args.threads))
     print("run       the pair with the median ratio of %d paired runs" % args.runs)
     print("engine    %.3f s whole process (%.3f s from start to finish event)  %s"
           % (engine_seconds, search_seconds, engine_out.strip()))
-    print("ripgrep   %.3f s whole process  %d matching lines" % (rg_seconds, rg_lines))
+    print("ripgrep   %.3f s whole process  %d matching lines in %d files" % (rg_seconds, rg_lines, rg_files))
+    # The two count different things: the engine its hits (variables found by its rules),
+    # ripgrep the lines its pre-filter pattern matches; both are shown so a run that found
+    # nothing on either side stands out.
+    print("hits      engine %d hits, ripgrep %d matching lines" % (engine_hits, rg_lines))
     print("ratio     engine / ripgrep, whole process against whole process = %.2f  (all pairs: %s)"
           % (ratio, " ".join("%.2f" % pair[0] for pair in pairs)))
     print("engine    %.0f MB/s in all, %.0f MB/s per thread (whole process)"

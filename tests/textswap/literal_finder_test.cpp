@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,56 @@ TEST(LiteralFinder, AgreesWithAPlainSearchAtEveryPlace) {
             const std::size_t from = text.empty() ? 0 : next() % (text.size() + 1);
             ASSERT_EQ(FindAt(needle, text, from), Expected(needle, text, from))
                 << "needle " << needle << " text " << text << " from " << from;
+        }
+    }
+}
+
+namespace {
+
+// A plain search where the bytes marked in `fold` match either ASCII case.
+std::size_t ExpectedFolded(const std::string& needle, const std::string& fold, const std::string& text,
+                           std::size_t from) {
+    for (std::size_t at = from; at + needle.size() <= text.size(); ++at) {
+        bool match = true;
+        for (std::size_t i = 0; match && i < needle.size(); ++i) {
+            const char a = text[at + i], b = needle[i];
+            match = fold[i] != 0 ? std::tolower(static_cast<unsigned char>(a)) == std::tolower(b) : a == b;
+        }
+        if (match) return at;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+TEST(LiteralFinder, FoldedLettersMatchEitherCaseAndNothingElse) {
+    // Needle, its fold mask, and bytes to build texts from: the letters in both cases, the
+    // bytes one bit away from them ("@" and "`" are "A" and "a" less one; "[" is "{" without
+    // 0x20), and the trail byte of a CP936 pair that must match exactly.
+    struct Case {
+        std::string needle;
+        std::string fold;
+        std::string alphabet;
+    } cases[] = {
+        {"setmagiclevel", std::string(13, 0x20), "sSeEtTmMaAgGiIcClLvV@`"},
+        {"k", std::string(1, 0x20), "kK+k[{"},
+        {"a\x81"
+         "a",
+         std::string("\x20\0\0", 3), "aA\x81\x41@`"},
+        {"mov d100", std::string("\x20\x20\x20\0\x20\0\0\0", 8), "mMoOvV dD10D"},
+        {std::string("a\0b\0", 4), std::string("\x20\0\x20\0", 4), std::string("aAbB\0 \x01", 7)},
+    };
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2000; ++round) {
+            std::string text(next() % 150, ' ');
+            for (char& b : text) b = c.alphabet[next() % c.alphabet.size()];
+            const std::size_t from = text.empty() ? 0 : next() % (text.size() + 1);
+            const char* first = text.data();
+            const std::size_t found = static_cast<std::size_t>(
+                LiteralFinder(c.needle, c.fold).Find(first + from, first + text.size()) - first);
+            ASSERT_EQ(found, ExpectedFolded(c.needle, c.fold, text, from)) << "needle " << c.needle << " text " << text;
         }
     }
 }

@@ -103,6 +103,7 @@ struct EncodingCase {
     bool mark;
 };
 const std::vector<EncodingCase>& AllEncodingCases();
+inline void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 inline std::string EncodingCaseName(const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; }
 
 }  // namespace content_test

@@ -45,15 +45,20 @@ struct State {
     bool leftEarly = false;  // the search ended inside the text on invert or first-only
 };
 
-// True when the job looks for plain text that its expression matches exactly: text mode,
-// case-sensitive, no whole words, no line break (which stands for any break), no preview.
-// Its occurrences can be found, and replaced, without running the expression.
+// True when the job looks for plain text in either letter case, as whole words or not: text
+// mode, no line break (which stands for any break), no preview.
+template <class Params>
+bool PlainText(const Params& w) {
+    if (w.regexMode || w.searchType == 2 || w.previewReplacement || w.rawSearchText.empty()) return false;
+    return w.rawSearchText.find_first_of(L"\r\n") == std::wstring::npos;
+}
+
+// True when the job looks for plain text that its expression matches exactly: PlainText,
+// case-sensitive, no whole words. Its occurrences can be found, and replaced, without
+// running the expression.
 template <class Params>
 bool PlainLiteralText(const Params& w) {
-    if (w.regexMode || w.searchType == 2 || !w.caseSensitive || w.wholeWords || w.previewReplacement ||
-        w.rawSearchText.empty())
-        return false;
-    return w.rawSearchText.find_first_of(L"\r\n") == std::wstring::npos;
+    return w.caseSensitive && !w.wholeWords && PlainText(w);
 }
 
 inline bool IsRunning(const Options& o) { return o.running == nullptr || o.running->load() != 0; }

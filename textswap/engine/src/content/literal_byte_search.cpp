@@ -37,6 +37,22 @@ std::int64_t CharactersBefore(const char* first, const char* last, const char* e
     return count;
 }
 
+// Whether a character that is one unit below 0x80 is a word character; every other
+// character is none (LiteralForms::wordCharacters).
+bool IsWordUnit(const std::bitset<128>& words, unsigned unit) { return unit < 0x80 && words.test(unit); }
+
+// Whether no word character stands right before a CP936 or UTF-8 hit [hit, hitEnd) on its
+// line or right after it. A byte of 0x80 or more belongs to a character outside ASCII (or a
+// "?" or U+FFFD), none of which is a word character; a CP936 byte below 0x80 is an ASCII
+// character unless it is the trail byte of a pair. A line break before the hit is none.
+// REQUIRES: the hit starts and ends on character boundaries.
+bool StandsAlone(const char* hit, const char* hitEnd, const char* lineStart, const char* end, bool utf8,
+                 const std::bitset<128>& words) {
+    if (hitEnd < end && IsWordUnit(words, static_cast<unsigned char>(*hitEnd))) return false;
+    if (hit == lineStart || !IsWordUnit(words, static_cast<unsigned char>(hit[-1]))) return true;
+    return !utf8 && CharactersBefore(lineStart, hit - 1, end, false) < 0;
+}
+
 // One hit as the in-memory engine records a hit within one line: 1-based column.
 void RecordHit(CSearchFileItem& item, std::int32_t line, std::int64_t charactersBefore, std::size_t length) {
     item.hitLines.push_back(line);
@@ -85,12 +101,12 @@ bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // decoder never joins a unit of it with a unit outside. CR and LF are single units: lines
 // start with a fresh decoder state.
 int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::wstring& literal,
-                         const std::string& needle, std::int32_t encoding, bool firstOnly,
-                         std::vector<std::size_t>* hitOffsets) {
+                         const std::string& needle, const std::string& fold, const std::bitset<128>* words,
+                         std::int32_t encoding, bool firstOnly, std::vector<std::size_t>* hitOffsets) {
     const char* data = reinterpret_cast<const char*>(units.bytes);
     const std::size_t textStart = units.count > 0 && units.At(0) == 0xFEFF ? 1 : 0;
     const char* end = data + 2 * units.count;
-    const LiteralFinder finder(needle);
+    const LiteralFinder finder(needle, fold);
     const char* pos = data + 2 * textStart;
     std::size_t scanned = textStart;
     std::size_t lineStart = textStart;
@@ -104,6 +120,13 @@ int SearchLiteralInUnits(CSearchFileItem& item, const Units& units, const std::w
             continue;
         }
         const std::size_t hit = static_cast<std::size_t>(found - data) / 2;
+        const std::size_t hitEnd = hit + needle.size() / 2;
+        // A lone surrogate on either side decodes to U+FFFD, which is no word character.
+        if (words && ((hit > textStart && IsWordUnit(*words, units.At(hit - 1))) ||
+                      (hitEnd < units.count && IsWordUnit(*words, units.At(hitEnd))))) {
+            pos = found + 2;
+            continue;
+        }
         for (; scanned < hit; ++scanned) {
             if (units.IsBreak(scanned)) {
                 ++line;
@@ -160,7 +183,8 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         const std::string& needle = bigEndian ? forms.utf16be : forms.utf16le;
         if (needle.empty()) return kByteSearchNotHandled;
         const Units units{reinterpret_cast<const unsigned char*>(data), size / 2, bigEndian};
-        return SearchLiteralInUnits(item, units, literal, needle, encoding, firstOnly, hitOffsets);
+        return SearchLiteralInUnits(item, units, literal, needle, bigEndian ? forms.utf16beFold : forms.utf16leFold,
+                                    forms.wordCharacters, encoding, firstOnly, hitOffsets);
     }
     if (encoding != ENC_ANSI && encoding != ENC_UTF8) return kByteSearchNotHandled;
     const bool isUtf8 = encoding == ENC_UTF8;
@@ -173,7 +197,7 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         return kByteSearchNotHandled;
     }
 
-    const LiteralFinder finder(needle);
+    const LiteralFinder finder(needle, isUtf8 ? forms.utf8Fold : forms.ansiFold);
     const char* end = data + size;
     const char* pos = data + textStart;
     const char* scanned = pos;
@@ -186,7 +210,9 @@ int SearchLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t si
         CountLines(scanned, hit, end, line, lineStart);
         scanned = hit;
         const std::int64_t before = CharactersBefore(lineStart, hit, end, isUtf8);
-        if (before < 0) {  // the bytes start inside a character: no hit in the text
+        if (before < 0 || (forms.wordCharacters &&
+                           !StandsAlone(hit, hit + needle.size(), lineStart, end, isUtf8, *forms.wordCharacters))) {
+            // The bytes start inside a character, or the text is part of a longer word.
             pos = hit + 1;
             continue;
         }

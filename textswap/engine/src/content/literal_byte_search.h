@@ -4,6 +4,7 @@
 // Private to the engine sources; any thread.
 #pragma once
 
+#include <bitset>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +20,20 @@ class CSearchFileItem;
 constexpr int kByteSearchNotHandled = INT_MIN;
 
 // The bytes of the search text in each encoding, each empty unless it is the only byte form
-// that decodes to the text.
+// that decodes to the text; with the fold mask of each (LiteralFinder), empty when the
+// search is case-sensitive.
 struct LiteralForms {
     const std::string& ansi;
     const std::string& utf8;
     const std::string& utf16le;
     const std::string& utf16be;
+    const std::string& ansiFold;
+    const std::string& utf8Fold;
+    const std::string& utf16leFold;
+    const std::string& utf16beFold;
+    // Whole words: the ASCII word characters, where no other character is one; a hit counts
+    // only where the characters on either side of it are none. Null: any hit counts.
+    const std::bitset<128>* wordCharacters = nullptr;
 };
 
 // The encoding the reader detects in the bytes; a binary file's is also set in the item.

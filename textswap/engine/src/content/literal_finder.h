@@ -18,10 +18,18 @@ namespace textswap {
 
 class LiteralFinder {
 public:
-    explicit LiteralFinder(const std::string& needle) : needle_(needle) {
+    explicit LiteralFinder(const std::string& needle) : LiteralFinder(needle, std::string()) {}
+
+    // `fold`, when not empty, has the needle's length and 0x20 at each byte of an ASCII letter
+    // that matches in either case (0 elsewhere): a byte b matches there when b | 0x20 is the
+    // letter in lower case.
+    LiteralFinder(const std::string& needle, const std::string& fold) : needle_(needle), fold_(fold) {
+        for (std::size_t i = 0; i < fold_.size(); ++i)
+            if (fold_[i] != 0) needle_[i] = static_cast<char>(needle_[i] | 0x20);
+        if (fold_.find_first_not_of('\0') == std::string::npos) fold_.clear();
         int best = 1000;
         for (std::size_t i = 0; i < needle_.size(); ++i) {
-            const int rank = Rank(static_cast<unsigned char>(needle_[i]));
+            const int rank = RankAt(i);
             if (rank < best) {
                 best = rank;
                 rareIndex_ = i;
@@ -31,7 +39,7 @@ public:
         int second = 2000;
         for (std::size_t i = 0; i < needle_.size(); ++i) {
             if (i == rareIndex_) continue;
-            const int rank = Rank(static_cast<unsigned char>(needle_[i])) * 2 + (needle_[i] == needle_[rareIndex_]);
+            const int rank = RankAt(i) * 2 + (needle_[i] == needle_[rareIndex_]);
             if (rank < second) {
                 second = rank;
                 pairIndex_ = i;
@@ -50,14 +58,18 @@ public:
             // place is tried only when the whole needle fits behind it.
             const __m128i rare = _mm_set1_epi8(needle_[rareIndex_]);
             const __m128i pair = _mm_set1_epi8(needle_[pairIndex_]);
+            const __m128i rareFold = _mm_set1_epi8(FoldAt(rareIndex_));
+            const __m128i pairFold = _mm_set1_epi8(FoldAt(pairIndex_));
             const std::size_t rareAt = rareIndex_;  // locals, which the loads cannot alias
             const std::size_t pairAt = pairIndex_;
             for (; static_cast<std::size_t>(last - start) >= n + 63; start += 64) {
                 unsigned masks[4];
                 unsigned any = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + rareAt));
-                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + pairAt));
+                    const __m128i a = _mm_or_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + rareAt)), rareFold);
+                    const __m128i b = _mm_or_si128(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + pairAt)), pairFold);
                     masks[k] = static_cast<unsigned>(
                         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, pair))));
                     any |= masks[k];
@@ -66,7 +78,7 @@ public:
                 for (int k = 0; k < 4; ++k) {
                     for (unsigned mask = masks[k]; mask != 0; mask &= mask - 1) {
                         const char* candidate = start + 16 * k + __builtin_ctz(mask);
-                        if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
+                        if (MatchesAt(candidate)) return candidate;
                     }
                 }
             }
@@ -76,28 +88,57 @@ public:
         const char rare = needle_[rareIndex_];
         const char* scan = start + rareIndex_;
         const char* scanEnd = last - (n - 1 - rareIndex_);
+        if (FoldAt(rareIndex_) != 0) {  // a letter of either case: no memchr for it
+            for (; scan < scanEnd; ++scan)
+                if ((*scan | 0x20) == rare && MatchesAt(scan - rareIndex_)) return scan - rareIndex_;
+            return last;
+        }
         while (scan < scanEnd) {
             const void* found = std::memchr(scan, rare, static_cast<std::size_t>(scanEnd - scan));
             if (!found) return last;
             const char* candidate = static_cast<const char*>(found) - rareIndex_;
-            if (std::memcmp(candidate, needle_.data(), n) == 0) return candidate;
+            if (MatchesAt(candidate)) return candidate;
             scan = static_cast<const char*>(found) + 1;
         }
         return last;
     }
 
 private:
+    char FoldAt(std::size_t i) const { return fold_.empty() ? 0 : fold_[i]; }
+
+    // Whether the needle stands at `candidate`, folded letters in either case.
+    bool MatchesAt(const char* candidate) const {
+        if (fold_.empty()) return std::memcmp(candidate, needle_.data(), needle_.size()) == 0;
+        for (std::size_t i = 0; i < needle_.size(); ++i)
+            if ((candidate[i] | fold_[i]) != needle_[i]) return false;
+        return true;
+    }
+
+    // A folded letter is as common as its lower-case form.
+    int RankAt(std::size_t i) const {
+        return FoldAt(i) != 0 ? Rank('a') : Rank(static_cast<unsigned char>(needle_[i]));
+    }
+
     static int Rank(unsigned char c) {
-        if (c >= 'a' && c <= 'z') return 80;
+        // Lower-case letters by how common they are in English words, which script commands
+        // and labels are made of: "e" most, "z" least.
+        static constexpr char kByUse[] = "etaoinshrdlcumwfgypbvkjxqz";
+        if (c >= 'a' && c <= 'z') {
+            int index = 0;
+            while (kByUse[index] != static_cast<char>(c)) ++index;
+            return 90 - index / 2;
+        }
         if (c == ' ' || c == '\t') return 100;
         if (c == '\r' || c == '\n') return 90;
         if (c >= 0x80) return 60;
         if (c >= 'A' && c <= 'Z') return 30;
         if (c >= '0' && c <= '9') return 40;
-        return c == 0 ? 70 : 20;
+        // NUL is the high byte of every ASCII unit in UTF-16 text, the only place it is looked for.
+        return c == 0 ? 95 : 20;
     }
 
-    std::string needle_;
+    std::string needle_;  // folded letters in lower case
+    std::string fold_;    // empty when no letter folds
     std::size_t rareIndex_ = 0;
     std::size_t pairIndex_ = 0;
 };

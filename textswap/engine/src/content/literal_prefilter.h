@@ -1,7 +1,9 @@
 // A cheap test that a file cannot hold a plain search text in any encoding the reader could
 // decode it as, so that such a file is settled without being read and decoded. Only for
-// text-mode, case-sensitive searches whose text has no line break and no character that a
-// failed decode produces ("?" or U+FFFD). Private to the engine sources; any thread.
+// text-mode searches whose text has no line break and no character that a failed decode
+// produces ("?" or U+FFFD); a case-insensitive one only when its letters match nothing but
+// their other ASCII case, which the byte forms then match in either case. Private to the
+// engine sources; any thread.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,12 @@ public:
     const std::string& ExactUtf8Bytes() const { return utf8Exact_ ? utf8_ : kNone; }
     const std::string& ExactUtf16LeBytes() const { return utf16Exact_ ? utf16le_ : kNone; }
     const std::string& ExactUtf16BeBytes() const { return utf16Exact_ ? utf16be_ : kNone; }
+    // For each byte form, 0x20 at the bytes of letters that match in either case and 0
+    // elsewhere; empty for a case-sensitive search (see LiteralFinder).
+    const std::string& AnsiFold() const { return ansiFold_; }
+    const std::string& Utf8Fold() const { return utf8Fold_; }
+    const std::string& Utf16LeFold() const { return utf16leFold_; }
+    const std::string& Utf16BeFold() const { return utf16beFold_; }
 
 private:
     static inline const std::string kNone;
@@ -41,6 +49,10 @@ private:
     std::string utf8_;
     std::string utf16le_;
     std::string utf16be_;
+    std::string ansiFold_;
+    std::string utf8Fold_;
+    std::string utf16leFold_;
+    std::string utf16beFold_;
 };
 
 }  // namespace textswap

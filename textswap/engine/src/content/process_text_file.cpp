@@ -5,6 +5,7 @@
 
 #include "content_scan.h"
 #include "line_breaks.h"
+#include "expression_traits.h"
 #include "literal_byte_replace.h"
 #include "literal_byte_search.h"
 #include "literal_prefilter.h"
@@ -73,10 +74,11 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
 
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
     // it: settle the file without reading and decoding it. A search or replace of plain text
-    // in a small file is done on its bytes. (Options under which the result would differ keep
-    // the full path.)
+    // in a small file is done on its bytes, in either letter case where the prefilter's forms
+    // allow it. (Options under which the result would differ keep the full path, and so does
+    // a job with the byte search off, which tests take as the reference.)
     if (!w.regexMode && w.searchType != 2 && !w.invertMatch && !w.includeFileName && !w.searchBinary &&
-        !w.tryAllEncodings && !w.forceUtf8) {
+        !w.tryAllEncodings && !w.forceUtf8 && limits.byteSearch) {
         const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
         const char* bytes = nullptr;
         std::size_t size = 0;
@@ -85,11 +87,14 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             item.index = fileCounter.fetch_add(1) + 1;
             return running.load() == 0 ? -1 : 0;
         }
-        if (verdict == LiteralPrefilter::Verdict::Present && bytes && limits.byteSearch &&
-            content_scan::PlainLiteralText(w) && !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) &&
-            size <= limits.textUnits && size <= MemoryCap(limits)) {
-            const LiteralForms forms{prefilter.ExactAnsiBytes(), prefilter.ExactUtf8Bytes(),
-                                     prefilter.ExactUtf16LeBytes(), prefilter.ExactUtf16BeBytes()};
+        const WordCharacters words = w.wholeWords ? ExpressionWordCharacters() : WordCharacters{};
+        if (verdict == LiteralPrefilter::Verdict::Present && bytes && content_scan::PlainText(w) &&
+            !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) &&
+            (!w.wholeWords || words.asciiOnly) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            const LiteralForms forms{
+                prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(), prefilter.ExactUtf16LeBytes(),
+                prefilter.ExactUtf16BeBytes(), prefilter.AnsiFold(),       prefilter.Utf8Fold(),
+                prefilter.Utf16LeFold(),       prefilter.Utf16BeFold(),    w.wholeWords ? &words.ascii : nullptr};
             const bool live = running.load() != 0;
             int outcome = -1;
             if (live && w.replaceMode) {
