@@ -89,8 +89,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         }
         const WordCharacters words = w.wholeWords ? ExpressionWordCharacters() : WordCharacters{};
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && content_scan::PlainText(w) &&
-            !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) &&
-            (!w.wholeWords || words.asciiOnly) && size <= limits.textUnits && size <= MemoryCap(limits)) {
+            !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) && (!w.wholeWords || words.asciiOnly) &&
+            size <= limits.textUnits && size <= MemoryCap(limits)) {
             const LiteralForms forms{
                 prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(), prefilter.ExactUtf16LeBytes(),
                 prefilter.ExactUtf16BeBytes(), prefilter.AnsiFold(),       prefilter.Utf8Fold(),
