@@ -11,36 +11,16 @@
 #include <mutex>
 #include <string>
 
-#include "platform/codepage.h"
 #include "textswap/search.h"
+
+#include "job_finish.h"
 
 using namespace foundation;
 using namespace textswap;
 
 namespace {
 
-struct Finish {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    static int Callback(int code, int, const void*, void* user) {
-        if (code != SEARCH_FINISHED) return 0;
-        auto* self = static_cast<Finish*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->finished = true;
-        self->done.notify_all();
-        return 0;
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return finished; });
-        finished = false;
-    }
-};
-
-std::wstring Wide(const char* text) { return platform::DecodeUtf8(text, std::strlen(text)); }
-
-double SecondsOf(CSearch& holder, Finish& finish, bool (CSearchImpl::*job)()) {
+double SecondsOf(CSearch& holder, JobFinish& finish, bool (CSearchImpl::*job)()) {
     const auto start = std::chrono::steady_clock::now();
     if (!((*holder.Engine()).*job)()) return -1;
     finish.Wait();
@@ -66,8 +46,8 @@ int main(int argc, char** argv) {
     }
     CSearch holder;
     CSearchImpl& engine = *holder.Engine();
-    Finish finish;
-    engine.callback = &Finish::Callback;
+    JobFinish finish;
+    engine.callback = &JobFinish::Callback;
     engine.userData = &finish;
     if (!engine.workers.StartFor(&engine, threads)) return 1;
 

@@ -19,30 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "textswap/content_limits.h"
 #include "textswap/search.h"
+
+#include "job_finish.h"
 
 using namespace foundation;
 using namespace textswap;
 
 namespace {
-
-struct Finish {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    static int Callback(int code, int, const void*, void* user) {
-        if (code != SEARCH_FINISHED) return 0;
-        auto* self = static_cast<Finish*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->finished = true;
-        self->done.notify_all();
-        return 0;
-    }
-};
-
-std::wstring Wide(const char* text) { return platform::DecodeUtf8(text, std::strlen(text)); }
 
 std::string Utf8(const std::wstring& text) { return platform::EncodeUtf8(text); }
 
@@ -123,8 +108,8 @@ int main(int argc, char** argv) {
     options = (options | setOptions) & ~clearOptions;
     holder.SetOptions(options);
     CSearchImpl& engine = *holder.Engine();
-    Finish finish;
-    engine.callback = &Finish::Callback;
+    JobFinish finish;
+    engine.callback = &JobFinish::Callback;
     engine.userData = &finish;
     engine.searchType = 1;
     engine.SetRoots(Wide(argv[2]));
@@ -143,10 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the job did not start (error %d)\n", engine.errorCode);
         return 1;
     }
-    {
-        std::unique_lock<std::mutex> lock(finish.mutex);
-        finish.done.wait(lock, [&] { return finish.finished; });
-    }
+    finish.Wait();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     engine.workers.Stop();
 

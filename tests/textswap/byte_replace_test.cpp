@@ -57,13 +57,7 @@ TEST_P(ByteReplaceTest, WritesAndRecordsWhatTheDecodedReplaceDoes) {
     const Outcome bytes = Run(true);
     EXPECT_EQ(bytes.bytes, decoded.bytes);
     EXPECT_EQ(bytes.listed, decoded.listed);
-    EXPECT_EQ(bytes.item.hitCount, decoded.item.hitCount);
-    EXPECT_EQ(bytes.item.hitLines, decoded.item.hitLines);
-    EXPECT_EQ(bytes.item.hitColumns, decoded.item.hitColumns);
-    EXPECT_EQ(bytes.item.hitLengths, decoded.item.hitLengths);
-    EXPECT_EQ(bytes.item.lineTexts, decoded.item.lineTexts);
-    EXPECT_EQ(bytes.item.encoding, decoded.item.encoding);
-    EXPECT_EQ(bytes.item.errorText, decoded.item.errorText);
+    ExpectSameRecord(bytes.item, decoded.item);
 }
 
 INSTANTIATE_TEST_SUITE_P(

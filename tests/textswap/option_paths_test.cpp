@@ -109,13 +109,7 @@ TEST_P(OptionPathsTest, FastPathsListAndWriteWhatTheDecodedPathDoes) {
             const auto& [expectedName, expected] = decoded.items[i];
             SCOPED_TRACE(name);
             EXPECT_EQ(name, expectedName);
-            EXPECT_EQ(item.hitCount, expected.hitCount);
-            EXPECT_EQ(item.hitLines, expected.hitLines);
-            EXPECT_EQ(item.hitColumns, expected.hitColumns);
-            EXPECT_EQ(item.hitLengths, expected.hitLengths);
-            EXPECT_EQ(item.lineTexts, expected.lineTexts);
-            EXPECT_EQ(item.encoding, expected.encoding);
-            EXPECT_EQ(item.errorText, expected.errorText);
+            ExpectSameRecord(item, expected);
         }
         EXPECT_EQ(fast.tree, decoded.tree);
     }

@@ -144,4 +144,14 @@ const std::vector<EncodingCase>& AllEncodingCases() {
     return cases;
 }
 
+void ExpectSameRecord(const textswap::CSearchFileItem& actual, const textswap::CSearchFileItem& expected) {
+    EXPECT_EQ(actual.hitCount, expected.hitCount);
+    EXPECT_EQ(actual.hitLines, expected.hitLines);
+    EXPECT_EQ(actual.hitColumns, expected.hitColumns);
+    EXPECT_EQ(actual.hitLengths, expected.hitLengths);
+    EXPECT_EQ(actual.lineTexts, expected.lineTexts);
+    EXPECT_EQ(actual.encoding, expected.encoding);
+    EXPECT_EQ(actual.errorText, expected.errorText);
+}
+
 }  // namespace content_test

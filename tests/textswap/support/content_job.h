@@ -79,6 +79,10 @@ private:
 // Restores the backups a record names and deletes them; true when the restore job ran.
 bool RestoreRecord(const std::wstring& record);
 
+// Expects one file's result to record what another path recorded for it: hits, their lines,
+// columns and lengths, line texts, encoding and error text.
+void ExpectSameRecord(const textswap::CSearchFileItem& actual, const textswap::CSearchFileItem& expected);
+
 // The three ways a text file's contents are searched and rewritten: on its stored bytes, decoded
 // in memory, and through a mapping (a memory cap that no file fits under).
 struct ContentPath {
