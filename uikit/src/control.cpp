@@ -41,6 +41,13 @@ QString BreakableAnywhere(const QString& text) {
 
 QString WithoutBreaks(QString text) { return text.remove(kBreakAnywhere); }
 
+// A multi-line edit holds LF breaks and gives them as CR LF, as the Windows control does; a
+// CR LF given to it is one break.
+std::wstring JoinedWithCrLf(QString text) {
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
+}
+QString JoinedWithLf(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 }  // namespace
 
 const char* ControlKindName(ControlKind kind) {
@@ -93,11 +100,8 @@ std::wstring CtrlRef::GetText() const {
     if (auto* l = qobject_cast<QLabel*>(widget_)) return WithoutBreaks(l->text()).toStdWString();
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->text().toStdWString();
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->text().toStdWString();
-    // A multi-line edit joins its lines with CR LF, as the Windows control does.
-    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_))
-        return p->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
-    if (auto* t = qobject_cast<QTextEdit*>(widget_))
-        return t->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_)) return JoinedWithCrLf(p->toPlainText());
+    if (auto* t = qobject_cast<QTextEdit*>(widget_)) return JoinedWithCrLf(t->toPlainText());
     if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->currentText().toStdWString();
     return widget_->windowTitle().toStdWString();
 }
@@ -111,11 +115,8 @@ void CtrlRef::SetText(const std::wstring& text) {
     }
     if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return b->setText(q);
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) return e->setText(q);
-    // The edit holds LF line breaks; a CR LF given (what GetText gives back) is one break.
-    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_))
-        return p->setPlainText(QString(q).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    if (auto* t = qobject_cast<QTextEdit*>(widget_))
-        return t->setPlainText(QString(q).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto* p = qobject_cast<QPlainTextEdit*>(widget_)) return p->setPlainText(JoinedWithLf(q));
+    if (auto* t = qobject_cast<QTextEdit*>(widget_)) return t->setPlainText(JoinedWithLf(q));
     if (auto* c = qobject_cast<QComboBox*>(widget_)) {
         if (c->isEditable()) return c->setEditText(q);
         return c->setCurrentIndex(c->findText(q));
