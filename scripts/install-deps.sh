@@ -17,6 +17,8 @@ packages=(
   fonts-wqy-microhei
   # Qt's own texts (buttons, file pickers) in Chinese
   qt6-translations-l10n
+  # a real X server, a window manager and their tools, for the desktop checks
+  xvfb openbox xdotool x11-utils
   # locale sources, to test number texts under a locale with a decimal comma
   locales
   # independent readers and writers of office files for fixtures and checks
