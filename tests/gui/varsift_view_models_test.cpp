@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "envir_folder.h"
+#include "foundation/text_encoding.h"
 #include "platform/files.h"
 #include "result_tree_adapter.h"
 #include "temp_folder.h"
@@ -75,6 +76,19 @@ TEST(VarPages, DisplayPagesListDistinctMatchedTextsInNaturalOrder) {
     EXPECT_EQ(BuildDisplayPage(nullptr).names, std::vector<std::wstring>{L""});
 }
 
+TEST(VarPages, DisplayPagesReadEachMatchedTextInItsFilesEncoding) {
+    // HUMAN 西游 written in a UTF-8 file and in a GBK file is one name; the UTF-8 bytes in a
+    // GBK file read as GBK (瑗挎父).
+    VarHit utf8 = Hit(L"u.txt", 1, "", "HUMAN", "HUMAN \xE8\xA5\xBF\xE6\xB8\xB8");
+    utf8.lineEncoding = foundation::ENC_UTF8;
+    const VarHit gbk = Hit(L"g.txt", 2, "", "HUMAN", "HUMAN \xCE\xF7\xD3\xCE");
+    const VarHit utf8BytesInGbk = Hit(L"m.txt", 3, "", "HUMAN", utf8.matchText);
+    std::vector<VarHit> hits = {utf8, gbk, utf8BytesInGbk};
+    const DisplayPage page = BuildDisplayPage(&hits);
+    EXPECT_EQ(page.names, (std::vector<std::wstring>{L"HUMAN 瑗挎父", L"HUMAN 西游", L""}));
+    EXPECT_EQ(page.map.at(L"HUMAN 西游").size(), 2u);
+}
+
 TEST(VarPages, NaturalOrderComparesDigitRunsByValueAndLettersWithoutCase) {
     struct Case {
         const wchar_t* a;
@@ -135,7 +149,26 @@ TEST(ResultTree, OneHeaderOneRowPerFileAndOneRowPerHit) {
 
 TEST(ResultTree, LineTextsShowGbkUserDefinedCharacters) {
     // F8 D3 is in a user-defined area (U+E266); the 在 behind it must not be cut in two.
-    EXPECT_EQ(CTreeVarInfoAdapter::ShownLineText("\xF8\xD3\xD4\xDA G1\r"), L"\uE266\u5728 G1");
+    EXPECT_EQ(CTreeVarInfoAdapter::ShownLineText("\xF8\xD3\xD4\xDA G1\r", foundation::ENC_ANSI), L"\uE266\u5728 G1");
+}
+
+TEST(ResultTree, LineTextsAreReadInTheirFilesEncoding) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::int32_t encoding;
+        std::wstring shown;
+    } cases[] = {
+        {"UTF-8", "GetMapGate \xE8\xA5\xBF\xE6\xB8\xB8\tG1\r", foundation::ENC_UTF8, L"GetMapGate 西游 G1"},
+        {"UTF-8, first line after the mark",
+         "\xEF\xBB\xBF"
+         "G1 \xE8\xA5\xBF",
+         foundation::ENC_UTF8, L"G1 西"},
+        {"GBK", "GetMapGate \xCE\xF7\xD3\xCE\tG1\r", foundation::ENC_ANSI, L"GetMapGate 西游 G1"},
+        {"UTF-8 bytes in a GBK file", "G1 \xE8\xA5\xBF\xE6\xB8\xB8", foundation::ENC_ANSI, L"G1 瑗挎父"},
+        {"a binary file", "G1 \xCE\xF7", foundation::ENC_BINARY, L"G1 西"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CTreeVarInfoAdapter::ShownLineText(c.bytes, c.encoding), c.shown) << c.what;
 }
 
 TEST(ResultTree, HitRowsLineTheTextsUpUnderOneAnother) {

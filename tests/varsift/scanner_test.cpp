@@ -115,6 +115,35 @@ TEST(ByteScanner, HitsCarryLineAndLineText) {
     EXPECT_EQ(hits[3].line, 5);
 }
 
+TEST(ByteScanner, HitsCarryTheEncodingOfTheWholeText) {
+    // 西游 in UTF-8 and in GBK. The UTF-8 bytes are also the GBK bytes of 瑗挎父, so a line
+    // of them alone cannot tell a GBK file from a UTF-8 one.
+    const std::string utf8 = "\xE8\xA5\xBF\xE6\xB8\xB8";
+    const std::string gbk = "\xCE\xF7\xD3\xCE";
+    const struct {
+        const char* what;
+        std::string text;
+        std::int32_t expected;
+    } cases[] = {
+        {"a UTF-8 byte-order mark before ASCII", "\xEF\xBB\xBFMOV G5 1\n", foundation::ENC_UTF8},
+        {"UTF-8 without a mark, the hit on an ASCII line", utf8 + "\nMOV G5 1\n", foundation::ENC_UTF8},
+        {"UTF-8 after the hit", "MOV G5 1\n" + utf8 + "\n", foundation::ENC_UTF8},
+        {"GBK", "MOV G5 " + gbk + "\n", foundation::ENC_ANSI},
+        {"GBK whose hit line alone reads as UTF-8", gbk + "\nMOV G5 " + utf8 + "\n", foundation::ENC_ANSI},
+        {"ASCII", "MOV G5 1\n", foundation::ENC_ANSI},
+    };
+    for (const auto& c : cases) {
+        RecordingMatcher m;
+        m.ScanText(c.text.data(), static_cast<std::uint32_t>(c.text.size()), L"v.txt", ' ');
+        ASSERT_EQ(m.Hits().size(), 1u) << c.what;
+        EXPECT_EQ(m.Hits()[0].lineEncoding, c.expected) << c.what;
+    }
+    // Cells reach the scanner as GBK, even where the bytes (瑗挎父) look like UTF-8.
+    RecordingMatcher cell;
+    EXPECT_EQ(cell.ScanCellText(u"\u7457\u630E\u7236 G5", L"b.xls", 0), 1);
+    EXPECT_EQ(cell.Hits()[0].lineEncoding, foundation::ENC_ANSI);
+}
+
 TEST(ByteScanner, CommentLines) {
     const std::string text = "; G12 [@OnTimer1]\nG13\n ;G14";
     EXPECT_EQ(Scan(text, ' ', true), (Hits{"G13|G13"}));

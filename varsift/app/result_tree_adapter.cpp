@@ -9,6 +9,7 @@
 #include "foundation/carried_resources.h"
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
+#include "hit_text.h"
 #include "uikit/menu.h"
 
 using namespace foundation;
@@ -67,6 +68,7 @@ void CTreeVarInfoAdapter::BuildTree() {
                 hitData->file = path;
                 hitData->line = hit.line;
                 hitData->lineText = std::move(hit.lineText);
+                hitData->lineEncoding = hit.lineEncoding;
                 row->item = {ITEM_HIT, std::move(hitData)};
                 row->parent = file.get();
                 row->row = static_cast<int>(file->children.size());
@@ -102,12 +104,12 @@ std::wstring CTreeVarInfoAdapter::HeaderText(int fileCount) {
     return L"文件位置    所在行      所在行文本 (" + std::to_wstring(fileCount) + L")";
 }
 
-std::wstring CTreeVarInfoAdapter::ShownLineText(const std::string& lineText) {
+std::wstring CTreeVarInfoAdapter::ShownLineText(const std::string& lineText, std::int32_t encoding) {
     std::string text = lineText;
     // Lines of CRLF files keep their CR; it is no text to show.
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::replace(text.begin(), text.end(), '\t', ' ');
-    return AnsiToWide(text);
+    return HitBytesToWide(text, encoding);
 }
 
 std::wstring CTreeVarInfoAdapter::HitText(int line, const std::wstring& lineText) {
@@ -123,7 +125,7 @@ std::wstring CTreeVarInfoAdapter::GetItemView(const QModelIndex& index) const {
         case ITEM_FILE: return item->data->text;
         case ITEM_HIT: {
             const auto& hit = static_cast<const TreeItemData2&>(*item->data);
-            return HitText(hit.line, ShownLineText(hit.lineText));
+            return HitText(hit.line, ShownLineText(hit.lineText, hit.lineEncoding));
         }
         default: return {};
     }

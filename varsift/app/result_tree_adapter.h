@@ -30,12 +30,13 @@ struct TreeItemData1 : TviBase {
     int count = 0;
 };
 // Hit rows; the inherited text stays empty. The line text is kept as the scanner gave it
-// (CP936) and made readable only when the row is shown: a name with tens of thousands of
-// hits builds its rows at once.
+// (the file's bytes) and made readable only when the row is shown: a name with tens of
+// thousands of hits builds its rows at once.
 struct TreeItemData2 : TviBase {
     const std::wstring* file = nullptr;  // the path of the file row above
     int line = 0;                        // from 1
-    std::string lineText;                // CP936, as in the file
+    std::string lineText;                // as in the file
+    std::int32_t lineEncoding = 0;       // the file's, as the scanner found it (VarHit)
 };
 struct TreeItemData {
     int type = ITEM_HEADER;
@@ -79,8 +80,9 @@ public:
     static std::wstring HeaderText(int fileCount);
     // A hit row's text: nine blanks, the line, then blanks so the texts line up.
     static std::wstring HitText(int line, const std::wstring& lineText);
-    // A hit's line as shown: CP936 decoded, TABs as blanks, without the CR of a CRLF line.
-    static std::wstring ShownLineText(const std::string& lineText);
+    // A hit's line as shown: decoded in its file's encoding (UTF-8, else CP936), TABs as
+    // blanks, without the CR of a CRLF line.
+    static std::wstring ShownLineText(const std::string& lineText, std::int32_t encoding);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/text_encoding.h"
 #include "platform/codepage.h"
 #include "scan_table.h"
 #include "varsift/scanner_support.h"
@@ -96,7 +97,12 @@ private:
     // One record is refilled for every hit of this scan: receivers copy what they keep, and
     // the strings keep their capacity from hit to hit.
     void Report(const std::string& matchText, const std::string& varName) {
-        if (hit_.file.empty()) hit_.file = file_;
+        if (hits_ == 0) {
+            hit_.file = file_;
+            // Once per text and over all of it, as textswap decides a file's encoding: a GBK
+            // file one of whose lines happens to be valid UTF-8 stays GBK.
+            hit_.lineEncoding = fixedLine_ > 0 ? foundation::ENC_ANSI : foundation::DetectEncoding(data_, length_);
+        }
         hit_.line = LineOfPos();
         const LineSpan line = LineBounds(data_, length_, pos_);
         hit_.lineText.assign(data_ + line.begin, line.end - line.begin);

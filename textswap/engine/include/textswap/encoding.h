@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/text_encoding.h"
+
 namespace textswap {
 
-enum EncodingCode : std::int32_t {
-    ENC_UNKNOWN = 0,  // not determined: the file was not read
-    ENC_BINARY = 1,
-    ENC_ANSI = 2,  // CP936
-    ENC_UTF16LE = 3,
-    ENC_UTF16BE = 4,
-    ENC_UTF8 = 5,
-};
+// The codes are shared with varsift, which shows its hits' lines in the encoding found.
+using foundation::EncodingCode;
+using foundation::ENC_UNKNOWN;
+using foundation::ENC_BINARY;
+using foundation::ENC_ANSI;
+using foundation::ENC_UTF16LE;
+using foundation::ENC_UTF16BE;
+using foundation::ENC_UTF8;
 
 // Bytes of a file in `code` as wide text: ENC_ANSI as CP936, ENC_UTF8 as UTF-8, any other
 // code as UTF-16 units (count / 2), byte-swapped for ENC_UTF16BE.

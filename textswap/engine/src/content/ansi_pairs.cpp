@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "byte_scan.h"
+#include "foundation/text_encoding.h"
 
 #include "platform/codepage.h"
 
@@ -116,7 +116,7 @@ bool AnsiPairs::RoundTrips(const unsigned char* first, const unsigned char* last
     const unsigned char* p = first;
     while (p < last) {
         if (*p < 0x80) {
-            p += byte_scan::AsciiPrefix(p, static_cast<std::size_t>(last - p));
+            p += foundation::AsciiPrefix(p, static_cast<std::size_t>(last - p));
             continue;
         }
         if (p + 1 < last && pairs_.test(p[0] << 8 | p[1])) {

@@ -2,22 +2,12 @@
 // Clang turn into vector code at -O2 and above; the byte-by-byte rest handles the tail.
 #include "byte_scan.h"
 
-#include <algorithm>
+#include "foundation/text_encoding.h"
 
 namespace textswap {
 
 namespace byte_scan {
 namespace {
-
-constexpr std::size_t kBlock = 32;
-// Longer blocks pay for the shape test's two reductions per block.
-constexpr std::size_t kShapeBlock = 64;
-
-bool BlockIsAscii(const unsigned char* b) {
-    unsigned char any = 0;
-    for (std::size_t j = 0; j < kBlock; ++j) any |= b[j];
-    return (any & 0x80) == 0;
-}
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -43,76 +33,13 @@ std::size_t SequenceLength(const unsigned char* b, std::size_t left) {
     return 0;
 }
 
-// Whether the byte at k breaks the shape: a byte is a continuation byte exactly when one of
-// the three bytes before it leads a sequence that reaches it (each lead byte also counts as
-// reaching a byte that is no continuation, which then fails the test).
-bool BreaksUtf8Shape(const unsigned char* b, std::size_t k) {
-    const unsigned char c = b[k];
-    const bool reached = (k >= 1 && b[k - 1] >= 0xC0) || (k >= 2 && b[k - 2] >= 0xE0) || (k >= 3 && b[k - 3] >= 0xF0);
-    return IsContinuation(c) != reached || (c & 0xFE) == 0xC0 || c >= 0xF5;
-}
-
 }  // namespace
-
-std::size_t AsciiPrefix(const unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-    while (i + kBlock <= size && BlockIsAscii(bytes + i)) i += kBlock;
-    while (i < size && bytes[i] < 0x80) ++i;
-    return i;
-}
-
-Utf8Shape ClassifyUtf8Shape(const unsigned char* bytes, std::size_t size, std::size_t multiByteBefore) {
-    // The first bytes have fewer than three bytes before them.
-    bool multiByte = false;
-    std::size_t i = 0;
-    for (; i < size && i < 3; ++i) {
-        if (BreaksUtf8Shape(bytes, i)) return Utf8Shape::NotUtf8;
-        multiByte |= i < multiByteBefore && bytes[i] >= 0x80;
-    }
-    std::size_t highSeenUpTo = 0;  // [0, highSeenUpTo) has been looked at for bytes of 0x80 and above
-    for (; i + kShapeBlock <= size; i += kShapeBlock) {
-        const unsigned char* b = bytes + i;
-        unsigned char high = 0;
-        for (std::size_t j = 0; j < kShapeBlock; ++j) high |= b[j];
-        if ((high & 0x80) == 0) {
-            // Plain ASCII, which no sequence before it may reach into.
-            if (b[-1] >= 0xC0 || b[-2] >= 0xE0 || b[-3] >= 0xF0) return Utf8Shape::NotUtf8;
-        } else {
-            // The block and the same bytes one, two and three places back.
-            const unsigned char* back1 = b - 1;
-            const unsigned char* back2 = b - 2;
-            const unsigned char* back3 = b - 3;
-            unsigned char broken = 0;
-            for (std::size_t j = 0; j < kShapeBlock; ++j) {
-                const unsigned char c = b[j];
-                const unsigned char reached =
-                    static_cast<unsigned char>((back1[j] >= 0xC0) | (back2[j] >= 0xE0) | (back3[j] >= 0xF0));
-                broken |=
-                    static_cast<unsigned char>((((c & 0xC0) == 0x80) ^ reached) | ((c & 0xFE) == 0xC0) | (c >= 0xF5));
-            }
-            if (broken) return Utf8Shape::NotUtf8;
-        }
-        if (i + kShapeBlock <= multiByteBefore) {
-            multiByte |= (high & 0x80) != 0;
-            highSeenUpTo = i + kShapeBlock;
-        }
-    }
-    for (; i < size; ++i)
-        if (BreaksUtf8Shape(bytes, i)) return Utf8Shape::NotUtf8;
-    // In well-formed bytes any byte of 0x80 and above before the limit belongs to a sequence
-    // that starts before it.
-    if (!multiByte && highSeenUpTo < multiByteBefore) {
-        const std::size_t rest = std::min(multiByteBefore, size) - highSeenUpTo;
-        multiByte = AsciiPrefix(bytes + highSeenUpTo, rest) < rest;
-    }
-    return multiByte ? Utf8Shape::MultiByte : Utf8Shape::NoMultiByte;
-}
 
 bool IsStrictUtf8(const unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
         if (bytes[i] < 0x80) {
-            i += i + kBlock <= size && BlockIsAscii(bytes + i) ? kBlock : 1;
+            i += foundation::AsciiPrefix(bytes + i, size - i);
             continue;
         }
         const std::size_t length = SequenceLength(bytes + i, size - i);

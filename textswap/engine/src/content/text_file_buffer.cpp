@@ -14,7 +14,7 @@
 #include <new>
 #include <thread>
 
-#include "byte_scan.h"
+#include "foundation/text_encoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -185,38 +185,7 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
 }
 
 std::int32_t CTextFileBuffer::DetectEncoding(const char* bytes, std::size_t n) const {
-    if (n < 2) return ENC_ANSI;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    std::size_t zeroUnits = 0;
-    std::size_t evenZeroBytes = 0;  // from offset 2 on
-    std::size_t oddZeroBytes = 0;
-    // Most files hold no NUL at all and need none of the counts.
-    if (std::memchr(b, 0, n) != nullptr) {
-        for (std::size_t i = 0; i + 2 < n; i += 2) {
-            zeroUnits += (b[i] | b[i + 1]) == 0;
-            evenZeroBytes += b[i + 2] == 0;
-            oddZeroBytes += b[i + 1] == 0;
-        }
-        // The loop leaves out the last odd offset of an even count, and takes in offset 1,
-        // which does not count (it is then either counted in the loop or just added).
-        if (n % 2 == 0) oddZeroBytes += b[n - 1] == 0;
-        oddZeroBytes -= b[1] == 0;
-    }
-    if (static_cast<std::int64_t>(zeroUnits) > binaryThreshold) return ENC_BINARY;
-    if (b[0] == 0xFF && b[1] == 0xFE) return ENC_UTF16LE;
-    if (b[0] == 0xFE && b[1] == 0xFF) return ENC_UTF16BE;
-    // Without a mark the zero high bytes of Latin text tell the byte order: they come first
-    // in big-endian units.
-    if (evenZeroBytes + oddZeroBytes > 3 && n % 2 == 0) return evenZeroBytes > oddZeroBytes ? ENC_UTF16BE : ENC_UTF16LE;
-    if (n < 3) return ENC_ANSI;
-    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return ENC_UTF8;
-    if (n <= 4) return ENC_ANSI;
-    // Lead bytes need their continuation bytes, and a continuation byte outside a sequence
-    // is no UTF-8 (CP936 text is full of them: its trail bytes are often 0x80 to 0xBF). A
-    // sequence may be cut by the end of the data (a large file is judged by its first bytes
-    // only), and only sequences that start before the last four bytes make the data
-    // multi-byte text.
-    return byte_scan::ClassifyUtf8Shape(b, n, n - 4) == byte_scan::Utf8Shape::MultiByte ? ENC_UTF8 : ENC_ANSI;
+    return foundation::DetectEncoding(bytes, n, binaryThreshold);
 }
 
 bool CTextFileBuffer::BuildLineEnds(const std::atomic<std::int32_t>* running) {

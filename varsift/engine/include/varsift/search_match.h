@@ -41,7 +41,8 @@ public:
     void SetRange(std::int32_t min, std::int32_t max);
 
     // Scans the bytes once and reports every variable found. separator is "," for .csv text
-    // and a blank otherwise.
+    // and a blank otherwise. The hits' line texts are in the encoding detected over all the
+    // bytes (judged only when there is a hit).
     // REQUIRES: the rule lists were last changed by LoadConfig or LoadConfigText.
     void ScanText(const char* data, std::uint32_t length, const std::wstring& file, char separator);
     // Scans one spreadsheet cell (NUL-terminated UTF-16) converted to CP936; every hit gets

@@ -6,14 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/text_encoding.h"
+
 namespace varsift {
 
 struct VarHit {
     std::wstring file;      // path of the searched file, as the front end received it
     std::int32_t line = 0;  // 1-based line (for a spreadsheet cell: its row + 1)
-    std::string lineText;   // CP936 bytes of the line holding the hit, without its line feed
-    std::string matchText;  // CP936 bytes matched, as written or normalised
+    std::string lineText;   // bytes of the line holding the hit, without its line feed
+    std::string matchText;  // bytes matched, as written or normalised
     std::string varName;    // normalised variable name; the window's key
+    // The encoding of the text the hit was found in (a foundation::EncodingCode), judged over
+    // the whole file: lineText and matchText are UTF-8 when it is ENC_UTF8, else CP936.
+    std::int32_t lineEncoding = foundation::ENC_ANSI;
 };
 
 }  // namespace varsift
