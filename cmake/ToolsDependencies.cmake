@@ -31,4 +31,6 @@ endif()
 
 if(TOOLS_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools DBus)
+  # The display check connects to the X server the way Qt will, before Qt starts.
+  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 endif()

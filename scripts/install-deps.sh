@@ -12,7 +12,7 @@ packages=(
   libboost-regex-dev libyaml-cpp-dev nlohmann-json3-dev zlib1g-dev libminizip-dev
   liblzma-dev liblzf-dev libpugixml-dev libgsf-1-dev libdeflate-dev
   # windows
-  qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
+  qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev libxcb1-dev
   # a font that has the Chinese interface texts
   fonts-wqy-microhei
   # Qt's own texts (buttons, file pickers) in Chinese

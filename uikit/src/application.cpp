@@ -22,8 +22,20 @@ using namespace foundation;
 
 namespace uikit {
 
+namespace {
+
+// The display check's connection to the X server, held until Qt has made its own: an X server
+// whose last client leaves resets itself and refuses connections meanwhile.
+std::shared_ptr<void>& DisplayCheckConnection() {
+    static std::shared_ptr<void> connection;
+    return connection;
+}
+
+}  // namespace
+
 SApplication::SApplication(int& argc, char** argv, const std::string& hostClassName)
     : app_(std::make_unique<QApplication>(argc, argv)) {
+    DisplayCheckConnection().reset();
     // Qt has switched the process to the desktop's locale; numbers are written and read with
     // a decimal point whatever that locale's separator is.
     std::setlocale(LC_NUMERIC, "C");
@@ -44,7 +56,10 @@ SApplication::~SApplication() {
 }
 
 bool SApplication::CanReachDisplay(int argc, char** argv) {
-    return DisplayReachable(CurrentDisplayEnvironment(argc, argv));
+    DisplayDecision decision = DecideDisplay(CurrentDisplayEnvironment(argc, argv));
+    if (!decision.platformToName.isEmpty()) qputenv("QT_QPA_PLATFORM", decision.platformToName.toLocal8Bit());
+    DisplayCheckConnection() = std::move(decision.connection);
+    return decision.canStart;
 }
 
 bool SApplication::HasScreen() const { return QGuiApplication::primaryScreen() != nullptr; }

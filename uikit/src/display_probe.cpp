@@ -1,26 +1,70 @@
 #include "display_probe.h"
 
-#include <QFileInfo>
-#include <QStringList>
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QLibraryInfo>
 #include <cstring>
+
+#include "platform/local_socket.h"
 
 namespace uikit {
 
 namespace {
 
-bool X11DisplayReachable(const QString& display) {
-    if (display.isEmpty()) return false;
-    // ":N" and ":N.S" are local servers with a socket file; a remote "host:N" is left to Qt.
-    if (!display.startsWith(QLatin1Char(':'))) return true;
-    const QString number = display.mid(1).section(QLatin1Char('.'), 0, 0);
-    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + number);
+// An open connection to the X server of `display`; null when it does not answer.
+std::shared_ptr<void> ConnectX11(const QString& display) {
+    if (display.isEmpty()) return nullptr;
+    // The same connection Qt's xcb platform makes: abstract and file sockets, TCP, and the
+    // authorisation the server asks for.
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(connection, [](void* open) { xcb_disconnect(static_cast<xcb_connection_t*>(open)); });
 }
 
-bool PlatformReachable(const QString& platform, const DisplayEnvironment& environment) {
+// Where the Wayland client library looks: an absolute WAYLAND_DISPLAY, else that name (or
+// "wayland-0" when it is not set) in XDG_RUNTIME_DIR.
+QString WaylandSocketPath(const DisplayEnvironment& environment) {
+    const QString name = environment.waylandDisplay.value_or(QStringLiteral("wayland-0"));
+    if (name.startsWith(QLatin1Char('/'))) return name;
+    if (name.isEmpty() || environment.runtimeDir.isEmpty()) return {};
+    return environment.runtimeDir + QLatin1Char('/') + name;
+}
+
+// The Wayland platform comes in a package of its own, which may be missing.
+bool HasWaylandPlugin(const QStringList& pluginFolders) {
+    for (const QString& folder : pluginFolders) {
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty()) return true;
+    }
+    return false;
+}
+
+// Whether the platform can start; an X connection that answered goes into *connection.
+bool PlatformAnswers(const QString& platform, const DisplayEnvironment& environment,
+                     std::shared_ptr<void>* connection) {
     const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
-    if (name == QLatin1String("xcb")) return X11DisplayReachable(environment.x11Display);
-    if (name.startsWith(QLatin1String("wayland"))) return !environment.waylandDisplay.isEmpty();
+    if (name == QLatin1String("xcb")) {
+        *connection = ConnectX11(environment.x11Display);
+        return *connection != nullptr;
+    }
+    if (name.startsWith(QLatin1String("wayland"))) {
+        const QString path = WaylandSocketPath(environment);
+        return !path.isEmpty() && HasWaylandPlugin(environment.pluginFolders) &&
+               platform::LocalSocketAnswers(path.toLocal8Bit().toStdString());
+    }
     return !name.isEmpty();
+}
+
+// Qt's own order when no platform is named (Qt 6 on Debian): Wayland first in a Wayland
+// session or wherever WAYLAND_DISPLAY is set, even empty; X11 always.
+QStringList PlatformsQtTries(const DisplayEnvironment& environment) {
+    if (!environment.platform.isEmpty()) return environment.platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (environment.sessionType == QLatin1String("wayland") || environment.waylandDisplay)
+        return {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    return {QStringLiteral("xcb")};
 }
 
 }  // namespace
@@ -33,17 +77,29 @@ DisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv) {
             environment.platform = QString::fromLocal8Bit(argv[i + 1]);
     }
     environment.x11Display = qEnvironmentVariable("DISPLAY");
-    environment.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        environment.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    environment.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    environment.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString platformPluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!platformPluginPath.isEmpty()) environment.pluginFolders << platformPluginPath;
+    for (const QString& folder :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        environment.pluginFolders << folder + QStringLiteral("/platforms");
+    environment.pluginFolders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
     return environment;
 }
 
-bool DisplayReachable(const DisplayEnvironment& environment) {
-    // Qt's own choice on this desktop when nothing is named: X11, or Wayland in a Wayland session.
-    const QString platforms = environment.platform.isEmpty() ? QStringLiteral("xcb;wayland") : environment.platform;
-    for (const QString& platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (PlatformReachable(platform, environment)) return true;
+DisplayDecision DecideDisplay(const DisplayEnvironment& environment) {
+    const QStringList platforms = PlatformsQtTries(environment);
+    for (const QString& platform : platforms) {
+        DisplayDecision decision;
+        if (!PlatformAnswers(platform, environment, &decision.connection)) continue;
+        decision.canStart = true;
+        if (environment.platform.isEmpty() && platform != platforms.front()) decision.platformToName = platform;
+        return decision;
     }
-    return false;
+    return {};
 }
 
 }  // namespace uikit

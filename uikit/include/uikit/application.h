@@ -22,8 +22,11 @@ public:
     SApplication(const SApplication&) = delete;
     SApplication& operator=(const SApplication&) = delete;
 
-    // Whether the window system the arguments and environment name can be reached; asked
-    // before an application is made, since Qt ends the process when it finds no display.
+    // Whether one of the window systems the arguments and environment name answers; asked
+    // before an application is made, since Qt ends the process when it finds no display. When Qt
+    // would first try a display that does not answer, the one that does is named for this
+    // process (QT_QPA_PLATFORM). The test connection stays open until the next application
+    // is made.
     static bool CanReachDisplay(int argc, char** argv);
     // Whether the window system could be reached (a screen exists).
     bool HasScreen() const;
