@@ -34,7 +34,8 @@ QString WaylandSocketPath(const DisplayEnvironment& environment) {
     return environment.runtimeDir + QLatin1Char('/') + name;
 }
 
-// The Wayland platform comes in a package of its own, which may be missing.
+// Qt's Wayland platform comes in a package of its own; without it a compositor that answers
+// is of no use to Qt.
 bool HasWaylandPlugin(const QStringList& pluginFolders) {
     for (const QString& folder : pluginFolders) {
         if (!QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty()) return true;
