@@ -76,19 +76,6 @@ TEST(VarPages, DisplayPagesListDistinctMatchedTextsInNaturalOrder) {
     EXPECT_EQ(BuildDisplayPage(nullptr).names, std::vector<std::wstring>{L""});
 }
 
-TEST(VarPages, DisplayPagesReadEachMatchedTextInItsFilesEncoding) {
-    // HUMAN 西游 written in a UTF-8 file and in a GBK file is one name; the UTF-8 bytes in a
-    // GBK file read as GBK (瑗挎父).
-    VarHit utf8 = Hit(L"u.txt", 1, "", "HUMAN", "HUMAN \xE8\xA5\xBF\xE6\xB8\xB8");
-    utf8.lineEncoding = foundation::ENC_UTF8;
-    const VarHit gbk = Hit(L"g.txt", 2, "", "HUMAN", "HUMAN \xCE\xF7\xD3\xCE");
-    const VarHit utf8BytesInGbk = Hit(L"m.txt", 3, "", "HUMAN", utf8.matchText);
-    std::vector<VarHit> hits = {utf8, gbk, utf8BytesInGbk};
-    const DisplayPage page = BuildDisplayPage(&hits);
-    EXPECT_EQ(page.names, (std::vector<std::wstring>{L"HUMAN 瑗挎父", L"HUMAN 西游", L""}));
-    EXPECT_EQ(page.map.at(L"HUMAN 西游").size(), 2u);
-}
-
 TEST(VarPages, NaturalOrderComparesDigitRunsByValueAndLettersWithoutCase) {
     struct Case {
         const wchar_t* a;

@@ -9,7 +9,7 @@
 #include "foundation/carried_resources.h"
 #include "foundation/conversions.h"
 #include "foundation/path_utils.h"
-#include "hit_text.h"
+#include "foundation/text_encoding.h"
 #include "uikit/menu.h"
 
 using namespace foundation;
@@ -109,7 +109,11 @@ std::wstring CTreeVarInfoAdapter::ShownLineText(const std::string& lineText, std
     // Lines of CRLF files keep their CR; it is no text to show.
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::replace(text.begin(), text.end(), '\t', ' ');
-    return HitBytesToWide(text, encoding);
+    if (encoding != ENC_UTF8) return AnsiToWide(text);
+    std::wstring wide = Utf8ToWide(text);
+    // The first line of a file saved with a byte-order mark holds it.
+    if (!wide.empty() && wide.front() == L'\uFEFF') wide.erase(0, 1);
+    return wide;
 }
 
 std::wstring CTreeVarInfoAdapter::HitText(int line, const std::wstring& lineText) {

@@ -5,8 +5,6 @@
 #include <unordered_map>
 
 #include "foundation/conversions.h"
-#include "foundation/text_encoding.h"
-#include "hit_text.h"
 
 using namespace foundation;
 using namespace varsift;
@@ -106,12 +104,12 @@ DisplayPage BuildDisplayPage(const std::vector<VarHit>* hits) {
     DisplayPage page;
     if (hits) {
         // Each distinct matched text is decoded once; a busy page has tens of thousands of hits
-        // over a few hundred texts. The same bytes read differently in UTF-8 and CP936 files.
-        std::unordered_map<std::string, std::vector<VarHit>*> byMatch[2];
+        // over a few hundred texts.
+        std::unordered_map<std::string, std::vector<VarHit>*> byMatch;
         for (const VarHit& hit : *hits) {
-            std::vector<VarHit>*& list = byMatch[hit.lineEncoding == ENC_UTF8][hit.matchText];
+            std::vector<VarHit>*& list = byMatch[hit.matchText];
             if (!list) {
-                std::wstring text = HitBytesToWide(hit.matchText, hit.lineEncoding);
+                std::wstring text = AnsiToWide(hit.matchText);
                 auto [entry, added] = page.map.try_emplace(text);
                 if (added) page.names.push_back(std::move(text));
                 list = &entry->second;

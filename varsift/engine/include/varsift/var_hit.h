@@ -17,7 +17,8 @@ struct VarHit {
     std::string matchText;  // bytes matched, as written or normalised
     std::string varName;    // normalised variable name; the window's key
     // The encoding of the text the hit was found in (a foundation::EncodingCode), judged over
-    // the whole file: lineText and matchText are UTF-8 when it is ENC_UTF8, else CP936.
+    // the whole file: its bytes (lineText, and matchText as written) are UTF-8 when it is
+    // ENC_UTF8, else CP936. The window shows the line in it; names and renames stay bytes.
     std::int32_t lineEncoding = foundation::ENC_ANSI;
 };
 
