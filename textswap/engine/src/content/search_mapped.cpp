@@ -356,8 +356,8 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     content_scan::State state;
     state.flags = matchFlags;
 
-    // Each window is widened with the unit before it, so that anchors and word boundaries may
-    // look back across the window's start.
+    // Each window is widened with the unit before it, so that anchors, word boundaries and the
+    // whole-word look-behind may look back across the window's start.
     std::wstring widened;
     std::size_t widenedBegin = 0;  // unit index of widened[0]
     auto onHit = [&](const wchar_t* hitBegin, const wchar_t* hitEnd, const boost::wcmatch*,
@@ -375,8 +375,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         widened.resize(windowEnd - widenedBegin);
         for (std::size_t i = widenedBegin; i < windowEnd; ++i) widened[i - widenedBegin] = unitAt(i);
         const wchar_t* base = widened.data();
-        const wchar_t* textStart = windowBegin == 0 ? base : nullptr;
-        content_scan::ScanWindow(textStart, base + (windowBegin - widenedBegin), base + widened.size(), expression,
+        content_scan::ScanWindow(base, base + (windowBegin - widenedBegin), base + widened.size(), expression,
                                  &sequence, out.get(), onHit, options, state);
         if (windowEnd >= units || state.stop) break;
         windowBegin = windowEnd;
