@@ -37,9 +37,9 @@ TEST_P(WholeWordsTest, TheSecondOfTwoTouchingWordsIsNoHitOnEveryPath) {
     for (const TouchingCase& c : cases) {
         for (const EncodingCase& encoding : encodings) {
             for (const bool windowAtSecondWord : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << platform::EncodeUtf8(c.line) << " in " << encoding.name << ", "
-                                                  << (windowAtSecondWord ? "a window starts at the second word"
-                                                                         : "one window"));
+                SCOPED_TRACE(::testing::Message()
+                             << platform::EncodeUtf8(c.line) << " in " << encoding.name << ", "
+                             << (windowAtSecondWord ? "a window starts at the second word" : "one window"));
                 const std::wstring text = c.line + L"\n";
                 ContentLimits limits;
                 limits.byteSearch = GetParam().byteSearch;
@@ -51,7 +51,8 @@ TEST_P(WholeWordsTest, TheSecondOfTwoTouchingWordsIsNoHitOnEveryPath) {
                     // The first window holds the text's length modulo the window's; that is
                     // the first word when the window is the rest of the text.
                     limits.textUnits = text.size() - c.word.size();
-                    limits.mappedBytes = Encode(text, encoding.encoding).size() - Encode(c.word, encoding.encoding).size();
+                    limits.mappedBytes =
+                        Encode(text, encoding.encoding).size() - Encode(c.word, encoding.encoding).size();
                 }
                 SetContentLimitsForTests(limits);
                 TempFolder dir;
