@@ -233,6 +233,14 @@ void PostPass(CSearchFileItem& item, const LineStartIndex& index, DecodeLine dec
     }
 }
 
+// The outcome of a replace that did not rewrite the file: with hits that only a stop kept
+// from being written, the file is listed as left unchanged.
+int StoppedBeforeRewrite(CSearchFileItem& item, bool stopped, int hits) {
+    if (!stopped) return hits;
+    item.errorText = kStoppedBeforeRewrite;
+    return -1;
+}
+
 }  // namespace
 
 int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -315,7 +323,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    if (!rewrite) return hits;
+    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
     if (!written) return -1;
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
@@ -399,7 +407,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
-    if (!rewrite) return hits;
+    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
     if (!written) return -1;
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
