@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -68,23 +69,33 @@ private:
 
 class TextswapStopTest : public TextswapWindowFixture {
 protected:
-    void WriteTree() {
+    // Opens the window over a tree of files that each hold "hello", with every hit held, and
+    // clicks `button` ("but_searchtxt", or "but_replacetxt" to replace hello by bye).
+    void StartHeld(const char* button) {
         for (int i = 0; i < kFiles; ++i) WriteFile(FileName(i), "hello\n");
+        OpenWindow();
+        hits = std::make_unique<HeldHits>(*window);
+        Type("cbx_path", Wide(tree));
+        Type("edit_searchtxt", L"hello");
+        Type("edit_replacetxt", L"bye");
+        Click(button);
     }
 
     // Clicks 停止 once every worker holds a hit of its own, then lets them go and waits for
     // the end. Returns how many workers there were: the files settled before the stop.
-    int StopWithEveryWorkerHeld(HeldHits& hits) {
+    int StopWithEveryWorkerHeld() {
         const int workers = static_cast<int>(window->search->Engine()->workers.ThreadCount());
         EXPECT_GT(workers, 0);
         EXPECT_LT(workers, kFiles);
-        EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return hits.Held() == workers; }));
+        EXPECT_TRUE(testhooks::ProcessEventsUntil([&] { return hits->Held() == workers; }));
         Click("but_stop");
         EXPECT_EQ(window->stopButton.GetText(), L"停止中");
-        hits.Release();
+        hits->Release();
         WaitUntilIdle();
         return workers;
     }
+
+    std::unique_ptr<HeldHits> hits;
 
     int FilesWith(const std::string& bytes) const {
         int count = 0;
@@ -94,13 +105,8 @@ protected:
 };
 
 TEST_F(TextswapStopTest, AStoppedSearchSaysSoAndListsTheFilesItFound) {
-    WriteTree();
-    OpenWindow();
-    HeldHits hits(*window);
-    Type("cbx_path", Wide(tree));
-    Type("edit_searchtxt", L"hello");
-    Click("but_searchtxt");
-    const int settled = StopWithEveryWorkerHeld(hits);
+    StartHeld("but_searchtxt");
+    const int settled = StopWithEveryWorkerHeld();
 
     const std::wstring status = window->stateText.GetText();
     EXPECT_EQ(status.rfind(L"搜索已停止, 搜索到 " + std::to_wstring(settled) + L"个文件, 耗时: ", 0), 0u) << status;
@@ -109,7 +115,6 @@ TEST_F(TextswapStopTest, AStoppedSearchSaysSoAndListsTheFilesItFound) {
     EXPECT_TRUE(SaveView("stopped_search"));
 
     // The next search runs to its end and says so.
-    hits.Release();
     Click("but_searchtxt");
     WaitUntilIdle();
     EXPECT_EQ(window->stateText.GetText().rfind(L"搜索完成, 搜索到 " + std::to_wstring(kFiles) + L"个文件, 耗时: ", 0),
@@ -118,14 +123,8 @@ TEST_F(TextswapStopTest, AStoppedSearchSaysSoAndListsTheFilesItFound) {
 }
 
 TEST_F(TextswapStopTest, AStoppedReplaceSaysSoAndChangedExactlyTheFilesItCounts) {
-    WriteTree();
-    OpenWindow();
-    HeldHits hits(*window);
-    Type("cbx_path", Wide(tree));
-    Type("edit_searchtxt", L"hello");
-    Type("edit_replacetxt", L"bye");
-    Click("but_replacetxt");
-    const int settled = StopWithEveryWorkerHeld(hits);
+    StartHeld("but_replacetxt");
+    const int settled = StopWithEveryWorkerHeld();
 
     const std::wstring status = window->stateText.GetText();
     EXPECT_EQ(status.rfind(L"替换已停止, 替换 " + std::to_wstring(settled) + L"个文件, 耗时: ", 0), 0u) << status;
