@@ -310,11 +310,13 @@ TEST_F(TextswapJobsTest, StoppingAJobShowsItAndTheJobStillEnds) {
     Type("cbx_path", Wide(tree));
     Type("edit_searchtxt", L"hello");
     Click("but_searchtxt");
+    // Clicked before the queued job has started: the job still stops, at its start.
     Click("but_stop");
     EXPECT_EQ(window->stopButton.GetText(), L"停止中");
     EXPECT_FALSE(window->stopButton.IsEnabled());
     WaitUntilIdle();
-    EXPECT_EQ(window->stateText.GetText().rfind(L"搜索完成", 0), 0u);
+    EXPECT_EQ(window->stateText.GetText().rfind(L"搜索已停止, 搜索到 0个文件, 耗时: ", 0), 0u)
+        << window->stateText.GetText();
     EXPECT_EQ(window->stopButton.GetText(), L"停止");
 }
 

@@ -294,23 +294,21 @@ TEST_F(VarsiftWindowTest, MessageBoxesAndTheFolderPickerSpeakChinese) {
         std::wstring folderType;
         std::vector<std::string> faults;
         WhenModalShows([&](QWidget* picker) {
-            // The picker lists the folder's entries once it has read them.
-            testhooks::ProcessEventsUntil(
-                [picker] {
-                    for (auto* view : picker->findChildren<QAbstractItemView*>()) {
-                        if (view->isVisible() && view->model() && view->model()->rowCount(view->rootIndex()) > 0) {
-                            return true;
-                        }
-                    }
-                    return false;
-                },
-                5000);
+            // The datadb folder's type, in the first row of the detail view. The picker's model
+            // reads the folder's entries, and then each entry's type, in the background.
+            auto firstRowType = [picker] {
+                std::wstring type;
+                for (auto* view : picker->findChildren<QAbstractItemView*>()) {
+                    if (!view->isVisible() || !view->model() || view->model()->columnCount(view->rootIndex()) < 3 ||
+                        view->model()->rowCount(view->rootIndex()) == 0)
+                        continue;
+                    type = view->model()->index(0, 2, view->rootIndex()).data().toString().toStdWString();
+                }
+                return type;
+            };
+            testhooks::ProcessEventsUntil([&] { return !firstRowType().empty(); });
             title = picker->windowTitle().toStdWString();
-            for (auto* view : picker->findChildren<QAbstractItemView*>()) {
-                if (!view->isVisible() || !view->model() || view->model()->columnCount(view->rootIndex()) < 3) continue;
-                // The datadb folder's type.
-                folderType = view->model()->index(0, 2, view->rootIndex()).data().toString().toStdWString();
-            }
+            folderType = firstRowType();
             pickerButtons = ButtonTexts(picker);
             faults = LayoutFaults(picker);
             picker->grab().save(QString::fromStdString(shots + "folder_picker.png"));

@@ -13,6 +13,7 @@
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
 #include "textswap/backup_record.h"
+#include "textswap/search_file_item.h"
 #include "textswap/text_functions.h"
 
 using namespace foundation;
@@ -108,6 +109,17 @@ TEST(ReplaceStopTest, StoppedReplaceLeavesEveryFileOldOrNew) {
     EXPECT_LT(changed, kFiles);
     // One backup per rewritten file, holding its old contents.
     EXPECT_EQ(static_cast<int>(content_test::FilesWithExtension(tree.path(), ".qvbak").size()), changed);
+    // The end counts exactly the files rewritten; a file whose rewrite the stop came before is
+    // listed as left unchanged, not as replaced.
+    const CSearchProgress end = engine.GetProgress(4);
+    ASSERT_TRUE(end.valid);
+    EXPECT_TRUE(end.stopped);
+    EXPECT_EQ(end.secondCount, changed);
+    for (const CSearchFileItem& item : engine.results) {
+        const bool isNew = ReadFile(item.path) != OldContents(std::stoi(fs::path(item.path).stem().string().substr(1)));
+        EXPECT_EQ(item.errorText, isNew ? L"" : kStoppedBeforeRewrite) << fs::path(item.path).filename().string();
+    }
+    EXPECT_EQ(end.unchangedCount + end.secondCount, static_cast<int>(engine.results.size()));
 }
 
 TEST(ReplaceStopTest, KilledReplaceLeavesEveryFileOldOrNew) {

@@ -67,6 +67,8 @@ protected:
         if (acted)
             for (const CSearchFileItem& item : job.engine().results) acted->push_back(item.path);
         lastProcessed = job.engine().processed.load();
+        lastEnd = job.engine().GetProgress(4);
+        lastItems = job.engine().results;
         return ok;
     }
 
@@ -75,6 +77,8 @@ protected:
     content_test::TreeSnapshot original;
     std::size_t lastResults = 0;
     std::int32_t lastProcessed = 0;
+    CSearchProgress lastEnd;
+    std::vector<CSearchFileItem> lastItems;
 };
 
 TEST_F(RestoreTest, RestoreWithDeleteGivesBackTheTreeAndLeavesNoBackups) {
@@ -124,6 +128,31 @@ TEST_F(RestoreTest, DeletingOnlyRemovesBackupsAndKeepsNewContents) {
     EXPECT_EQ(lastResults, 4u);
     EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvbak").empty());
     EXPECT_EQ(ReadFile(tree.path() / "a.txt"), replaced.at("a.txt").bytes);
+}
+
+// A file that cannot take its backup back (a folder now stands at its path) is listed with
+// the reason and counted apart from the files restored, whether the backup is copied or moved.
+TEST_F(RestoreTest, AFileThatCannotBeRestoredIsListedWithItsReasonAndCountedApart) {
+    const fs::path blocked = tree.path() / "a.txt";
+    for (const bool keepBackups : {true, false}) {
+        SCOPED_TRACE(keepBackups ? "backups copied back" : "backups moved back");
+        fs::remove_all(blocked);
+        WriteFile(blocked, original.at("a.txt").bytes);
+        const std::wstring record = ReplaceWithBackups();
+        fs::remove(blocked);
+        fs::create_directories(blocked / "inside");
+        ASSERT_TRUE(Restore(record, true, !keepBackups));
+        ASSERT_TRUE(lastEnd.valid);
+        EXPECT_EQ(lastEnd.secondCount, 3);
+        EXPECT_EQ(lastEnd.unchangedCount, 1);
+        EXPECT_EQ(lastEnd.firstCount, 4);
+        EXPECT_FALSE(lastEnd.stopped);
+        ASSERT_EQ(lastItems.size(), 4u);
+        for (const CSearchFileItem& item : lastItems)
+            EXPECT_EQ(item.errorText, item.path == Wide(blocked) ? kNotRestored : L"") << fs::path(item.path).string();
+        EXPECT_EQ(ReadFile(tree.path() / "untouched.txt"), original.at("untouched.txt").bytes);
+        EXPECT_EQ(ReadFile(tree.path() / "sub" / "b.ini"), original.at("sub/b.ini").bytes);
+    }
 }
 
 TEST_F(RestoreTest, RecordWithOnlyTheHeaderRestoresNothing) {

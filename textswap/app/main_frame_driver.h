@@ -81,7 +81,8 @@ public:
     void ManageBackups();
     // "搜索记录" (1) and "替换记录" (2): the history drop-down; a chosen entry fills its box.
     void ShowHistory(int kind);
-    // "停止": the job stops early and ends through the engine's own finish.
+    // "停止": the job stops early and ends through the engine's own finish. A stop clicked
+    // before the queued job has started is kept until it starts.
     void StopJob();
     // The progress step: 3 timer tick, 4 finished.
     void UpdateProgress(int code);
@@ -106,6 +107,8 @@ public:
 
     std::atomic<bool> busy{false};
     std::atomic<int> rowCount{0};
+    // "停止" was clicked for the job posted last; read by OnSearchEvent on the job's thread.
+    std::atomic<bool> stopRequested{false};
     JobKind jobKind = JOB_SEARCH;
     SortState sortState;
     std::shared_ptr<textswap::CYamlConfig> settings;

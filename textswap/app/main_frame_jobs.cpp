@@ -98,6 +98,7 @@ void CMainFrameDriver::PostJob(JobKind kind, std::function<bool(CSearchImpl&)> b
     // The body holds the engine through its own reference, as the queue may outlive a job.
     std::shared_ptr<CSearchImpl> engine = search->Engine();
     SHostWnd* window = hwnd;
+    stopRequested = false;
     const bool posted = taskQueue->post(
         [engine, window, kind, body](int, int) {
             if (!body(*engine)) window->PostMessage(WM_JOB_REFUSED, static_cast<WPARAM>(kind), 0);
@@ -120,6 +121,7 @@ void CMainFrameDriver::OnJobRefused(JobKind kind) {
 void CMainFrameDriver::StopJob() {
     stopButton.SetEnabled(false);
     stopButton.SetText(L"停止中");
+    stopRequested = true;
     search->Engine()->running.exchange(0);
 }
 
@@ -128,6 +130,9 @@ int CMainFrameDriver::OnSearchEvent(int code, int /*value*/, const void* data, v
     if (!driver || !driver->hwnd) return 0;
     switch (code) {
         case SEARCH_STARTED:
+            // The job sets `running` as it starts: a stop clicked while it waited in the queue
+            // would be lost.
+            if (driver->stopRequested && driver->search) driver->search->Engine()->running.exchange(0);
             driver->busy = true;
             driver->hwnd->SendMessage(WM_SEARCH_NOTIFY, SEARCH_STARTED, reinterpret_cast<LPARAM>(data));
             break;
@@ -157,7 +162,8 @@ void CMainFrameDriver::UpdateProgress(int code) {
         if (snapshot.firstCount > 0) text = TickStatusText(jobKind, snapshot.nameText);
     }
     if (code == SEARCH_FINISHED) {
-        text = FinalStatusText(jobKind, snapshot.secondCount, snapshot.elapsedMs, snapshot.unchangedCount);
+        text = FinalStatusText(jobKind,
+                               {snapshot.secondCount, snapshot.unchangedCount, snapshot.elapsedMs, snapshot.stopped});
         SetControlsEnabled(true, true);
     }
     stateText.SetText(text);

@@ -10,20 +10,21 @@ struct JobTexts {
     const wchar_t* start;
     const wchar_t* busyLabel;
     const wchar_t* tick;
-    const wchar_t* finalHead;
-    const wchar_t* finalUnit;
-    const wchar_t* name;
+    const wchar_t* name;       // "搜索": heads the end texts
+    const wchar_t* counted;    // what was done to the found files
+    const wchar_t* unit;       // "个文件" or "个备份文件"
+    const wchar_t* leftAlone;  // what was not done to the listed files left as they were
 };
 
 const JobTexts& TextsOf(JobKind kind) {
-    static const JobTexts kSearch{L"正在搜索...",       L"正在搜索:",      L"正在搜索... (",
-                                  L"搜索完成, 搜索到 ", L"个文件, 耗时: ", L"搜索"};
-    static const JobTexts kReplace{L"正在替换...",     L"正在替换:",      L"正在搜索... (",
-                                   L"替换完成, 替换 ", L"个文件, 耗时: ", L"替换"};
-    static const JobTexts kRestore{L"正在还原...",     L"正在还原:",      L"正在还原... (",
-                                   L"还原完成, 还原 ", L"个文件, 耗时: ", L"还原"};
-    static const JobTexts kDelete{L"正在删除备份...",     L"正在删除:",          L"正在删除... (",
-                                  L"删除备份完成, 删除 ", L"个备份文件, 耗时: ", L"删除备份"};
+    static const JobTexts kSearch{L"正在搜索...", L"正在搜索:", L"正在搜索... (", L"搜索",
+                                  L"搜索到 ",     L"个文件",    L"未搜索 "};
+    static const JobTexts kReplace{L"正在替换...", L"正在替换:", L"正在搜索... (", L"替换",
+                                   L"替换 ",       L"个文件",    L"未改动 "};
+    static const JobTexts kRestore{L"正在还原...", L"正在还原:", L"正在还原... (", L"还原",
+                                   L"还原 ",       L"个文件",    L"未还原 "};
+    static const JobTexts kDelete{L"正在删除备份...", L"正在删除:",  L"正在删除... (", L"删除备份",
+                                  L"删除 ",           L"个备份文件", L"未删除 "};
     switch (kind) {
         case JOB_REPLACE: return kReplace;
         case JOB_RESTORE: return kRestore;
@@ -41,11 +42,12 @@ std::wstring BusyLabelText(JobKind kind) { return TextsOf(kind).busyLabel; }
 
 std::wstring TickStatusText(JobKind kind, const std::wstring& file) { return TextsOf(kind).tick + file + L")"; }
 
-std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs, std::int32_t unchanged) {
+std::wstring FinalStatusText(JobKind kind, const JobEnd& end) {
     const JobTexts& texts = TextsOf(kind);
-    std::wstring unit = texts.finalUnit;
-    if (unchanged > 0) unit.insert(unit.find(L','), L", 未改动 " + std::to_wstring(unchanged) + L"个文件");
-    return texts.finalHead + std::to_wstring(found) + unit + FormatElapsedTime(static_cast<unsigned>(elapsedMs));
+    std::wstring text = std::wstring(texts.name) + (end.stopped ? L"已停止, " : L"完成, ") + texts.counted +
+                        std::to_wstring(end.found) + texts.unit;
+    if (end.unchanged > 0) text += L", " + std::wstring(texts.leftAlone) + std::to_wstring(end.unchanged) + texts.unit;
+    return text + L", 耗时: " + FormatElapsedTime(static_cast<unsigned>(end.elapsedMs));
 }
 
 std::wstring RefusedStatusText(JobKind kind, const std::wstring& reason) {

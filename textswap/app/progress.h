@@ -18,9 +18,18 @@ std::wstring StartStatusText(JobKind kind);
 std::wstring BusyLabelText(JobKind kind);
 // Status on a progress tick; file is the name of the entry the engine reported last.
 std::wstring TickStatusText(JobKind kind, const std::wstring& file);
-// Status at the end: the found count and the elapsed time, and when a replace left some
-// listed files unchanged, how many (", 未改动 M个文件") so that no one reads a refusal as done.
-std::wstring FinalStatusText(JobKind kind, std::int32_t found, std::int32_t elapsedMs, std::int32_t unchanged = 0);
+// How a job ended, as its last progress snapshot tells it.
+struct JobEnd {
+    std::int32_t found = 0;      // files searched out, replaced, restored, backups deleted
+    std::int32_t unchanged = 0;  // listed files the job left as they were (refused or failed)
+    std::int32_t elapsedMs = 0;
+    bool stopped = false;  // a stop cut the job short
+};
+// Status at the end: "搜索完成, 搜索到 N个文件, 耗时: T" and the like, "搜索已停止, ..." when a
+// stop cut the job short, and, when some listed files were left as they were, how many
+// (", 未改动 M个文件", ", 未还原 M个文件", ", 未删除 M个备份文件"), so that no one reads a
+// refusal or a failure as done.
+std::wstring FinalStatusText(JobKind kind, const JobEnd& end);
 // Status when the job could not run; reason is the engine's, or empty.
 std::wstring RefusedStatusText(JobKind kind, const std::wstring& reason);
 

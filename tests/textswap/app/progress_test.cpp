@@ -24,13 +24,33 @@ TEST(Progress, EachJobKindHasItsTexts) {
         EXPECT_EQ(StartStatusText(c.kind), c.start);
         EXPECT_EQ(BusyLabelText(c.kind), c.label);
         EXPECT_EQ(TickStatusText(c.kind, L"a.txt"), c.tick);
-        EXPECT_EQ(FinalStatusText(c.kind, 7, 1500), c.final);
+        EXPECT_EQ(FinalStatusText(c.kind, {7, 0, 1500, false}), c.final);
     }
-    // A replace that left listed files unchanged says how many, apart from the files changed.
-    EXPECT_EQ(FinalStatusText(JOB_REPLACE, 0, 1500, 4), L"替换完成, 替换 0个文件, 未改动 4个文件, 耗时: 1.50秒");
-    EXPECT_EQ(FinalStatusText(JOB_REPLACE, 3, 1500, 1), L"替换完成, 替换 3个文件, 未改动 1个文件, 耗时: 1.50秒");
     EXPECT_EQ(RefusedStatusText(JOB_SEARCH, L"路径为空"), L"搜索未能开始: 路径为空");
     EXPECT_EQ(RefusedStatusText(JOB_RESTORE, L""), L"还原未能开始");
+}
+
+// The end text tells a job that ran to its end from one a stop cut short, and the files done
+// from the listed files the job left as they were (refused or failed).
+TEST(Progress, TheEndTextSaysWhetherTheJobWasStoppedAndWhatItLeftUndone) {
+    struct Case {
+        JobKind kind;
+        JobEnd end;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {JOB_REPLACE, {0, 4, 1500, false}, L"替换完成, 替换 0个文件, 未改动 4个文件, 耗时: 1.50秒"},
+        {JOB_REPLACE, {3, 1, 1500, false}, L"替换完成, 替换 3个文件, 未改动 1个文件, 耗时: 1.50秒"},
+        {JOB_RESTORE, {5, 2, 1500, false}, L"还原完成, 还原 5个文件, 未还原 2个文件, 耗时: 1.50秒"},
+        {JOB_DELETE, {5, 2, 1500, false}, L"删除备份完成, 删除 5个备份文件, 未删除 2个备份文件, 耗时: 1.50秒"},
+        {JOB_SEARCH, {4952, 0, 1500, true}, L"搜索已停止, 搜索到 4952个文件, 耗时: 1.50秒"},
+        {JOB_REPLACE, {10720, 0, 1500, true}, L"替换已停止, 替换 10720个文件, 耗时: 1.50秒"},
+        {JOB_REPLACE, {3, 1, 1500, true}, L"替换已停止, 替换 3个文件, 未改动 1个文件, 耗时: 1.50秒"},
+        {JOB_RESTORE, {5, 0, 1500, true}, L"还原已停止, 还原 5个文件, 耗时: 1.50秒"},
+        {JOB_DELETE, {0, 1, 1500, true}, L"删除备份已停止, 删除 0个备份文件, 未删除 1个备份文件, 耗时: 1.50秒"},
+        {JOB_SEARCH, {0, 0, 1500, true}, L"搜索已停止, 搜索到 0个文件, 耗时: 1.50秒"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FinalStatusText(c.kind, c.end), c.text);
 }
 
 TEST(Progress, TheBarCreepsToTenDuringTheWalkThenFollowsTheProcessedShare) {

@@ -21,6 +21,11 @@ enum BackupRecordType : std::int32_t {
 // cannot hold its path (CanRecordPath).
 inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换行,无法写入备份记录,文件未改动";
 
+// The reasons a restore lists a file with when it could not put the backup back over it, or
+// could not delete a backup.
+inline constexpr const wchar_t* kNotRestored = L"无法用备份还原此文件,文件未还原";
+inline constexpr const wchar_t* kBackupNotDeleted = L"无法删除此备份文件";
+
 // MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
 // the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000
 // below 6000, 2000 again from 6000 on).

@@ -13,6 +13,9 @@ namespace textswap {
 // The errorText of a file listed with its hits but left unchanged by a replace, because the
 // new text holds a character that the file's encoding cannot store.
 inline constexpr const wchar_t* kUnencodableReplacementText = L"替换后的文本含有文件编码无法保存的字符,文件未改动";
+// The errorText of a file a replace found hits in but did not rewrite, because a stop came
+// before the new file was written.
+inline constexpr const wchar_t* kStoppedBeforeRewrite = L"替换已停止,文件未改动";
 
 class CSearchFileItem {
 public:

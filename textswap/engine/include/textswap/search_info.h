@@ -49,8 +49,11 @@ struct CSearchProgress {
     std::wstring pathText;
     std::int32_t firstCount = 0;
     std::int32_t secondCount = 0;
-    // Mode 4 only: files listed with their hits that a replace left unchanged (refused).
+    // Mode 4 only: files listed with a reason because the job left them as they were (a
+    // replace refused them, a restore or a delete of backups failed on them).
     std::int32_t unchangedCount = 0;
+    // Mode 4 only: a stop cut the job short.
+    bool stopped = false;
     bool valid = false;
 };
 
@@ -70,8 +73,9 @@ public:
     void SetProgressText(std::int32_t kind, const std::wstring& path, const std::wstring& name);
     // Result i, or valid false when i is out of range or a writer holds the lock.
     CSearchResultView GetResult(std::int32_t i);
-    // mode 4 (job ended): examined, found and unchanged counts; any other mode: total and, once the walk
-    // has ended, processed. valid false when a writer holds the progress lock.
+    // mode 4 (job ended): examined, found and unchanged counts and whether the job was stopped;
+    // any other mode: total and, once the walk has ended, processed. valid false when a writer
+    // holds the progress lock.
     CSearchProgress GetProgress(std::int32_t mode);
     // Number of results now (takes the results lock shared, waiting).
     std::size_t ResultCount();
@@ -82,8 +86,10 @@ public:
     foundation::CCritSec progressLock;
     std::int32_t foundCount = 0;
     std::int32_t examinedCount = 0;
-    // Results a replace refused to change; they are not in foundCount.
+    // Results the job left as they were (see CSearchProgress); they are not in foundCount.
     std::int32_t unchangedCount = 0;
+    // Set when the job ends, under the progress lock: a stop cut it short.
+    bool stopped = false;
     std::wstring progressPath;
     std::wstring progressName;
     std::int64_t startCount = 0;

@@ -108,27 +108,24 @@ bool CSearchImpl::Restore() {
     const std::wstring tempSuffix =
         L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     const bool copying = work.restoreBackups && !work.deleteBackups;
+    // A file the restore could not act on is listed too, with the reason, and counted apart.
     auto report = [&](const std::wstring& acted, bool ok) {
         const std::wstring actedName = FileNameOf(acted);
-        if (ok) {
-            CSearchFileItem item(acted);
-            const NameAndExt parts = SplitNameExt(actedName);
-            item.name = parts.name;
-            item.ext = parts.ext;
-            item.index = fileCounter.fetch_add(1) + 1;
-            const std::int32_t index = AddResult(item);
-            SetProgressText(2, acted, actedName);
-            work.NotifyResult(true, index);
-            work.NotifyFile(2, &acted);
-        } else {
-            {
-                CCritSecLock hold(progressLock);
-                examinedCount += 1;
-                progressPath = acted;
-                progressName = actedName;
-            }
-            work.NotifyFile(0, &acted);
+        CSearchFileItem item(acted);
+        const NameAndExt parts = SplitNameExt(actedName);
+        item.name = parts.name;
+        item.ext = parts.ext;
+        item.index = fileCounter.fetch_add(1) + 1;
+        if (!ok) item.errorText = work.restoreBackups ? kNotRestored : kBackupNotDeleted;
+        {
+            CCritSecLock hold(progressLock);
+            examinedCount += 1;
+            ++(ok ? foundCount : unchangedCount);
+            progressPath = acted;
+            progressName = actedName;
         }
+        work.NotifyResult(true, AddResult(std::move(item)));
+        work.NotifyFile(ok ? 2 : 0, &acted);
     };
     // Copies are reported in the record's order, as each one's turn comes.
     CCopyBacks copies(copying ? kCopyingThreads : 0, tempSuffix, release);

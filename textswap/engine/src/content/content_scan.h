@@ -82,8 +82,32 @@ inline const wchar_t* FindLiteral(const wchar_t* pos, const wchar_t* last, const
     return at == std::wstring_view::npos ? last : pos + at;
 }
 
-// One window [first, last). `textStart` is the first unit of the whole text (no unit before
-// it may be read); units before `first` down to textStart are readable. `out` offers
+// regex_replace over [first, last), but with every search given `textStart` as the start of
+// the text, as the window's searches are, so that a look-behind sees the units before
+// `first` and the replace changes exactly the hits the search counted.
+template <class CharT, class Traits, class OutIt, class Formatter>
+OutIt ReplaceInWindow(OutIt out, const CharT* textStart, const CharT* first, const CharT* last,
+                      const boost::basic_regex<CharT, Traits>& expression, Formatter format,
+                      boost::regex_constants::match_flag_type flags) {
+    using namespace boost::regex_constants;
+    boost::match_results<const CharT*> m;
+    const CharT* copied = first;
+    match_flag_type searchFlags = flags;
+    while (boost::regex_search(copied, last, m, expression, searchFlags, textStart)) {
+        if (!(flags & format_no_copy)) out = std::copy(copied, m[0].first, out);
+        out = m.format(out, format, flags, expression);
+        copied = m[0].second;
+        if (flags & format_first_only) break;
+        // As regex_replace's iterator: no second empty match where the last one ended.
+        searchFlags = m.length() == 0 ? flags | match_not_initial_null : flags;
+    }
+    if (!(flags & format_no_copy)) out = std::copy(copied, last, out);
+    return out;
+}
+
+// One window [first, last). `textStart` is the first unit that may be read: the start of the
+// text, or the unit copied in front of a window taken out of it. The expression may look
+// behind `first` down to it (word boundaries, anchors, look-behinds). `out` offers
 // Append(first, last) and Inserter(); `onHit(begin, end, match or null, flags)` records one
 // hit. With `literal` (plain text whose expression would match exactly that text) the text
 // is found without running the expression, and a replace puts the template's plain text in
@@ -105,7 +129,7 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
             if (hitBegin == last || static_cast<std::size_t>(last - hitBegin) < literal->size()) break;
             hitEnd = hitBegin + literal->size();
         } else {
-            if (!boost::regex_search(pos, last, m, expression, FlagsAt(s.flags, pos, textStart))) break;
+            if (!boost::regex_search(pos, last, m, expression, FlagsAt(s.flags, pos, textStart), textStart)) break;
             hitBegin = m[0].first;
             hitEnd = m[0].second;
         }
@@ -123,8 +147,8 @@ void ScanWindow(const CharT* textStart, const CharT* first, const CharT* last,
             out->Append(replacement.data(), replacement.data() + replacement.size());
             written = hitEnd;
         } else if (o.replace && !windowReplaced) {
-            boost::regex_replace(out->Inserter(), written, last, expression, boost::ref(*tmpl),
-                                 FlagsAt(s.flags, written, textStart));
+            ReplaceInWindow(out->Inserter(), textStart, written, last, expression, boost::ref(*tmpl),
+                            FlagsAt(s.flags, written, textStart));
             written = last;
             windowReplaced = true;
         }

@@ -113,7 +113,11 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
 
     std::vector<std::size_t> offsets;
     const int hits = SearchLiteralInBytes(item, data, size, encoding, literal, forms, firstOnly, &offsets);
-    if (hits <= 0 || running.load() == 0) return hits;
+    if (hits <= 0) return hits;
+    if (running.load() == 0) {
+        item.errorText = kStoppedBeforeRewrite;
+        return -1;
+    }
 
     CTextFileBuffer encoder;
     encoder.encoding = encoding;  // no mark: the file's own stays in front of the first hit

@@ -233,6 +233,14 @@ void PostPass(CSearchFileItem& item, const LineStartIndex& index, DecodeLine dec
     }
 }
 
+// The outcome of a replace that did not rewrite the file: with hits that only a stop kept
+// from being written, the file is listed as left unchanged.
+int StoppedBeforeRewrite(CSearchFileItem& item, bool stopped, int hits) {
+    if (!stopped) return hits;
+    item.errorText = kStoppedBeforeRewrite;
+    return -1;
+}
+
 }  // namespace
 
 int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -315,7 +323,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    if (!rewrite) return hits;
+    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
     if (!written) return -1;
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
@@ -356,8 +364,8 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     content_scan::State state;
     state.flags = matchFlags;
 
-    // Each window is widened with the unit before it, so that anchors and word boundaries may
-    // look back across the window's start.
+    // Each window is widened with the unit before it, so that anchors, word boundaries and the
+    // whole-word look-behind may look back across the window's start.
     std::wstring widened;
     std::size_t widenedBegin = 0;  // unit index of widened[0]
     auto onHit = [&](const wchar_t* hitBegin, const wchar_t* hitEnd, const boost::wcmatch*,
@@ -375,8 +383,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         widened.resize(windowEnd - widenedBegin);
         for (std::size_t i = widenedBegin; i < windowEnd; ++i) widened[i - widenedBegin] = unitAt(i);
         const wchar_t* base = widened.data();
-        const wchar_t* textStart = windowBegin == 0 ? base : nullptr;
-        content_scan::ScanWindow(textStart, base + (windowBegin - widenedBegin), base + widened.size(), expression,
+        content_scan::ScanWindow(base, base + (windowBegin - widenedBegin), base + widened.size(), expression,
                                  &sequence, out.get(), onHit, options, state);
         if (windowEnd >= units || state.stop) break;
         windowBegin = windowEnd;
@@ -400,7 +407,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
-    if (!rewrite) return hits;
+    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
     if (!written) return -1;
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;

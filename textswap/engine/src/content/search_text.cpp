@@ -148,7 +148,11 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
     // Under invert one hit decides the file and the rest of it was never replaced: such a
     // file is not rewritten.
-    if (!options.replace || hits == 0 || options.invert || !content_scan::IsRunning(options)) return hits;
+    if (!options.replace || hits == 0 || options.invert) return hits;
+    if (!content_scan::IsRunning(options)) {
+        item.errorText = kStoppedBeforeRewrite;
+        return -1;
+    }
     if (state.leftEarly) out.Append(start + windowEnd, start + length);
 
     if (!w.forceUtf8 && !EncodesBackExactly(buffer)) {

@@ -77,6 +77,11 @@ void CSearchImpl::FinishJob() {
     recordWriter.Close();
     FreeSpentItems();
     processed.store(total.load());
+    {
+        // The stop button and shutdown clear `running`; nothing else does while a job runs.
+        foundation::CCritSecLock lock(progressLock);
+        stopped = running.load() == 0;
+    }
     // Idle before the window hears of the end, so that a job it starts next finds the group
     // ready.
     workers.SetIdleIfRunning();

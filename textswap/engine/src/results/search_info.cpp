@@ -30,6 +30,7 @@ void CSearchInfoImpl::Reset() {
     foundCount = 0;
     examinedCount = 0;
     unchangedCount = 0;
+    stopped = false;
     progressPath.clear();
     progressName.clear();
     startCount = Start();
@@ -92,6 +93,7 @@ CSearchProgress CSearchInfoImpl::GetProgress(std::int32_t mode) {
         progress.firstCount = examinedCount;
         progress.secondCount = foundCount;
         progress.unchangedCount = unchangedCount;
+        progress.stopped = stopped;
     } else {
         progress.firstCount = total.load();
         progress.secondCount = totalKnown.load() != 0 ? processed.load() : 0;
