@@ -153,6 +153,27 @@ TEST(ByteScanner, CommentLines) {
     EXPECT_EQ(Scan(";only", ' ', true), Hits{});
 }
 
+TEST(ByteScanner, AUtf8MarkIsNotPartOfTheFirstLine) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string text;
+        Hits expected;
+    } cases[] = {
+        {"a name right after the mark", mark + "G5 x\nG6", Hits{"G5|G5", "G6|G6"}},
+        {"a section label right after the mark", mark + "[@OnTimer3]\n", Hits{"[@OnTimer3]|[@OnTimer3]"}},
+        {"a comment line right after the mark", mark + "; G5\nG6", Hits{"G6|G6"}},
+        {"the mark's bytes inside a line stay name bytes", "x" + mark + "G5 G6", Hits{"G6|G6"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scan(c.text, ' '), c.expected) << c.what;
+    RecordingMatcher m;
+    const std::string text = mark + "G5\nG6";
+    m.ScanText(text.data(), static_cast<std::uint32_t>(text.size()), L"v.txt", ' ');
+    ASSERT_EQ(m.Hits().size(), 2u);
+    EXPECT_EQ(m.Hits()[0].line, 1);
+    EXPECT_EQ(m.Hits()[1].line, 2);
+}
+
 TEST(ByteScanner, RangeFromTheWindow) {
     RecordingMatcher m;
     m.SetRange(1, 5);

@@ -49,16 +49,20 @@ public:
           file_(file),
           separator_(separator),
           fixedLine_(fixedLine),
-          line_(fixedLine > 0 ? fixedLine : 1) {}
+          line_(fixedLine > 0 ? fixedLine : 1),
+          textStart_(fixedLine <= 0 && HasUtf8Mark(data, length) ? 3 : 0) {}
 
     std::int32_t Run();
 
 private:
     unsigned char At(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
+    static bool HasUtf8Mark(const char* data, std::size_t length) {
+        return length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    }
     // Every line feed before a position is passed by the scan, so a line starts at p exactly
-    // when p is 0 or follows a line feed.
+    // when p is the text's start or follows a line feed.
     bool LeftBoundary(std::size_t p) const {
-        return p == 0 || data_[p - 1] == '\n' || data_[p - 1] == separator_ || data_[p - 1] == '\t';
+        return p == textStart_ || p == 0 || data_[p - 1] == '\n' || data_[p - 1] == separator_ || data_[p - 1] == '\t';
     }
     bool RightBoundary(std::size_t q) const {
         if (q >= length_) return true;
@@ -161,6 +165,8 @@ private:
     char separator_;
     std::int32_t fixedLine_;
     std::int32_t line_;
+    // A UTF-8 file's byte-order mark is not part of its first line.
+    std::size_t textStart_;
     std::size_t lineCountedTo_ = 0;
     std::size_t pos_ = 0;
     bool matched_ = false;
@@ -170,7 +176,8 @@ private:
 
 std::int32_t ByteScanner::Run() {
     if (length_ == 0) return 0;
-    if (CommentLineAt(0)) pos_ = NextLineFeed(0);
+    pos_ = textStart_;
+    if (CommentLineAt(pos_)) pos_ = NextLineFeed(pos_);
     while (pos_ < length_) {
         pos_ = SkipQuiet(pos_);
         if (pos_ == length_) break;
