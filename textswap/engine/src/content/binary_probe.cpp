@@ -5,6 +5,7 @@
 #include "binary_probe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/process.h"
@@ -17,13 +18,23 @@ constexpr std::uint64_t kFourGiB = 4ull << 30;
 constexpr std::uint64_t kLargeFileProbe = 500000;
 constexpr std::size_t kBlockUnits = 128;
 constexpr std::uint64_t kFallbackCap = 1ull << 30;
+constexpr std::chrono::milliseconds kCapAskedEvery{20};
 
 }  // namespace
 
 std::uint64_t ReaderMemoryCap(std::uint64_t configured) {
     if (configured != 0) return configured;
-    const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
-    return quarter != 0 ? quarter : kFallbackCap;
+    // Asked at most every few milliseconds per thread: the question is a system call, and
+    // the answer moves all the time anyway.
+    thread_local std::uint64_t cap = 0;
+    thread_local std::chrono::steady_clock::time_point askedAt;
+    const auto now = std::chrono::steady_clock::now();
+    if (cap == 0 || now - askedAt > kCapAskedEvery) {
+        const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
+        cap = quarter != 0 ? quarter : kFallbackCap;
+        askedAt = now;
+    }
+    return cap;
 }
 
 std::uint64_t DetectedLength(std::uint64_t fileSize, std::uint64_t memoryCap) {

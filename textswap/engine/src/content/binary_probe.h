@@ -10,12 +10,18 @@
 namespace textswap {
 
 // The bytes a file may have to be read into memory: `configured` when set, else a quarter of
-// the physical memory available now (1 GiB when the system cannot tell).
+// the physical memory available (as the calling thread last asked, at most 20 ms ago; 1 GiB
+// when the system cannot tell).
 std::uint64_t ReaderMemoryCap(std::uint64_t configured);
 
 // The number of bytes the reader judges a file's encoding by: the whole file, unless it is
 // larger than the memory cap (its first cap bytes; 500000 bytes from 4 GiB on).
 std::uint64_t DetectedLength(std::uint64_t fileSize, std::uint64_t memoryCap);
+
+// A file that the probe watches is read in chunks, so that reading can stop after the first
+// ones; the first read takes a small file whole.
+constexpr std::size_t kFirstReadChunk = 16u << 10;
+constexpr std::size_t kReadChunk = 256u << 10;
 
 class BinaryProbe {
 public:

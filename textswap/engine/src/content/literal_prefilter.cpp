@@ -49,11 +49,6 @@ std::string FoldMask(const CaseFold& fold, const std::wstring& text, std::int32_
     return mask;
 }
 
-// The first read takes a small file whole; a larger file comes in chunks, so that one whose
-// first bytes make it binary is left after them.
-constexpr std::size_t kFirstChunk = 64u << 10;
-constexpr std::size_t kChunk = 256u << 10;
-
 bool Marked(const char* data, std::size_t length) {
     return length >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
 }
@@ -183,7 +178,7 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
         // Pages are read in as the chunks are looked at; a file found to hold the text goes to
         // the full path, which reads it again.
         for (std::size_t to = 0; to < length && !scan.present();) {
-            to = std::min(length, to + kChunk);
+            to = std::min(length, to + kReadChunk);
             if (scan.Step(data, to)) return Verdict::Binary;
         }
         return scan.present() ? Verdict::Present : Verdict::Absent;
@@ -200,7 +195,7 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     for (;;) {
         if (length == buffer.capacity) buffer.Reserve(buffer.capacity * 2, length);  // the file grew since fstat
         std::size_t want = buffer.capacity - length;
-        const std::size_t chunk = length == 0 ? kFirstChunk : kChunk;
+        const std::size_t chunk = length == 0 ? kFirstReadChunk : kReadChunk;
         if (expected > length && expected - length > chunk) want = chunk;
         const ssize_t got = ::read(fd, buffer.bytes.get() + length, want);
         if (got < 0 && errno == EINTR) continue;

@@ -24,9 +24,6 @@ namespace textswap {
 namespace {
 
 constexpr std::uint64_t kFourGiB = 4ull << 30;
-// With stopAtBinary a file comes in chunks, so that reading can stop after the first ones.
-constexpr std::size_t kFirstChunk = 64u << 10;
-constexpr std::size_t kChunk = 256u << 10;
 
 class FileCloser {
 public:
@@ -72,7 +69,7 @@ Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe
     data.reserve(count);
     while (data.size() < count) {
         const std::size_t at = data.size();
-        const std::size_t chunk = std::min(count - at, at == 0 ? kFirstChunk : kChunk);
+        const std::size_t chunk = std::min(count - at, at == 0 ? kFirstReadChunk : kReadChunk);
         data.resize(at + chunk);
         if (!ReadBytes(f, data.data() + at, chunk)) return Filled::Failed;
         if (probe->Feed(data.data(), data.size())) return Filled::Binary;
