@@ -47,7 +47,7 @@ TEST(BinaryProbe, JudgesTheBytesTheReaderReads) {
     const Case cases[] = {
         {0, 100, 0},
         {100, 100, 100},
-        {101, 100, 100},                  // larger than the cap: its first cap bytes
+        {101, 100, 100},                       // larger than the cap: its first cap bytes
         {4ull << 30, 8ull << 30, 4ull << 30},  // under the cap: whole, however large
         {4ull << 30, 1ull << 30, 500000},      // from 4 GiB on, over the cap: its first 500000
     };

@@ -3,7 +3,8 @@
 // A file is read with one call when it fits under the memory cap (a quarter of the available
 // physical memory); a larger ANSI or UTF-8 file is left to the mapping path with its encoding
 // told from its first bytes. UTF-16 files are always read whole, since the mapping path
-// searches them only in regular-expression mode.
+// searches them only in regular-expression mode. For a caller that skips binary files, a file
+// comes in chunks and reading stops at the one that makes it binary.
 #include "textswap/text_file_buffer.h"
 
 #include <algorithm>
