@@ -190,9 +190,11 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     thread_local ByteBuffer buffer;
     BinaryProbe probe(DetectedLength(expected, memoryCap), reading.binaryThreshold);
     Scan scan(*this, probe);
-    buffer.Reserve(static_cast<std::size_t>(expected) + 1);
+    // Room for the whole file only once its first chunk did not make it binary.
+    buffer.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kFirstReadChunk)) + 1);
     std::size_t length = 0;
     for (;;) {
+        if (length > 0 && length < expected) buffer.Reserve(static_cast<std::size_t>(expected) + 1, length);
         if (length == buffer.capacity) buffer.Reserve(buffer.capacity * 2, length);  // the file grew since fstat
         std::size_t want = buffer.capacity - length;
         const std::size_t chunk = length == 0 ? kFirstReadChunk : kReadChunk;

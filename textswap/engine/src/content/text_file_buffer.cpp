@@ -67,9 +67,10 @@ Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe
         data.resize(count);
         return ReadBytes(f, data.data(), count) ? Filled::Read : Filled::Failed;
     }
-    data.reserve(count);
     while (data.size() < count) {
         const std::size_t at = data.size();
+        // Room for the whole file only once its first chunk did not make it binary.
+        if (at > 0) data.reserve(count);
         const std::size_t chunk = std::min(count - at, at == 0 ? kFirstReadChunk : kReadChunk);
         data.resize(at + chunk);
         if (!ReadBytes(f, data.data() + at, chunk)) return Filled::Failed;
