@@ -1,9 +1,9 @@
 #!/bin/bash
 # Side by side on two generated trees, a script tree without binary files (make_tree.py) and a
 # game-server tree whose bytes are nearly all binary map and save files (make_server_tree.py),
-# with the option sets the main window sends: its default
-# search (case-insensitive, first hit of each file) against `rg -F -i -l`, its case-sensitive
-# search against `rg -F -l`, its whole-word search against `rg -F -i -w -l`, each with the
+# with the option sets the main window sends: its default search (case-insensitive, first hit
+# of each file) against `rg -F -i -l`, its case-sensitive search against `rg -F -l`, its
+# whole-word search against `rg -F -i -w -l`, each with the
 # engine's pause of 10 ms per 800 files and without it; then a replace, case-sensitive and
 # case-insensitive, against sd run over the files that hold the text
 # (`rg -l -0 | xargs -0 sd`), each side on its own fresh copy of the tree.
