@@ -1,26 +1,38 @@
 #!/bin/bash
-# Side by side on one generated tree, with the option sets the main window sends: its default
-# search (case-insensitive, first hit of each file) against `rg -F -i -l`, its case-sensitive
-# search against `rg -F -l`, its whole-word search against `rg -F -i -w -l`, each with the
+# Side by side on two generated trees, a script tree without binary files (make_tree.py) and a
+# game-server tree whose bytes are nearly all binary map and save files (make_server_tree.py),
+# with the option sets the main window sends: its default search (case-insensitive, first hit
+# of each file) against `rg -F -i -l`, its case-sensitive search against `rg -F -l`, its
+# whole-word search against `rg -F -i -w -l`, each with the
 # engine's pause of 10 ms per 800 files and without it; then a replace, case-sensitive and
 # case-insensitive, against sd run over the files that hold the text
 # (`rg -l -0 | xargs -0 sd`), each side on its own fresh copy of the tree.
 #
 # Every measurement pairs a textswap run with its peer's run (A B A B ...); the figures are
-# the medians of each side and the median of the per-pair ratios. The replaces also print the
-# CPU seconds of textswap's replace against those of the same search (every hit, no pause,
-# on the same copy just before), and check that both
-# sides wrote the same files: sd leaves UTF-16 files alone (it matches bytes), so those may
-# differ, and only those.
+# the medians of each side and the median of the per-pair ratios. Each search set also
+# compares the files both sides list, path by path. The replaces also print the CPU seconds of
+# textswap's replace against those of the same search (every hit, no pause, on the same copy
+# just before), and check that both sides wrote the same files: sd leaves UTF-16 files alone
+# (it matches bytes), so those may differ, and only those. Every timed replace follows a sync,
+# so that neither side pays for the other's writes.
 #
-#   bench/textswap/compare.sh [SIZE_BYTES] [THREADS]      (defaults: 1 GiB, 8)
+#   bench/textswap/compare.sh [SIZE_BYTES] [THREADS]
+# SIZE_BYTES is the script tree's size (default 1 GiB); THREADS defaults to the window's own
+# count, min(16, 2 x max(2, processors)).
 # Environment: TEXTSWAP_JOB names a built textswap_job (another build's, for a before and
 # after); else one is built in BUILD_DIR (default: a folder under TMPDIR, outside the source
-# tree). TREE names an existing generated tree to reuse; RUNS and REPLACE_RUNS the pairs per
-# search and per replace (defaults 5 and 3). Needs ripgrep and sd (bench/install-bench-deps.sh).
+# tree). TREES picks the trees ("scripts server" by default); COPIES the copies of the server
+# tree (default 2, about 208 MB each); TREE and SERVER_TREE name existing generated trees to
+# reuse; RUNS and REPLACE_RUNS the pairs per search and per replace (defaults 5 and 3). Needs
+# ripgrep and sd (bench/install-bench-deps.sh).
 set -euo pipefail
 SIZE=${1:-1073741824}
-THREADS=${2:-8}
+CORES=$(nproc)
+WINDOW_THREADS=$((2 * (CORES > 2 ? CORES : 2)))
+THREADS=${2:-$((WINDOW_THREADS < 16 ? WINDOW_THREADS : 16))}
+TREES=${TREES:-scripts server}
+SCRIPTS_TREE=${TREE:-}
+COPIES=${COPIES:-2}
 RUNS=${RUNS:-5}
 REPLACE_RUNS=${REPLACE_RUNS:-3}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -43,17 +55,10 @@ if [ -z "$JOB" ]; then
   cmake --build "$BUILD" -j4 --target textswap_job >/dev/null
   JOB="$BUILD/bench/textswap/textswap_job"
 fi
-echo "textswap_job: $JOB"
+echo "textswap_job: $JOB, $THREADS threads"
 echo "machine load before: $(cat /proc/loadavg)"
 
-TREE=${TREE:-}
-if [ -z "$TREE" ]; then
-  echo "generating $SIZE bytes ..."
-  /usr/bin/python3 "$HERE/make_tree.py" "$WORK/tree" "$SIZE"
-  TREE="$WORK/tree"
-fi
 warm() { find "$1" -type f -print0 | xargs -0 cat >/dev/null; }
-warm "$TREE"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
@@ -91,11 +96,18 @@ search_set() {
     "$name" "$(median <"$WORK/a")" "$(median <"$WORK/c")" "${peer[*]:0:$((${#peer[@]} - 4))}" "$(median <"$WORK/b")" \
     "$(median <"$WORK/r1")" "$(median <"$WORK/r2")"
   echo "    textswap: $ts_out | without the pause: $nt_out | peer files listed: $peer_files"
+  # The lists themselves, from one more run of each side (not timed).
+  # shellcheck disable=SC2086
+  "$JOB" search "$TREE" "$text" --threads "$THREADS" --first-match --no-throttle $options --dump "$WORK/dump" >/dev/null
+  sed -n 's/^file //p' "$WORK/dump" | LC_ALL=C sort >"$WORK/ts_list"
+  "${peer[@]}" | LC_ALL=C sort >"$WORK/peer_list"
+  local only_ts only_peer
+  only_ts=$(LC_ALL=C comm -23 "$WORK/ts_list" "$WORK/peer_list" | wc -l)
+  only_peer=$(LC_ALL=C comm -13 "$WORK/ts_list" "$WORK/peer_list" | wc -l)
+  echo "    file lists: $(wc -l <"$WORK/ts_list") listed by textswap, $only_ts of them only by textswap, $only_peer only by the peer"
+  LC_ALL=C comm -3 "$WORK/ts_list" "$WORK/peer_list" | head -n 5 | sed 's/^/      differs: /'
 }
 
-search_set "default (ignore case)" "$TYPED" "--ignore-case" rg -F -i -l -j "$THREADS" "$TYPED" "$TREE"
-search_set "case-sensitive" "$WORD" "" rg -F -l -j "$THREADS" "$WORD" "$TREE"
-search_set "whole words" "$TYPED" "--ignore-case --whole-words" rg -F -i -w -l -j "$THREADS" "$TYPED" "$TREE"
 
 # CPU seconds (user + system) of one run of a command.
 cpu_of() {
@@ -113,6 +125,7 @@ replace_set() {
     cp -a "$TREE" "$WORK/tree-ts"
     cp -a "$TREE" "$WORK/tree-peer"
     warm "$WORK/tree-ts"; warm "$WORK/tree-peer"
+    sync
     # shellcheck disable=SC2086
     cpu_of "$JOB" search "$WORK/tree-ts" "$text" --threads "$THREADS" --no-throttle $options >>"$WORK/search_cpu"
     echo >>"$WORK/search_cpu"
@@ -121,6 +134,7 @@ replace_set() {
       "$JOB" replace "$WORK/tree-ts" "$text" "$NEW" --threads "$THREADS" --no-throttle $options
     ts_out=$(cat "$WORK/out")
     awk '{ printf "%.2f\n", $1 + $2 }' "$WORK/usage" >>"$WORK/cpu"
+    sync
     # shellcheck disable=SC2086
     timed "$WORK/b" sh -c "rg -l -0 -F $rg_flags -j $THREADS '$text' '$WORK/tree-peer' | xargs -0 -r sd -s $sd_flags '$text' '$NEW'"
     ratio "$(tail -n 2 "$WORK/a" | head -n 1)" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r1"; echo >>"$WORK/r1"
@@ -146,6 +160,32 @@ replace_set() {
   [ "$other" = 0 ]
 }
 
-replace_set "replace case-sensitive" "$WORD" "" "" ""
-replace_set "replace ignore case" "$TYPED" "--ignore-case" "-i" "-f i"
+# Both trees, each with every search and replace set.
+for kind in $TREES; do
+  case $kind in
+    scripts)
+      TREE=$SCRIPTS_TREE
+      if [ -z "$TREE" ]; then
+        echo "generating a script tree of $SIZE bytes ..."
+        /usr/bin/python3 "$HERE/make_tree.py" "$WORK/tree" "$SIZE"
+        TREE="$WORK/tree"
+      fi ;;
+    server)
+      TREE=${SERVER_TREE:-}
+      if [ -z "$TREE" ]; then
+        echo "generating a server tree of $COPIES copies ..."
+        /usr/bin/python3 "$HERE/make_server_tree.py" "$WORK/server" "$COPIES"
+        TREE="$WORK/server"
+      fi ;;
+    *) echo "unknown tree: $kind" >&2; exit 2 ;;
+  esac
+  echo "== $kind tree: $TREE, $(find "$TREE" -type f | wc -l) files, $(du -sb "$TREE" | cut -f1) bytes; load $(cat /proc/loadavg)"
+  warm "$TREE"
+  search_set "default (ignore case)" "$TYPED" "--ignore-case" rg -F -i -l -j "$THREADS" "$TYPED" "$TREE"
+  search_set "case-sensitive" "$WORD" "" rg -F -l -j "$THREADS" "$WORD" "$TREE"
+  search_set "whole words" "$TYPED" "--ignore-case --whole-words" rg -F -i -w -l -j "$THREADS" "$TYPED" "$TREE"
+  replace_set "replace case-sensitive" "$WORD" "" "" ""
+  replace_set "replace ignore case" "$TYPED" "--ignore-case" "-i" "-f i"
+  TREE=
+done
 echo "machine load after: $(cat /proc/loadavg)"

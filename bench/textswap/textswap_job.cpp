@@ -7,8 +7,8 @@
 // responsive; it shows how much of a run that pause takes.
 // --dump FILE writes every result (path, encoding, hits with lines, columns, lengths, line
 // texts) sorted by path, so that two builds or two paths can be compared byte for byte;
-// --no-byte-search sends every file through the full reading path; --ignore-case,
-// --whole-words and --options HEX change the option word.
+// --no-byte-search sends every file through the full reading path (whole files, also binary
+// ones); --ignore-case, --whole-words and --options HEX change the option word.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--no-byte-search") == 0) {
             ContentLimits limits;
             limits.byteSearch = false;
+            limits.stopAtBinary = false;
             SetContentLimitsForTests(limits);
         } else if (std::strcmp(argv[i], "--ignore-case") == 0) {
             clearOptions |= 0x1;

@@ -2,6 +2,9 @@
 // shape a hit, and the window boundaries of the in-memory engine.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
 #include "textswap/content_limits.h"
@@ -150,6 +153,48 @@ TEST(ContentSearchTest, BinaryFileIsNotSearched) {
     Job job(kAllHits);
     ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
     EXPECT_TRUE(job.Results().empty());
+}
+
+TEST(ContentSearchTest, BinaryThresholdFollowsTheWholeFileSize) {
+    // NUL factor 3: a file of 2 MiB and more may hold (2 + 1) x 3 = 9 zero units, one of
+    // 8 MiB (read through a mapping by the prefilter) 27; all of them in the first bytes, far
+    // fewer than the file's size would allow if only the bytes read so far counted. Odd sizes,
+    // so that the NUL bytes do not make the files look like UTF-16.
+    auto file = [](std::size_t zeroUnits, std::size_t size) {
+        std::string bytes(2 * zeroUnits, '\0');
+        bytes += "needle\n";
+        bytes.resize(size | 1, 'a');
+        return bytes;
+    };
+    TempFolder dir;
+    WriteFile(dir.path() / "text2.dat", file(9, 2 << 20));
+    WriteFile(dir.path() / "binary2.dat", file(10, 2 << 20));
+    WriteFile(dir.path() / "text8.dat", file(27, 8 << 20));
+    WriteFile(dir.path() / "binary8.dat", file(28, 8 << 20));
+    struct Case {
+        const char* what;
+        std::uint32_t options;
+        bool expression;
+        std::set<std::wstring> listed;
+    };
+    const Case cases[] = {
+        {"plain text", kAllHits, false, {L"text2.dat", L"text8.dat"}},
+        {"with the file names", kAllHits | OPT_INCLUDE_FILE_NAME, false, {L"text2.dat", L"text8.dat"}},
+        {"files without the text", kAllHits | OPT_INVERT_MATCH, false, {L"binary2.dat", L"binary8.dat"}},
+        {"an expression", kAllHits, true, {L"text2.dat", L"text8.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job job(c.options);
+        job.engine().nulFactor = 3;
+        job.engine().searchType = c.expression ? 2 : 1;
+        job.engine().regexMode = c.expression;
+        ASSERT_TRUE(job.Search(dir.wide(), L"needle"));
+        std::set<std::wstring> listed;
+        for (const CSearchFileItem& item : job.Results())
+            listed.insert(std::filesystem::path(item.path).filename().wstring());
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST(ContentSearchTest, FileNameCountsAsAHitOnlyInASearch) {

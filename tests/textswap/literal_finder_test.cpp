@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "literal_finder.h"
 
@@ -115,6 +116,55 @@ TEST(LiteralFinder, FoldedLettersMatchEitherCaseAndNothingElse) {
             const std::size_t found = static_cast<std::size_t>(
                 LiteralFinder(c.needle, c.fold).Find(first + from, first + text.size()) - first);
             ASSERT_EQ(found, ExpectedFolded(c.needle, c.fold, text, from)) << "needle " << c.needle << " text " << text;
+        }
+    }
+}
+
+TEST(LiteralSetFinder, FindsWhatAnyOfItsFindersFinds) {
+    // The byte forms a search looks for at once: a text in UTF-8, CP936 and UTF-16 in both byte
+    // orders (folded where they hold ASCII letters), and sets with a one-byte string. Texts are
+    // built from the strings' own bytes, with copies and cut copies at random places, so that
+    // each string is found, or nearly found, across the blocks the set tests at once.
+    struct Set {
+        std::vector<std::string> needles;
+        std::vector<std::string> folds;
+    };
+    const std::string fold13(13, 0x20);
+    std::string foldLe, foldBe;
+    for (int i = 0; i < 13; ++i) foldLe += std::string("\x20\0", 2), foldBe += std::string("\0\x20", 2);
+    std::string le, be;
+    for (const char c : std::string("setmagiclevel")) le += std::string{c, '\0'}, be += std::string{'\0', c};
+    const Set sets[] = {
+        {{"setmagiclevel", le, be}, {fold13, foldLe, foldBe}},
+        {{"\xE5\xB1\xA0\xE9\xBE\x99", "\xCD\xC0\xC1\xFA", "\x60\x5C\x99\x9F", "\x5C\x60\x9F\x99"}, {"", "", "", ""}},
+        {{"S", "Se"}, {"", ""}},
+    };
+    std::uint32_t seed = 31;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (const Set& set : sets) {
+        std::vector<LiteralFinder> finders;
+        for (std::size_t k = 0; k < set.needles.size(); ++k) finders.emplace_back(set.needles[k], set.folds[k]);
+        textswap::LiteralSetFinder any;
+        for (const LiteralFinder& finder : finders) any.Add(finder);
+        std::string alphabet = "xX ";
+        for (const std::string& needle : set.needles) alphabet += needle;
+        for (int round = 0; round < 3000; ++round) {
+            std::string text(next() % 300, ' ');
+            for (char& c : text) c = alphabet[next() % alphabet.size()];
+            const std::string& needle = set.needles[next() % set.needles.size()];
+            if (next() % 2 == 0 && !text.empty()) {
+                const std::size_t at = next() % text.size();
+                const std::size_t length = next() % 3 == 0 ? next() % needle.size() : needle.size();
+                text.replace(at, std::min(length, text.size() - at), needle.substr(0, length));
+            }
+            const std::size_t from = text.empty() ? 0 : next() % (text.size() + 1);
+            bool expected = false;
+            for (std::size_t k = 0; k < set.needles.size(); ++k) {
+                const std::string fold = set.folds[k].empty() ? std::string(set.needles[k].size(), '\0') : set.folds[k];
+                expected = expected || ExpectedFolded(set.needles[k], fold, text, from) != text.size();
+            }
+            ASSERT_EQ(any.FindAny(text.data() + from, text.data() + text.size()), expected)
+                << "round " << round << " from " << from;
         }
     }
 }

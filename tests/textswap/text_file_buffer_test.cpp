@@ -257,6 +257,44 @@ TEST(TextFileBuffer, ReadFailuresAndForceUtf8) {
     EXPECT_TRUE(buffer.lineEnds.empty());
 }
 
+TEST(TextFileBuffer, StopAtBinaryLeavesOnlyBinaryFilesUnread) {
+    // A binary file is reported binary without its text; any other file reads as without the
+    // stop. Zero units early, behind the first chunks, and as many as the threshold allows;
+    // UTF-16 text, whose zero bytes form no zero unit, over several chunks.
+    std::string late(700000, 'a');
+    late += std::string(6, '\0');
+    std::string wide;
+    for (int i = 0; i < 200000; ++i) wide += std::string("x\0", 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool binary;
+    } cases[] = {
+        {"zero units first", std::string(8, '\0') + "needle", true},
+        {"zero units behind the first chunks", late + "z", true},
+        {"two zero units", "needle" + std::string(4, '\0') + "x", false},
+        {"three zero units, the last one ending an even count", "needle" + std::string(6, '\0'), false},
+        {"UTF-16 text", "\xFF\xFE" + wide, false},
+    };
+    TempTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = tree.WriteFile("f.bin", c.bytes);
+        CTextFileBuffer whole;
+        std::int32_t wholeEncoding = -1;
+        const bool wholeRead = whole.Read(path, wholeEncoding, false, &kRunning);
+        CTextFileBuffer stopping;
+        stopping.stopAtBinary = true;
+        std::int32_t encoding = -1;
+        const bool read = stopping.Read(path, encoding, false, &kRunning);
+        EXPECT_EQ(encoding, wholeEncoding);
+        EXPECT_EQ(wholeEncoding == ENC_BINARY, c.binary);
+        EXPECT_EQ(read, wholeRead && !c.binary);
+        EXPECT_EQ(stopping.text, c.binary ? std::wstring() : whole.text);
+        EXPECT_EQ(stopping.lineEnds, c.binary ? std::vector<std::int32_t>() : whole.lineEnds);
+    }
+}
+
 TEST(TextFileBuffer, LargeFileLeftToTheMappingWithItsEncoding) {
     TempTree tree;
     const std::wstring utf8 = tree.WriteFile("big8.txt", "\xE4\xB8\xAD" + std::string(4000, 'a'));

@@ -72,6 +72,7 @@ std::vector<fs::path> FilesWithExtension(const fs::path& root, const std::string
 void SetByteSearch(bool on) {
     ContentLimits limits;
     limits.byteSearch = on;
+    limits.stopAtBinary = on;
     SetContentLimitsForTests(limits);
 }
 

@@ -34,7 +34,8 @@ TreeSnapshot Snapshot(const std::filesystem::path& root);
 // Files below root whose name ends in the extension (with its dot).
 std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& root, const std::string& ext);
 
-// The default content limits with the byte search on or off (restore the defaults afterwards).
+// The default content limits with the fast paths on or off: the byte search, and the end of
+// reading where a file is found binary (restore the defaults afterwards).
 void SetByteSearch(bool on);
 
 // Default options of the main window's search (hidden, system, read-only, first match only,

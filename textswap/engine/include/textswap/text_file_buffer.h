@@ -19,8 +19,9 @@ namespace textswap {
 class CTextFileBuffer {
 public:
     // Reads the file. True when its text is in memory (decoded, or binary). False when it
-    // could not be opened or read (`encoding` 0) or is larger than the memory cap (`encoding`
-    // the code detected over its first bytes; the caller then searches it through a mapping).
+    // could not be opened or read (`encoding` 0), is larger than the memory cap (`encoding`
+    // the code detected over its first bytes; the caller then searches it through a mapping),
+    // or, with `stopAtBinary`, was found binary before its end (`encoding` ENC_BINARY).
     bool Read(const std::wstring& path, std::int32_t& encoding, bool forceUtf8,
               const std::atomic<std::int32_t>* running);
     // Guesses the encoding of bytes (never 0), using `binaryThreshold`.
@@ -55,6 +56,9 @@ public:
     // Bytes a file may have to be read into memory; 0 means a quarter of the physical memory
     // available at the time of the read. Tests set it to exercise the large-file path.
     std::uint64_t memoryCap = 0;
+    // Read stops as soon as the bytes read make the file binary, for a caller that would not
+    // search it.
+    bool stopAtBinary = false;
 };
 
 // Writes `size` bytes to a new file at `path` (replacing one). False on failure.

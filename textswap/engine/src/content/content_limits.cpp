@@ -11,11 +11,13 @@ std::atomic<std::size_t> mappedBytes{ContentLimits{}.mappedBytes};
 std::atomic<std::size_t> mappedUnits{ContentLimits{}.mappedUnits};
 std::atomic<std::uint64_t> memoryCap{ContentLimits{}.memoryCap};
 std::atomic<bool> byteSearch{ContentLimits{}.byteSearch};
+std::atomic<bool> stopAtBinary{ContentLimits{}.stopAtBinary};
 
 }  // namespace
 
 ContentLimits CurrentContentLimits() {
-    return ContentLimits{textUnits.load(), mappedBytes.load(), mappedUnits.load(), memoryCap.load(), byteSearch.load()};
+    return ContentLimits{textUnits.load(), mappedBytes.load(), mappedUnits.load(),
+                         memoryCap.load(), byteSearch.load(),  stopAtBinary.load()};
 }
 
 void SetContentLimitsForTests(const ContentLimits& limits) {
@@ -24,6 +26,7 @@ void SetContentLimitsForTests(const ContentLimits& limits) {
     mappedUnits = limits.mappedUnits > 0 ? limits.mappedUnits : 1;
     memoryCap = limits.memoryCap;
     byteSearch = limits.byteSearch;
+    stopAtBinary = limits.stopAtBinary;
 }
 
 }  // namespace textswap

@@ -19,12 +19,18 @@ namespace {
 using MovedCharacters = std::vector<std::pair<wchar_t, wchar_t>>;
 
 MovedCharacters MakeMoved() {
+    // The traits fold a character with the ctype facet of the global locale; asked for a
+    // block at a time, the facet answers in one call instead of one per code point.
     MovedCharacters moved;
-    const boost::regex_traits<wchar_t> traits;
-    for (std::uint32_t c = 0; c < 0x110000; ++c) {
-        const auto wide = static_cast<wchar_t>(c);
-        const wchar_t folded = traits.translate_nocase(wide);
-        if (folded != wide) moved.emplace_back(wide, folded);
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
+    constexpr std::uint32_t kBlock = 4096;
+    wchar_t block[kBlock];
+    for (std::uint32_t base = 0; base < 0x110000; base += kBlock) {
+        for (std::uint32_t j = 0; j < kBlock; ++j) block[j] = static_cast<wchar_t>(base + j);
+        ctype.tolower(block, block + kBlock);
+        for (std::uint32_t j = 0; j < kBlock; ++j)
+            if (block[j] != static_cast<wchar_t>(base + j))
+                moved.emplace_back(static_cast<wchar_t>(base + j), block[j]);
     }
     return moved;
 }

@@ -6,6 +6,7 @@
 // thread.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -103,7 +104,11 @@ public:
         return last;
     }
 
+    std::size_t size() const { return needle_.size(); }
+
 private:
+    friend class LiteralSetFinder;
+
     char FoldAt(std::size_t i) const { return fold_.empty() ? 0 : fold_[i]; }
 
     // Whether the needle stands at `candidate`, folded letters in either case.
@@ -141,6 +146,73 @@ private:
     std::string fold_;    // empty when no letter folds
     std::size_t rareIndex_ = 0;
     std::size_t pairIndex_ = 0;
+};
+
+// Whether any of a few byte strings occurs in a range, in one pass over its bytes: each block
+// of places is tested for every string's pair of rare bytes before the next block is loaded.
+// The finders must outlive the set.
+class LiteralSetFinder {
+public:
+    static constexpr std::size_t kMaxFinders = 4;
+
+    // REQUIRES: fewer than kMaxFinders finders so far, each with a non-empty needle.
+    void Add(const LiteralFinder& finder) {
+        finders_[count_++] = &finder;
+        longest_ = std::max(longest_, finder.size());
+        shortest_ = count_ == 1 ? finder.size() : std::min(shortest_, finder.size());
+    }
+    bool empty() const { return count_ == 0; }
+    // The longest string's length less one: how far an occurrence may reach back before a place.
+    std::size_t Reach() const { return longest_ > 0 ? longest_ - 1 : 0; }
+
+    // True when one of the strings lies wholly inside [pos, last).
+    bool FindAny(const char* pos, const char* last) const {
+        const char* start = pos;
+#if defined(__SSE2__)
+        if (shortest_ >= 2) {
+            __m128i rare[kMaxFinders], pair[kMaxFinders], rareFold[kMaxFinders], pairFold[kMaxFinders];
+            for (std::size_t f = 0; f < count_; ++f) {
+                const LiteralFinder& finder = *finders_[f];
+                rare[f] = _mm_set1_epi8(finder.needle_[finder.rareIndex_]);
+                pair[f] = _mm_set1_epi8(finder.needle_[finder.pairIndex_]);
+                rareFold[f] = _mm_set1_epi8(finder.FoldAt(finder.rareIndex_));
+                pairFold[f] = _mm_set1_epi8(finder.FoldAt(finder.pairIndex_));
+            }
+            // As in LiteralFinder::Find, with room behind every place for the longest string.
+            for (; last - start >= static_cast<std::ptrdiff_t>(longest_ + 63); start += 64) {
+                for (std::size_t f = 0; f < count_; ++f) {
+                    const LiteralFinder& finder = *finders_[f];
+                    unsigned masks[4];
+                    unsigned any = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const __m128i a = _mm_or_si128(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + finder.rareIndex_)),
+                            rareFold[f]);
+                        const __m128i b = _mm_or_si128(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * k + finder.pairIndex_)),
+                            pairFold[f]);
+                        masks[k] = static_cast<unsigned>(
+                            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare[f]), _mm_cmpeq_epi8(b, pair[f]))));
+                        any |= masks[k];
+                    }
+                    if (any == 0) continue;
+                    for (int k = 0; k < 4; ++k)
+                        for (unsigned mask = masks[k]; mask != 0; mask &= mask - 1)
+                            if (finder.MatchesAt(start + 16 * k + __builtin_ctz(mask))) return true;
+                }
+            }
+        }
+#endif
+        for (std::size_t f = 0; f < count_; ++f)
+            if (finders_[f]->Find(start, last) != last) return true;
+        return false;
+    }
+
+private:
+    const LiteralFinder* finders_[kMaxFinders] = {};
+    std::size_t count_ = 0;
+    std::size_t longest_ = 0;
+    std::size_t shortest_ = 0;
 };
 
 }  // namespace textswap

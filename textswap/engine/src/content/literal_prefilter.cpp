@@ -1,11 +1,13 @@
 // The byte forms are CP936, UTF-8 and UTF-16 in both byte orders. UTF-16 is only looked for
-// in files that the reader could take for UTF-16: those with a mark or with a NUL byte.
+// in files that the reader could take for UTF-16: those with a mark or with a NUL byte. A
+// file whose bytes read so far make it binary is settled there: the job does not search it.
 // Files are read into a buffer of the thread rather than mapped: unmapping a view costs
 // every processor a TLB flush, which stalls all workers when many small files go by. The
 // platform layer has no call that reads into a caller's buffer, so this reads with POSIX.
 #include "literal_prefilter.h"
 
 #include "ansi_pairs.h"
+#include "binary_probe.h"
 #include "byte_buffer.h"
 #include "expression_traits.h"
 #include "literal_finder.h"
@@ -33,11 +35,6 @@ namespace {
 // Larger files are mapped, so that no thread keeps a buffer of more than some MiB.
 constexpr std::size_t kMappedFrom = 8u << 20;
 
-bool Contains(const char* data, std::size_t size, const std::string& needle, const std::string& fold) {
-    if (needle.empty() || needle.size() > size) return false;
-    return LiteralFinder(needle, fold).Find(data, data + size) != data + size;
-}
-
 // The fold mask of `text`'s form in `encoding`: 0x20 at the byte of each folded letter. The
 // encoders are stateless, so the form is the forms of the characters one after another.
 std::string FoldMask(const CaseFold& fold, const std::wstring& text, std::int32_t encoding) {
@@ -52,40 +49,8 @@ std::string FoldMask(const CaseFold& fold, const std::wstring& text, std::int32_
     return mask;
 }
 
-enum class ReadResult { Read, Large, Failed };
-
-// A regular file below kMappedFrom bytes whole into the buffer: one open, one fstat and, for
-// a file that does not change meanwhile, one read.
-ReadResult ReadSmallFile(const std::wstring& path, ByteBuffer& buffer, std::size_t& size) {
-    // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = ::open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return ReadResult::Failed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    const auto expected = static_cast<std::uint64_t>(info.st_size);
-    if (expected >= kMappedFrom) {
-        ::close(fd);
-        return ReadResult::Large;
-    }
-    buffer.Reserve(static_cast<std::size_t>(expected) + 1);
-    size = 0;
-    for (;;) {
-        if (size == buffer.capacity) buffer.Reserve(buffer.capacity * 2, size);  // the file grew since fstat
-        const ssize_t got = ::read(fd, buffer.bytes.get() + size, buffer.capacity - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        size += static_cast<std::size_t>(got);
-        // A short read that reaches the size fstat gave is the end of the file.
-        if (got == 0 || (size >= expected && size < buffer.capacity)) break;
-    }
-    ::close(fd);
-    return ReadResult::Read;
+bool Marked(const char* data, std::size_t length) {
+    return length >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
 }
 
 }  // namespace
@@ -124,47 +89,134 @@ LiteralPrefilter::LiteralPrefilter(const std::wstring& typed, bool caseSensitive
     // A character that ANSI text can show from several byte forms may stand in a file in a
     // form other than ansi_; a character that no ANSI bytes give never stands in one.
     usable_ = !utf8_.empty() && !utf16le_.empty() && (ansiExact_ || pairs.NeverDecoded(text));
+    if (!usable_) return;
+    utf8Finder_ = LiteralFinder(utf8_, utf8Fold_);
+    ansiDiffers_ = ansi_ != utf8_ || ansiFold_ != utf8Fold_;
+    if (ansiDiffers_) ansiFinder_ = LiteralFinder(ansi_, ansiFold_);
+    utf16leFinder_ = LiteralFinder(utf16le_, utf16leFold_);
+    utf16beFinder_ = LiteralFinder(utf16be_, utf16beFold_);
 }
 
-bool LiteralPrefilter::MayContain(const std::wstring& path) const {
-    const char* bytes = nullptr;
-    std::size_t size = 0;
-    return Check(path, &bytes, &size) != Verdict::Absent;
-}
+// The file's bytes as they come in: the probe of the binary test, and the forms looked for
+// in the bytes not yet searched (with the reach of the longest form back into the searched
+// ones). The UTF-16 forms count once the file has a mark or a NUL byte: from then on all
+// forms are looked for in one pass, and the bytes before are searched for the UTF-16 forms.
+class LiteralPrefilter::Scan {
+public:
+    Scan(const LiteralPrefilter& forms, BinaryProbe& probe) : probe_(probe) {
+        narrow_.Add(forms.utf8Finder_);
+        all_.Add(forms.utf8Finder_);
+        if (forms.ansiDiffers_) {
+            narrow_.Add(forms.ansiFinder_);
+            all_.Add(forms.ansiFinder_);
+        }
+        wideOnly_.Add(forms.utf16leFinder_);
+        wideOnly_.Add(forms.utf16beFinder_);
+        all_.Add(forms.utf16leFinder_);
+        all_.Add(forms.utf16beFinder_);
+    }
 
-LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, const char** bytes,
+    // Takes in the first `available` bytes of the file; true when they make it binary.
+    bool Step(const char* data, std::size_t available) {
+        const std::size_t from = seen_;
+        seen_ = available;
+        if (!nul_ && std::memchr(data + from, 0, available - from) != nullptr) nul_ = true;
+        if (nul_ && probe_.Feed(data, available)) return true;
+        if (present_) return false;
+        const char* last = data + available;
+        if (!wide_ && (nul_ || Marked(data, available))) {
+            wide_ = true;
+            present_ = wideOnly_.FindAny(data, last) || narrow_.FindAny(Behind(data, from, narrow_), last);
+        } else {
+            const LiteralSetFinder& set = wide_ ? all_ : narrow_;
+            present_ = set.FindAny(Behind(data, from, set), last);
+        }
+        return false;
+    }
+    bool present() const { return present_; }
+
+private:
+    static const char* Behind(const char* data, std::size_t from, const LiteralSetFinder& set) {
+        return data + (from > set.Reach() ? from - set.Reach() : 0);
+    }
+
+    BinaryProbe& probe_;
+    LiteralSetFinder narrow_;    // CP936 and UTF-8
+    LiteralSetFinder wideOnly_;  // UTF-16 in both byte orders
+    LiteralSetFinder all_;
+    std::size_t seen_ = 0;
+    bool nul_ = false;
+    bool wide_ = false;
+    bool present_ = false;
+};
+
+LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, const Reading& reading, const char** bytes,
                                                   std::size_t* size) const {
     *bytes = nullptr;
     *size = 0;
     if (!usable_) return Verdict::Unknown;
-    thread_local ByteBuffer buffer;
-    platform::MappedFile mapping;
-    const char* data = nullptr;
-    std::size_t length = 0;
-    const ReadResult read = ReadSmallFile(path, buffer, length);
-    if (read == ReadResult::Failed) return Verdict::Unknown;
-    const bool mapped = read == ReadResult::Large;
-    if (mapped) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Verdict::Unknown;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Verdict::Unknown;
+    }
+    const auto expected = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t memoryCap = ReaderMemoryCap(reading.memoryCap);
+
+    if (expected >= kMappedFrom) {
+        ::close(fd);
+        platform::MappedFile mapping;
         if (!mapping.Open(path)) return Verdict::Unknown;
-        data = mapping.data();
-        length = mapping.size();
-    } else {
-        data = buffer.bytes.get();
+        const char* data = mapping.data();
+        const std::size_t length = mapping.size();
+        if (length == 0) return Verdict::Absent;
+        BinaryProbe probe(DetectedLength(length, memoryCap), reading.binaryThreshold);
+        Scan scan(*this, probe);
+        // Pages are read in as the chunks are looked at; a file found to hold the text goes to
+        // the full path, which reads it again.
+        for (std::size_t to = 0; to < length && !scan.present();) {
+            to = std::min(length, to + kReadChunk);
+            if (scan.Step(data, to)) return Verdict::Binary;
+        }
+        return scan.present() ? Verdict::Present : Verdict::Absent;
     }
-    if (length == 0) return Verdict::Absent;
-    bool present = Contains(data, length, utf8_, utf8Fold_) ||
-                   ((ansi_ != utf8_ || ansiFold_ != utf8Fold_) && Contains(data, length, ansi_, ansiFold_));
-    if (!present) {
-        const bool marked =
-            length >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
-        if (marked || std::memchr(data, 0, length) != nullptr)
-            present = Contains(data, length, utf16le_, utf16leFold_) || Contains(data, length, utf16be_, utf16beFold_);
+
+    // A regular file below kMappedFrom bytes into the buffer: for a file that does not change
+    // meanwhile, one read when it is small, else one per chunk until its end or until it is
+    // found binary.
+    thread_local ByteBuffer buffer;
+    BinaryProbe probe(DetectedLength(expected, memoryCap), reading.binaryThreshold);
+    Scan scan(*this, probe);
+    // Room for the whole file only once its first chunk did not make it binary.
+    buffer.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kFirstReadChunk)) + 1);
+    std::size_t length = 0;
+    for (;;) {
+        if (length > 0 && length < expected) buffer.Reserve(static_cast<std::size_t>(expected) + 1, length);
+        if (length == buffer.capacity) buffer.Reserve(buffer.capacity * 2, length);  // the file grew since fstat
+        std::size_t want = buffer.capacity - length;
+        const std::size_t chunk = length == 0 ? kFirstReadChunk : kReadChunk;
+        if (expected > length && expected - length > chunk) want = chunk;
+        const ssize_t got = ::read(fd, buffer.bytes.get() + length, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return Verdict::Unknown;
+        }
+        length += static_cast<std::size_t>(got);
+        if (got > 0 && scan.Step(buffer.bytes.get(), length)) {
+            ::close(fd);
+            return Verdict::Binary;
+        }
+        // A short read that reaches the size fstat gave is the end of the file.
+        if (got == 0 || (length >= expected && length < buffer.capacity)) break;
     }
-    if (!present) return Verdict::Absent;
-    if (!mapped) {
-        *bytes = data;
-        *size = length;
-    }
+    ::close(fd);
+    if (length == 0 || !scan.present()) return Verdict::Absent;
+    *bytes = buffer.bytes.get();
+    *size = length;
     return Verdict::Present;
 }
 

@@ -2,12 +2,16 @@
 // decode it as, so that such a file is settled without being read and decoded. Only for
 // text-mode searches whose text has no line break and no character that a failed decode
 // produces ("?" or U+FFFD); a case-insensitive one only when its letters match nothing but
-// their other ASCII case, which the byte forms then match in either case. Private to the
-// engine sources; any thread.
+// their other ASCII case, which the byte forms then match in either case. A file that the
+// bytes read so far make binary is settled after them, for jobs that do not search binary
+// files. Private to the engine sources; any thread.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "literal_finder.h"
 
 namespace textswap {
 
@@ -16,15 +20,22 @@ public:
     // Prepares the byte forms of `text`; Usable() is false when the test does not apply.
     LiteralPrefilter(const std::wstring& text, bool caseSensitive);
     bool Usable() const { return usable_; }
-    // False only when the file was read and holds none of the byte forms; true when it may
-    // hold the text or could not be read here.
-    bool MayContain(const std::wstring& path) const;
 
-    enum class Verdict { Absent, Present, Unknown };
-    // As MayContain. With Present and a file small enough to be read whole, `bytes` and
-    // `size` give its contents in a buffer of the calling thread, valid until its next call;
-    // otherwise bytes is null.
-    Verdict Check(const std::wstring& path, const char** bytes, std::size_t* size) const;
+    // How the reader would judge a file: its binary threshold, and its memory cap (0: the
+    // reader's own).
+    struct Reading {
+        std::int32_t binaryThreshold = 2;
+        std::uint64_t memoryCap = 0;
+    };
+    // Absent: the file was read and holds none of the byte forms (and is not binary).
+    // Binary: the bytes read so far make the file binary, as the reader would find it; the
+    // rest was not read. Present: it may hold the text. Unknown: not usable, or the file
+    // could not be read here.
+    enum class Verdict { Absent, Present, Unknown, Binary };
+    // With Present and a file small enough to be read whole, `bytes` and `size` give its
+    // contents in a buffer of the calling thread, valid until its next call; otherwise bytes
+    // is null.
+    Verdict Check(const std::wstring& path, const Reading& reading, const char** bytes, std::size_t* size) const;
 
     // The text's bytes in CP936 and UTF-8 where they are the only byte form that decodes to
     // the text (what a search over stored bytes needs); empty otherwise.
@@ -40,6 +51,8 @@ public:
     const std::string& Utf16BeFold() const { return utf16beFold_; }
 
 private:
+    class Scan;
+
     static inline const std::string kNone;
     bool usable_ = false;
     bool ansiExact_ = false;
@@ -53,6 +66,12 @@ private:
     std::string utf8Fold_;
     std::string utf16leFold_;
     std::string utf16beFold_;
+    // The forms' finders; the ANSI one only when its form differs from the UTF-8 one.
+    LiteralFinder utf8Finder_{std::string()};
+    LiteralFinder ansiFinder_{std::string()};
+    LiteralFinder utf16leFinder_{std::string()};
+    LiteralFinder utf16beFinder_{std::string()};
+    bool ansiDiffers_ = false;
 };
 
 }  // namespace textswap

@@ -3,6 +3,7 @@
 // file-name fallback of a search and return the outcome for the job to record.
 #include "textswap/search_impl.h"
 
+#include "binary_probe.h"
 #include "content_scan.h"
 #include "line_breaks.h"
 #include "expression_traits.h"
@@ -15,8 +16,8 @@
 #include "textswap/text_functions.h"
 
 #include "platform/files.h"
-#include "platform/process.h"
 
+#include <climits>
 #include <exception>
 #include <vector>
 
@@ -54,13 +55,6 @@ const LiteralPrefilter& PrefilterFor(const std::wstring& text, bool caseSensitiv
     return cached;
 }
 
-// Bytes a file may have to be decoded in memory, as the reader judges it.
-std::uint64_t MemoryCap(const ContentLimits& limits) {
-    if (limits.memoryCap != 0) return limits.memoryCap;
-    const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
-    return quarter != 0 ? quarter : (1ull << 30);
-}
-
 }  // namespace
 
 std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
@@ -71,6 +65,9 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         binaryThreshold =
             static_cast<std::int32_t>((item.size / 1048576 + 1) * static_cast<std::uint64_t>(w.nulFactor));
     const ContentLimits limits = CurrentContentLimits();
+    // A job that does not search binary files leaves a file as soon as the bytes read make it
+    // binary; it would skip it after reading it whole.
+    const bool stopAtBinary = limits.stopAtBinary && !w.searchBinary && !w.tryAllEncodings;
 
     // A plain text that occurs in none of the file's possible byte forms cannot be found in
     // it: settle the file without reading and decoding it. A search or replace of plain text
@@ -82,15 +79,21 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         const LiteralPrefilter& prefilter = PrefilterFor(w.rawSearchText, w.caseSensitive);
         const char* bytes = nullptr;
         std::size_t size = 0;
-        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, &bytes, &size);
+        const LiteralPrefilter::Reading reading{stopAtBinary ? binaryThreshold : INT32_MAX, limits.memoryCap};
+        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, reading, &bytes, &size);
         if (verdict == LiteralPrefilter::Verdict::Absent) {
             item.index = fileCounter.fetch_add(1) + 1;
             return running.load() == 0 ? -1 : 0;
         }
+        if (verdict == LiteralPrefilter::Verdict::Binary) {
+            item.encoding = ENC_BINARY;
+            item.index = fileCounter.fetch_add(1) + 1;
+            return -1;
+        }
         const WordCharacters words = w.wholeWords ? ExpressionWordCharacters() : WordCharacters{};
         if (verdict == LiteralPrefilter::Verdict::Present && bytes && content_scan::PlainText(w) &&
             !(w.replaceMode && line_breaks::HasLineBreak(w.rawReplacementText)) && (!w.wholeWords || words.asciiOnly) &&
-            size <= limits.textUnits && size <= MemoryCap(limits)) {
+            size <= limits.textUnits && size <= ReaderMemoryCap(limits.memoryCap)) {
             const LiteralForms forms{
                 prefilter.ExactAnsiBytes(),    prefilter.ExactUtf8Bytes(), prefilter.ExactUtf16LeBytes(),
                 prefilter.ExactUtf16BeBytes(), prefilter.AnsiFold(),       prefilter.Utf8Fold(),
@@ -117,6 +120,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     CTextFileBuffer buffer;
     buffer.binaryThreshold = binaryThreshold;
     buffer.memoryCap = limits.memoryCap;
+    buffer.stopAtBinary = stopAtBinary;
 
     std::int32_t detected = ENC_BINARY;
     bool decoded = false;

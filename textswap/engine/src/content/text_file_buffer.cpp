@@ -3,7 +3,8 @@
 // A file is read with one call when it fits under the memory cap (a quarter of the available
 // physical memory); a larger ANSI or UTF-8 file is left to the mapping path with its encoding
 // told from its first bytes. UTF-16 files are always read whole, since the mapping path
-// searches them only in regular-expression mode.
+// searches them only in regular-expression mode. For a caller that skips binary files, a file
+// comes in chunks and reading stops at the one that makes it binary.
 #include "textswap/text_file_buffer.h"
 
 #include <algorithm>
@@ -14,19 +15,17 @@
 #include <new>
 #include <thread>
 
+#include "binary_probe.h"
+#include "byte_scan.h"
 #include "foundation/text_encoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/process.h"
 
 namespace textswap {
 
 namespace {
 
 constexpr std::uint64_t kFourGiB = 4ull << 30;
-constexpr std::size_t kLargeFileProbe = 500000;
-// Used when the system cannot tell how much memory is available.
-constexpr std::uint64_t kFallbackCap = 1ull << 30;
 
 class FileCloser {
 public:
@@ -58,6 +57,27 @@ std::FILE* OpenWithRetries(const std::wstring& path) {
 
 bool ReadBytes(std::FILE* f, char* into, std::size_t count) {
     return count == 0 || std::fread(into, 1, count, f) == count;
+}
+
+enum class Filled { Read, Binary, Failed };
+
+// Reads `count` bytes into `data`, which holds them afterwards. With a probe, chunk by chunk
+// until the probe finds the file binary.
+Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe* probe) {
+    if (probe == nullptr) {
+        data.resize(count);
+        return ReadBytes(f, data.data(), count) ? Filled::Read : Filled::Failed;
+    }
+    while (data.size() < count) {
+        const std::size_t at = data.size();
+        // Room for the whole file only once its first chunk did not make it binary.
+        if (at > 0) data.reserve(count);
+        const std::size_t chunk = std::min(count - at, at == 0 ? kFirstReadChunk : kReadChunk);
+        data.resize(at + chunk);
+        if (!ReadBytes(f, data.data() + at, chunk)) return Filled::Failed;
+        if (probe->Feed(data.data(), data.size())) return Filled::Binary;
+    }
+    return Filled::Read;
 }
 
 bool IsRunning(const std::atomic<std::int32_t>* running) { return running == nullptr || running->load() != 0; }
@@ -98,20 +118,22 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
         if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
         const std::uint64_t fileSize = static_cast<std::uint64_t>(end);
 
-        std::uint64_t cap = memoryCap;
-        if (cap == 0) {
-            cap = platform::AvailablePhysicalMemory() / 4;
-            if (cap == 0) cap = kFallbackCap;
-        }
-        std::uint64_t readLength = fileSize;
-        if (fileSize > cap) readLength = fileSize >= kFourGiB ? kLargeFileProbe : cap;
+        const std::uint64_t cap = ReaderMemoryCap(memoryCap);
+        const std::uint64_t readLength = DetectedLength(fileSize, cap);
+        BinaryProbe probe(readLength, binaryThreshold);
+        BinaryProbe* const stopper = stopAtBinary ? &probe : nullptr;
 
-        if (readLength < fileSize) {
-            data.resize(static_cast<std::size_t>(readLength));
-            if (!ReadBytes(f, data.data(), data.size())) {
-                data.clear();
-                return false;
+        const Filled filled = FillBytes(f, data, static_cast<std::size_t>(readLength), stopper);
+        if (filled != Filled::Read) {
+            data.clear();
+            data.shrink_to_fit();
+            if (filled == Filled::Binary) {
+                encoding = ENC_BINARY;
+                encodingOut = encoding;
             }
+            return false;
+        }
+        if (readLength < fileSize) {
             encoding = DetectEncoding(data.data(), data.size());
             encodingOut = encoding;
             if (fileSize >= kFourGiB || encoding == ENC_BINARY || encoding == ENC_ANSI || encoding == ENC_UTF8) {
@@ -122,13 +144,6 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
             // UTF-16: read the rest behind what is already there.
             data.resize(static_cast<std::size_t>(fileSize));
             if (!IsRunning(running) || !ReadBytes(f, data.data() + readLength, fileSize - readLength)) {
-                data.clear();
-                data.shrink_to_fit();
-                return false;
-            }
-        } else {
-            data.resize(static_cast<std::size_t>(fileSize));
-            if (!ReadBytes(f, data.data(), data.size())) {
                 data.clear();
                 data.shrink_to_fit();
                 return false;
