@@ -78,4 +78,41 @@ TEST(DeferredRelease, RenamesAndDeletesActAtOnceAndEveryHoldIsFreed) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// Past its bounds a hold is declined (the caller's rename then frees in place), and freeing
+// what is held makes room again.
+TEST(DeferredRelease, HoldsAtMostItsBoundsAtOnce) {
+    TempFolder dir;
+    for (int i = 0; i < 3; ++i) WriteText(dir / (L"f" + std::to_wstring(i)), std::string(20000, 'x'));
+    struct Case {
+        const char* name;
+        unsigned maxHolds;
+        std::uint64_t maxBytes;
+    };
+    for (const Case& c : {Case{"two holds", 2, 1u << 30}, Case{"bytes of two files", 100, 50000}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = OpenDescriptors();
+        platform::DeferredRelease release(2, c.maxHolds, c.maxBytes);
+        const int first = release.Hold(dir / L"f0");
+        const int second = release.Hold(dir / L"f1");
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        EXPECT_EQ(release.Hold(dir / L"f2"), -1);
+        EXPECT_EQ(OpenDescriptors(), before + 2);
+        release.Release(first);
+        release.Drain();
+        const int third = release.Hold(dir / L"f2");
+        EXPECT_GE(third, 0);
+        release.Release(second);
+        release.Release(third);
+        release.Drain();
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    // A file larger than the bound alone is still held when nothing else is.
+    platform::DeferredRelease small(1, 4, 1000);
+    const int big = small.Hold(dir / L"f0");
+    EXPECT_GE(big, 0);
+    EXPECT_EQ(small.Hold(dir / L"f1"), -1);
+    small.Release(big);
+}
+
 }  // namespace
