@@ -1,21 +1,39 @@
 #include "platform/deferred_release.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/files.h"
 
 namespace platform {
 
+namespace {
+
+// Holds take at most an eighth of the descriptors the process may open, and at least one.
+unsigned WithinDescriptorLimit(unsigned maxHolds) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return maxHolds;
+    const rlim_t share = limit.rlim_cur / 8;
+    return static_cast<unsigned>(std::max<rlim_t>(1, std::min<rlim_t>(maxHolds, share)));
+}
+
+}  // namespace
+
 DeferredRelease::DeferredRelease(unsigned threads, unsigned maxHolds, std::uint64_t maxBytes)
-    : threadCount_(threads == 0 ? 1 : threads), maxHolds_(maxHolds), maxBytes_(maxBytes) {}
+    : threadCount_(threads == 0 ? 1 : threads), maxHolds_(WithinDescriptorLimit(maxHolds)), maxBytes_(maxBytes) {}
 
 DeferredRelease::~DeferredRelease() { Finish(); }
 
 int DeferredRelease::Hold(const std::wstring& path) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // At the bound, wait for a free under way rather than free in place: the frees keep
+        // running side by side.
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [this] { return reserved_ < maxHolds_ || (holds_.empty() && closing_ == 0); });
         if (reserved_ >= maxHolds_) return -1;
         ++reserved_;
     }

@@ -59,7 +59,8 @@ TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
     fs::create_directories(record.parent_path());
     {
         std::ofstream out(record, std::ios::binary);
-        out << "\xEF\xBB\xBF" << "0|0:0:0:0:1||||0";
+        out << "\xEF\xBB\xBF"
+            << "0|0:0:0:0:1||||0";
         for (int i = 0; i < kFiles; ++i) {
             std::string relative = "d";
             relative += std::to_string(i % 10);
@@ -94,8 +95,8 @@ TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
     // Half the record's lines are settled, or one more: 10 + 90 x settled / lines.
     const int low = 10 + 90 * (kFiles / 2) / kFiles;
     const int high = 10 + 90 * (kFiles / 2 + 1) / kFiles;
-    const bool climbed = testhooks::ProcessEventsUntil(
-        [&] { return hold.Holding() && window->progressBar.Value() >= low; });
+    const bool climbed =
+        testhooks::ProcessEventsUntil([&] { return hold.Holding() && window->progressBar.Value() >= low; });
     const int halfWay = window->progressBar.Value();
     const bool busyShown = window->busyPanel.IsVisible();
     EXPECT_TRUE(SaveView("restore_progress"));

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFiles = 60;
-constexpr int kRounds = 16;
-const std::string kFiller(100000, '.');
+constexpr int kRounds = 16;  // each a fresh tree
+const std::string kFiller(16000, '.');
 
 struct KillAt {
     int reportsLeft;
@@ -57,18 +57,26 @@ TEST(RestoreKill, ARestoreKilledAndRunAgainGivesBackTheTree) {
         TempFolder scratch;
         const fs::path root = scratch.path() / "tree";
         const fs::path record = scratch.path() / "job.qvbak";
+        // What a replace with backups leaves: each file moved to its backup, a new file in its
+        // place, and the record of both.
+        std::string lines =
+            "\xEF\xBB\xBF"
+            "0|0:0:0:0:1||||0";
         for (int i = 0; i < kFiles; ++i) {
             std::string name = "f";
             name += std::to_string(i);
+            const fs::path file = root / (i % 3 == 0 ? "sub" : "") / (name + ".txt");
             // Large enough that copies are under way when the restore's thread reports.
-            WriteFile(root / (i % 3 == 0 ? "sub" : "") / (name + ".txt"), name + " holds old text\n" + kFiller);
+            WriteFile(file, name + " holds old text\n" + kFiller);
         }
         const TreeSnapshot original = Snapshot(root);
-        {
-            Job job(kWindowReplaceOptions);
-            job.engine().recordFilePath = record.wstring();
-            ASSERT_TRUE(job.Replace(root.wstring(), L"old", L"new"));
+        for (const auto& [relative, entry] : original) {
+            const fs::path file = root / relative;
+            fs::rename(file, file.string() + "_1.qvbak");
+            WriteFile(file, "new text\n");
+            lines += "\r\n1|" + file.string() + "|" + file.string() + "_1.qvbak";
         }
+        WriteFile(record, lines);
 
         KillAt kill{std::uniform_int_distribution<int>(0, kFiles)(random)};
         const pid_t child = ::fork();

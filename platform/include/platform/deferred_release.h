@@ -4,9 +4,10 @@
 // hold taken just before keeps the content alive, and releasing the hold frees it on this
 // object's own threads instead. Holds live only in the process: a killed process leaves the
 // file system exactly as the renames and deletes left it, with nothing to tidy.
-// What is held at once is bounded (descriptors and bytes): past the bounds Hold declines, and
-// the rename or delete then frees the content itself, so a long run never piles up descriptors
-// or space that is not yet free.
+// What is held at once is bounded (descriptors and bytes), so a long run never piles up
+// descriptors or space that is not yet free: at the bound of holds Hold waits for a free under
+// way; past the bound of bytes, or with no descriptor left, it declines, and the rename or
+// delete then frees the content itself.
 // Hold, Release and Drain may be called from any thread, but not while Finish or the
 // destructor runs.
 #pragma once
@@ -24,12 +25,13 @@ namespace platform {
 
 class DeferredRelease {
 public:
-    static constexpr unsigned kDefaultMaxHolds = 16;
+    static constexpr unsigned kDefaultMaxHolds = 64;
     static constexpr std::uint64_t kDefaultMaxBytes = 64ull << 20;
 
     // threads: how many frees may run at once (at least one). maxHolds and maxBytes bound the
     // holds taken and not yet freed, and the space they keep (a single larger file is still
-    // held when nothing else is).
+    // held when nothing else is); the holds also stay within an eighth of the process's limit
+    // of open descriptors at construction.
     explicit DeferredRelease(unsigned threads, unsigned maxHolds = kDefaultMaxHolds,
                              std::uint64_t maxBytes = kDefaultMaxBytes);
     ~DeferredRelease();  // Finish()
@@ -37,8 +39,9 @@ public:
     DeferredRelease& operator=(const DeferredRelease&) = delete;
 
     // A hold on the regular file that path names now (a final symbolic link is not followed);
-    // -1 when there is none (no such file, a folder or link, no descriptor left, or the bounds
-    // are reached). Needs no read permission.
+    // -1 when there is none (no such file, a folder or link, no descriptor left, or the bytes
+    // held would pass their bound). At the bound of holds, waits until one is freed. Needs no
+    // read permission. REQUIRES: the caller has no hold of its own that it has not released.
     int Hold(const std::wstring& path);
     // Hands the hold to the freeing threads; -1 is ignored. Frees at once when no thread
     // could be started.

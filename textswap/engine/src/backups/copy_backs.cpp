@@ -9,8 +9,13 @@ std::wstring CopyBackTempPath(const std::wstring& target, const std::wstring& te
 
 CopyBackOutcome CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempTail,
                            platform::DeferredRelease& release) {
-    // Already given back (by an earlier run of the record): nothing to change.
-    if (platform::SameFileContents(backup, target)) return CopyBackOutcome::kDone;
+    // Already given back (by an earlier run of the record, which gave it the backup's time
+    // too): nothing to change. Only such a file has its bytes compared.
+    platform::EntryInfo backupInfo, targetInfo;
+    if (platform::GetEntryInfo(backup, backupInfo) && platform::GetEntryInfo(target, targetInfo) &&
+        backupInfo.size == targetInfo.size && backupInfo.writeTime == targetInfo.writeTime &&
+        platform::SameFileContents(backup, target))
+        return CopyBackOutcome::kDone;
     const std::wstring temp = CopyBackTempPath(target, tempTail);
     auto failed = [&temp] {
         const bool shortOfRoom = platform::LastFailureWasShortage();
