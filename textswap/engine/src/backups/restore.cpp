@@ -149,39 +149,35 @@ bool CSearchImpl::Restore() {
             report(target, ok);
         }
     };
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        ThrottleTick();
+    // Replays line i; true when it was settled without a report. A reported line counts as
+    // settled just before its report (a copy's when its turn comes).
+    auto replay = [&](std::size_t i) {
         const RecordLine& line = lines[i];
-        reportCopies(false);
         if (line.IsRename()) {
             reportCopies(true);
             platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
-            processed += 1;
-            continue;
+            return true;
         }
-        if (!line.valid || line.type != L"1") {
-            processed += 1;
-            continue;
-        }
+        if (!line.valid || line.type != L"1") return true;
         if (copies.Busy(line.a) || copies.Busy(line.b)) reportCopies(true);
         std::wstring target = line.a;
         if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
         if (copies.Busy(target)) reportCopies(true);
+        // What an interrupted run of this record left; in every mode, so any later run tidies.
         platform::DeleteFileAt(CopyBackTempPath(line.a, tempTail));
         if (target != line.a) platform::DeleteFileAt(CopyBackTempPath(target, tempTail));
         std::wstring backup = line.b;
         if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
-        if (!IsExistingFile(backup) || (work.restoreBackups && target != line.a && !IsExistingFile(target))) {
-            processed += 1;
-            continue;
-        }
+        if (!IsExistingFile(backup)) return true;
+        if (work.restoreBackups && target != line.a && !IsExistingFile(target)) return true;
 
         if (copying) {
             if (copies.Busy(backup) || copies.Count() >= kCopiesAhead) reportCopies(true);
             copies.Start(backup, target);
-            continue;
+            return false;
         }
         const std::wstring acted = work.restoreBackups ? target : backup;
+        // 1 done, 0 short of descriptors or room, -1 failed.
         auto act = [&] {
             const int dropped = release.Hold(acted);
             const bool ok =
@@ -197,6 +193,12 @@ bool CSearchImpl::Restore() {
         }
         processed += 1;
         report(acted, outcome == 1);
+        return false;
+    };
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        ThrottleTick();
+        reportCopies(false);
+        if (replay(i)) processed += 1;
     }
     reportCopies(true);
     release.Finish();
