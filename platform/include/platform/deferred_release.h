@@ -25,7 +25,7 @@ namespace platform {
 
 class DeferredRelease {
 public:
-    static constexpr unsigned kDefaultMaxHolds = 64;
+    static constexpr unsigned kDefaultMaxHolds = 128;
     static constexpr std::uint64_t kDefaultMaxBytes = 64ull << 20;
 
     // threads: how many frees may run at once (at least one). maxHolds and maxBytes bound the
