@@ -56,7 +56,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, mode_t mode) {
+// times: the access and write times to give the copy, or null to leave them as written.
+bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, mode_t mode,
+               const timespec* times = nullptr) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (exclusive ? O_EXCL : 0);
@@ -64,7 +66,9 @@ bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, m
     // source's bits are put back afterwards.
     int out = ::open(to.c_str(), flags, (mode | S_IWUSR) & 0777);
     if (out < 0) {
+        const int error = errno;
         ::close(in);
+        errno = error;
         return false;
     }
     char buffer[1 << 16];
@@ -82,10 +86,36 @@ bool CopyBytes(const std::string& from, const std::string& to, bool exclusive, m
             break;
         }
     }
+    // Written last, as the writes above move the time.
+    if (ok && times) ::futimens(out, times);
+    const int error = errno;
     ::close(in);
-    if (::close(out) != 0) ok = false;
+    if (::close(out) != 0)
+        ok = false;
+    else
+        errno = error;
     if (ok) ::chmod(to.c_str(), mode & 07777);
     return ok;
+}
+
+// Reads until size bytes or the end; the count read, or -1 on an error.
+ssize_t ReadFully(int fd, char* data, std::size_t size) {
+    std::size_t have = 0;
+    while (have < size) {
+        const ssize_t n = ::read(fd, data + have, size - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(have);
+}
+
+// Unlinks a temporary file of ours after a failure, keeping the failure's errno.
+void RemoveAfterFailure(const std::string& path) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    errno = error;
 }
 
 }  // namespace
@@ -144,12 +174,9 @@ bool MoveReplace(const std::wstring& from, const std::wstring& to) {
     struct stat st {};
     if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string temporary = TemporaryBeside(dst);
-    if (!CopyBytes(src, temporary, true, st.st_mode)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), dst.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!CopyBytes(src, temporary, true, st.st_mode, times) || ::rename(temporary.c_str(), dst.c_str()) != 0) {
+        RemoveAfterFailure(temporary);
         return false;
     }
     ::unlink(src.c_str());
@@ -172,15 +199,49 @@ bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExi
     std::string src = NativePath(from), dst = NativePath(to);
     struct stat st {};
     if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (failIfExists) return CopyBytes(src, dst, true, st.st_mode);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (failIfExists) return CopyBytes(src, dst, true, st.st_mode, times);
     // Copy beside the target and rename, so an existing target is replaced whole or not at all.
     std::string temporary = TemporaryBeside(dst);
-    if (!CopyBytes(src, temporary, true, st.st_mode) || ::rename(temporary.c_str(), dst.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!CopyBytes(src, temporary, true, st.st_mode, times) || ::rename(temporary.c_str(), dst.c_str()) != 0) {
+        RemoveAfterFailure(temporary);
         return false;
     }
     return true;
 }
+
+bool SameFileContents(const std::wstring& a, const std::wstring& b) {
+    struct stat stA {
+    }, stB{};
+    const std::string nativeA = NativePath(a), nativeB = NativePath(b);
+    if (::stat(nativeA.c_str(), &stA) != 0 || ::stat(nativeB.c_str(), &stB) != 0) return false;
+    if (!S_ISREG(stA.st_mode) || !S_ISREG(stB.st_mode) || stA.st_size != stB.st_size) return false;
+    const int inA = ::open(nativeA.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inA < 0) return false;
+    const int inB = ::open(nativeB.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inB < 0) {
+        ::close(inA);
+        return false;
+    }
+    static constexpr std::size_t kBlock = 1 << 15;
+    std::string bufferA(kBlock, '\0'), bufferB(kBlock, '\0');
+    bool same = true;
+    for (;;) {
+        const ssize_t gotA = ReadFully(inA, bufferA.data(), kBlock);
+        const ssize_t gotB = ReadFully(inB, bufferB.data(), kBlock);
+        if (gotA < 0 || gotA != gotB ||
+            bufferA.compare(0, static_cast<std::size_t>(gotA), bufferB, 0, static_cast<std::size_t>(gotB)) != 0) {
+            same = false;
+            break;
+        }
+        if (static_cast<std::size_t>(gotA) < kBlock) break;
+    }
+    ::close(inA);
+    ::close(inB);
+    return same;
+}
+
+bool LastFailureWasShortage() { return errno == EMFILE || errno == ENFILE || errno == ENOSPC || errno == EDQUOT; }
 
 bool DeleteFileAt(const std::wstring& path) {
     std::string native = NativePath(path);

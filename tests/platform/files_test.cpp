@@ -111,6 +111,48 @@ TEST(Files, MoveCopyDeleteAndTimes) {
     EXPECT_TRUE(platform::RemoveEmptyFolder(dir / L"d"));
 }
 
+// A copy is as old as what it copies, whether it is made in place or beside its target.
+TEST(Files, CopyKeepsTheSourcesTimes) {
+    TempFolder dir;
+    WriteText(dir / L"old", "old contents");
+    const platform::FileTime accessed = platform::FileTimeFromUnix(1'500'000'000, 250);
+    const platform::FileTime written = platform::FileTimeFromUnix(1'400'000'000, 125'000'300);
+    WriteText(dir / L"existing", "replaced");
+    for (const bool failIfExists : {true, false}) {
+        // Reading the source moves its access time: set before each copy.
+        ASSERT_TRUE(platform::SetFileTimes(dir / L"old", accessed, written));
+        const std::wstring copy = dir / (failIfExists ? L"new" : L"existing");
+        ASSERT_TRUE(platform::CopyFileTo(dir / L"old", copy, failIfExists));
+        platform::EntryInfo info;
+        ASSERT_TRUE(platform::GetEntryInfo(copy, info));
+        EXPECT_EQ(info.writeTime, written) << failIfExists;
+        EXPECT_EQ(info.accessTime, accessed) << failIfExists;
+    }
+}
+
+TEST(Files, SameFileContents) {
+    TempFolder dir;
+    const std::string large(100000, 'a');
+    std::string largeChangedAtTheEnd = large;
+    largeChangedAtTheEnd.back() = 'b';
+    struct Case {
+        const char* name;
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    for (const Case& c : {Case{"both empty", "", "", true}, Case{"equal", "abc", "abc", true},
+                          Case{"one byte differs", "abc", "abd", false}, Case{"longer", "abc", "abcd", false},
+                          Case{"large equal", large, large, true},
+                          Case{"large, last byte differs", large, largeChangedAtTheEnd, false}}) {
+        WriteText(dir / L"a", c.a);
+        WriteText(dir / L"b", c.b);
+        EXPECT_EQ(platform::SameFileContents(dir / L"a", dir / L"b"), c.same) << c.name;
+    }
+    EXPECT_FALSE(platform::SameFileContents(dir / L"a", dir / L"missing"));
+    EXPECT_FALSE(platform::SameFileContents(dir.wide(), dir.wide()));
+}
+
 TEST(Files, WriteFileAtomicallyKeepsModeAndLeavesNoTemporary) {
     TempFolder dir;
     WriteText(dir / L"f", "before");

@@ -76,8 +76,15 @@ private:
 bool MoveReplace(const std::wstring& from, const std::wstring& to);
 // Renames only when `to` does not exist.
 bool MoveNoReplace(const std::wstring& from, const std::wstring& to);
-// Copies the bytes and the permission bits. With failIfExists an existing target is an error.
+// Copies the bytes, the permission bits and the access and write times (a copy is as old as
+// what it copies). With failIfExists an existing target is an error.
 bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists);
+// Both name regular files of the same size and bytes (links followed). False on any error.
+bool SameFileContents(const std::wstring& a, const std::wstring& b);
+// Whether the last failed call of this thread into these functions failed for want of
+// descriptors or room (too many open files, disk or quota full): a call that may succeed once
+// others give theirs back. Read it right after the failed call.
+bool LastFailureWasShortage();
 bool DeleteFileAt(const std::wstring& path);  // a file or a link, never a folder
 bool RemoveEmptyFolder(const std::wstring& path);
 // Creates one folder; false when it exists already or the parent is missing.

@@ -4,6 +4,9 @@
 // in order, waiting for every copy under way before a rename and before a line that names a
 // path a copy still reads or writes. Each copy goes through a temporary file beside its target
 // and one rename, so a target is never seen half-written.
+// A copy that fails for want of descriptors or room is tried once more alone: after the other
+// copies under way have ended and every content they dropped is freed, so it meets the file
+// system as a restore of one file at a time would.
 // Start, Busy and Take are for one thread (the restore's); the copies run on threads of their own.
 #pragma once
 
@@ -21,15 +24,22 @@ class DeferredRelease;
 
 namespace textswap {
 
-// Copies backup over target through target + "_" + a time stamp + tempSuffix; the content
-// that target held is freed through release. False when the copy or the rename failed (the
-// temporary file is then gone).
-bool CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempSuffix,
-                platform::DeferredRelease& release);
+// The temporary file a copy back writes beside target: target's path followed by tempTail
+// ("_", the record's stamp and the temporary extension). The name depends only on the target
+// and the record, so a later run of the same record finds what an interrupted one left.
+std::wstring CopyBackTempPath(const std::wstring& target, const std::wstring& tempTail);
+
+enum class CopyBackOutcome { kDone, kFailed, kShortOfRoom };
+
+// Gives target the backup's contents, permission bits and times through its temporary file;
+// the content that target held is freed through release. A target that already holds the
+// backup's bytes is left alone. The temporary file is gone afterwards in every case.
+CopyBackOutcome CopyBackTo(const std::wstring& backup, const std::wstring& target, const std::wstring& tempTail,
+                           platform::DeferredRelease& release);
 
 class CCopyBacks {
 public:
-    CCopyBacks(unsigned threads, std::wstring tempSuffix, platform::DeferredRelease& release);
+    CCopyBacks(unsigned threads, std::wstring tempTail, platform::DeferredRelease& release);
     ~CCopyBacks();  // waits for the copies under way
     CCopyBacks(const CCopyBacks&) = delete;
     CCopyBacks& operator=(const CCopyBacks&) = delete;
@@ -51,15 +61,22 @@ private:
         bool ok = false;
     };
     void Run();
+    CopyBackOutcome TryCopy(const Copy& copy) noexcept;
+    // The copy, tried again alone when it was short of room.
+    bool CopyOne(const Copy& copy);
 
-    std::wstring tempSuffix_;
+    std::wstring tempTail_;
     platform::DeferredRelease& release_;
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable finished_;
+    std::condition_variable gate_;
     std::deque<std::shared_ptr<Copy>> copies_;   // started and not yet taken, oldest first
     std::deque<std::shared_ptr<Copy>> waiting_;  // not yet picked up by a thread
     std::vector<std::thread> threads_;
+    unsigned copying_ = 0;       // copies writing now
+    unsigned waitingAlone_ = 0;  // copies waiting to be tried again alone (new copies wait)
+    bool alone_ = false;         // a copy is being tried again alone
     bool stopping_ = false;
 };
 

@@ -9,10 +9,16 @@
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
 // recorded before it, and a rename back never replaces an existing file.
+// A file reached only through renames that are undone, and gone from its old name as well,
+// was moved on by the restore of an older record: such a line gives nothing back and creates
+// nothing, and a copy over a file that already holds the backup's bytes changes nothing.
 // The contents that a restore drops (the replaced files, or the backups it deletes) are freed
 // on helper threads: freeing is most of the cost of a rename over a file on some disks. Copies
 // back run several at once (copy_backs.h) and are reported in the record's order; renames and
-// lines that name a path a copy still uses wait for the copies under way.
+// lines that name a path a copy still uses wait for the copies under way. A step that fails
+// for want of descriptors or room is tried again once the frees under way are done.
+// Copies go through temporary files named after the record, so a later run of the record
+// removes those that an interrupted run left beside its targets.
 #include "textswap/search_impl.h"
 
 #include "copy_backs.h"
@@ -86,6 +92,8 @@ bool CSearchImpl::Restore() {
     }
 
     ResetJobState();
+    // The record's line feeds are the whole of the work: the bar can follow it from the start.
+    totalKnown = 1;
     work.Assign(*this);
     work.NotifyEvent(SEARCH_STARTED);
 
@@ -105,8 +113,8 @@ bool CSearchImpl::Restore() {
 
     // A few frees at once keep up with the renames; more only wait on the same disk.
     platform::DeferredRelease release(kFreeingThreads);
-    const std::wstring tempSuffix =
-        L"." + (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
+    const std::wstring tempTail = L"_" + SplitNameExt(FileNameOf(recordFilePath)).name + L"." +
+                                  (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     const bool copying = work.restoreBackups && !work.deleteBackups;
     // A file the restore could not act on is listed too, with the reason, and counted apart.
     auto report = [&](const std::wstring& acted, bool ok) {
@@ -127,41 +135,67 @@ bool CSearchImpl::Restore() {
         work.NotifyResult(true, AddResult(std::move(item)));
         work.NotifyFile(ok ? 2 : 0, &acted);
     };
-    // Copies are reported in the record's order, as each one's turn comes.
-    CCopyBacks copies(copying ? kCopyingThreads : 0, tempSuffix, release);
+    // Copies are reported in the record's order, as each one's turn comes; a copy's line is
+    // settled when it is reported.
+    CCopyBacks copies(copying ? kCopyingThreads : 0, tempTail, release);
     auto reportCopies = [&](bool wait) {
         std::wstring target;
         bool ok = false;
-        while (copies.Take(wait, target, ok)) report(target, ok);
+        while (copies.Take(wait, target, ok)) {
+            processed += 1;
+            report(target, ok);
+        }
     };
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        ThrottleTick();
-        processed += 1;
+    // Replays line i; true when it was settled without a report. A reported line counts as
+    // settled just before its report (a copy's when its turn comes).
+    auto replay = [&](std::size_t i) {
         const RecordLine& line = lines[i];
-        reportCopies(false);
         if (line.IsRename()) {
             reportCopies(true);
             platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
-            continue;
+            return true;
         }
-        if (!line.valid || line.type != L"1") continue;
+        if (!line.valid || line.type != L"1") return true;
         if (copies.Busy(line.a) || copies.Busy(line.b)) reportCopies(true);
-        std::wstring backup = line.b;
-        if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
-        if (!IsExistingFile(backup)) continue;
         std::wstring target = line.a;
         if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
+        if (copies.Busy(target)) reportCopies(true);
+        // What an interrupted run of this record left; in every mode, so any later run tidies.
+        platform::DeleteFileAt(CopyBackTempPath(line.a, tempTail));
+        if (target != line.a) platform::DeleteFileAt(CopyBackTempPath(target, tempTail));
+        std::wstring backup = line.b;
+        if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
+        if (!IsExistingFile(backup)) return true;
+        if (work.restoreBackups && target != line.a && !IsExistingFile(target)) return true;
 
         if (copying) {
-            if (copies.Busy(backup) || copies.Busy(target) || copies.Count() >= kCopiesAhead) reportCopies(true);
+            if (copies.Busy(backup) || copies.Count() >= kCopiesAhead) reportCopies(true);
             copies.Start(backup, target);
-            continue;
+            return false;
         }
         const std::wstring acted = work.restoreBackups ? target : backup;
-        const int dropped = release.Hold(acted);
-        const bool ok = work.restoreBackups ? platform::MoveReplace(backup, target) : platform::DeleteFileAt(backup);
-        release.Release(dropped);
-        report(acted, ok);
+        // 1 done, 0 short of descriptors or room, -1 failed.
+        auto act = [&] {
+            const int dropped = release.Hold(acted);
+            const bool ok =
+                work.restoreBackups ? platform::MoveReplace(backup, target) : platform::DeleteFileAt(backup);
+            const bool shortOfRoom = !ok && platform::LastFailureWasShortage();
+            release.Release(dropped);
+            return ok ? 1 : shortOfRoom ? 0 : -1;
+        };
+        int outcome = act();
+        if (outcome == 0) {
+            release.Drain();
+            outcome = act();
+        }
+        processed += 1;
+        report(acted, outcome == 1);
+        return false;
+    };
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        ThrottleTick();
+        reportCopies(false);
+        if (replay(i)) processed += 1;
     }
     reportCopies(true);
     release.Finish();

@@ -1,6 +1,6 @@
 // A replace of names and contents, undone by a restore of its backup record file: names,
 // bytes and permission bits come back, also for files whose names were taken by a rename,
-// files inside renamed folders, and a second run of the same record.
+// files inside renamed folders, and a second run of the same records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +173,40 @@ TEST_P(RenamedFolderRestoreTest, FilesInsideRenamedFoldersComeBack) {
     EXPECT_EQ(WithoutBackups(Snapshot(root)), original);
     EXPECT_TRUE(content_test::FilesWithExtension(root, ".qvbak").empty());
     EXPECT_EQ(Folders(root), folders);
+}
+
+// Two replaces of names and contents, one after the other, undone newest first while keeping
+// the backups; undoing the pair again finds every file already as its backups hold it and every
+// rename undone: nothing changes and nothing is created.
+TEST_F(RenameRestoreTest, UndoingTwoRecordsAgainChangesNothing) {
+    const fs::path root = Root();
+    for (const char* n : {"0", "1", "2", "3"})
+        WriteFile(root / (std::string("n") + n + "#ACT.txt"), std::string("#ACT ") + n);
+    const TreeSnapshot original = Snapshot(root);
+    auto replace = [&](const wchar_t* from, const wchar_t* to, const fs::path& record) {
+        content_test::Job job(kNamesAndContents);
+        job.engine().excludeSuffixes = L"qvbak";
+        job.engine().recordFilePath = record.wstring();
+        ASSERT_TRUE(job.Replace(root.wstring(), from, to));
+    };
+    auto restore = [](const fs::path& record) {
+        content_test::Job job(0);
+        job.engine().recordFilePath = record.wstring();
+        job.engine().restoreBackups = true;
+        ASSERT_TRUE(job.engine().Restore());
+    };
+    const fs::path first = scratch.path() / "first.qvbak", second = scratch.path() / "second.qvbak";
+    replace(L"#ACT", L"#DO", first);
+    replace(L"#DO", L"#EE", second);
+    EXPECT_EQ(ReadFile(root / "n0#EE.txt"), "#EE 0");
+
+    restore(second);
+    restore(first);
+    EXPECT_EQ(WithoutBackups(Snapshot(root)), original);
+    const TreeSnapshot undone = Snapshot(root);
+    restore(second);
+    restore(first);
+    EXPECT_EQ(Snapshot(root), undone);
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideOrInAFolder, RenamedFolderRestoreTest,

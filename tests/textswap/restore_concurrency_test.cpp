@@ -1,6 +1,6 @@
-// Replace with backups, then restore: the tree comes back byte for byte (permissions too),
-// backups are kept or removed as asked, and renames recorded by the name passes are undone
-// without losing either file.
+// Replace with backups, then restore: the tree comes back byte for byte (permissions and
+// times too), backups are kept or removed as asked, renames recorded by the name passes are
+// undone without losing either file, and the progress follows the record's lines.
 #include <gtest/gtest.h>
 
 #include "../support/temp_folder.h"
@@ -8,6 +8,7 @@
 #include "textswap/backup_files.h"
 #include "textswap/backup_record.h"
 #include "textswap/encoding.h"
+#include "platform/files.h"
 
 using namespace foundation;
 using namespace textswap;
@@ -239,6 +240,83 @@ TEST_F(RestoreTest, EachFileGetsItsFirstBackupAndResultsFollowTheRecord) {
         EXPECT_EQ(ReadFile(twice), "first\n") << deleteBackups;
         for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadFile(numbered(i)), before(i));
         EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());
+    }
+}
+
+// The files come back as old as they were, whether their backups are copied or moved back.
+TEST_F(RestoreTest, RestoredFilesKeepTheirTimes) {
+    const platform::FileTime written = platform::FileTimeFromUnix(1'300'000'000, 700);
+    const platform::FileTime accessed = platform::FileTimeFromUnix(1'310'000'000, 0);
+    for (const auto& [name, entry] : original)
+        ASSERT_TRUE(platform::SetFileTimes(tree / Wide(name), accessed, written));
+    const std::wstring record = ReplaceWithBackups();
+    for (const bool deleteBackups : {false, true}) {
+        ASSERT_TRUE(Restore(record, true, deleteBackups));
+        for (const auto& [name, entry] : original) {
+            platform::EntryInfo info;
+            ASSERT_TRUE(platform::GetEntryInfo(tree / Wide(name), info));
+            EXPECT_EQ(info.writeTime, written) << name << " " << deleteBackups;
+        }
+    }
+    EXPECT_EQ(Snapshot(tree.path()), original);
+}
+
+// The bar's two counts: the record's line feeds from the start, then each line as it is
+// settled, so the count grows with every file given back.
+TEST_F(RestoreTest, ProgressCountsEachSettledLineOfAKnownTotal) {
+    const std::wstring record = ReplaceWithBackups();
+    struct Seen {
+        CSearchImpl* engine = nullptr;
+        std::vector<std::pair<int, CSearchProgress>> snapshots;
+        static int Callback(int code, int, const void*, void* user) {
+            auto* seen = static_cast<Seen*>(user);
+            seen->snapshots.emplace_back(code, seen->engine->GetProgress(3));
+            return 0;
+        }
+    };
+    for (const bool deleteBackups : {false, true}) {
+        SCOPED_TRACE(deleteBackups);
+        Job job(0);
+        Seen seen{&job.engine(), {}};
+        job.engine().recordFilePath = record;
+        job.engine().restoreBackups = true;
+        job.engine().deleteBackups = deleteBackups;
+        job.engine().callback = &Seen::Callback;
+        job.engine().userData = &seen;
+        ASSERT_TRUE(job.engine().Restore());
+        // The header and one line per replaced file.
+        const std::int32_t total = CountLineFeeds(record);
+        ASSERT_EQ(total, 4);
+        ASSERT_EQ(seen.snapshots.size(), 6u);
+        EXPECT_EQ(seen.snapshots.front().first, SEARCH_STARTED);
+        EXPECT_EQ(seen.snapshots.front().second.secondCount, 0);
+        // Copies are reported after the lines behind them may have been settled (the header).
+        for (int hit = 1; hit <= 4; ++hit) {
+            EXPECT_EQ(seen.snapshots[hit].first, SEARCH_HIT);
+            EXPECT_EQ(seen.snapshots[hit].second.firstCount, total);
+            EXPECT_GE(seen.snapshots[hit].second.secondCount, hit);
+            EXPECT_LE(seen.snapshots[hit].second.secondCount, hit + (deleteBackups ? 0 : 1));
+            EXPECT_GT(seen.snapshots[hit].second.secondCount, seen.snapshots[hit - 1].second.secondCount);
+        }
+        EXPECT_EQ(seen.snapshots.back().first, SEARCH_FINISHED);
+        EXPECT_EQ(seen.snapshots.back().second.secondCount, total);
+    }
+}
+
+// A restore that keeps its backups copies through temporaries named after the record; a run
+// of the record removes those an interrupted run left, and no file of the user's.
+TEST_F(RestoreTest, ARunRemovesTheTemporariesAnInterruptedRunOfItsRecordLeft) {
+    const std::wstring record = ReplaceWithBackups();
+    const std::string stem = fs::path(record).stem().string();
+    const std::vector<std::string> leftovers = {"a.txt_" + stem + ".qvrepl", "sub/b.ini_" + stem + ".qvrepl"};
+    for (const std::string& leftover : leftovers) WriteFile(tree.path() / leftover, "half a co");
+    const std::vector<std::string> users = {"a.txt_other.qvrepl", "untouched.txt_" + stem + ".qvrepl"};
+    for (const std::string& user : users) WriteFile(tree.path() / user, "the user's");
+    for (const bool restoreBackups : {true, false}) {
+        ASSERT_TRUE(Restore(record, restoreBackups, false));
+        for (const std::string& leftover : leftovers) EXPECT_FALSE(fs::exists(tree.path() / leftover)) << leftover;
+        for (const std::string& user : users) EXPECT_EQ(ReadFile(tree.path() / user), "the user's") << user;
+        for (const std::string& leftover : leftovers) WriteFile(tree.path() / leftover, "half a co");
     }
 }
 
