@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Both programs under a real X server (Xvfb) with a window manager (openbox). Each main window
+# and each dialog is asked for 100x100, as a tool or a corner drag would ask the window
+# manager, and must keep the minimum size it gives the window manager (WM_NORMAL_HINTS);
+# the dialogs, which cannot be resized, keep their one size. Prints what each window keeps.
+# Usage: window_minimums.sh <build folder>
+# Exit 0 when every window kept its size, 1 on a fault, 77 (skipped) without Xvfb, openbox,
+# xdotool or the X utilities.
+set -uo pipefail
+
+build=$(cd "${1:?usage: window_minimums.sh <build folder>}" && pwd)
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/window_minimums.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits (at most 20 s) until the command succeeds; false when it never does.
+wait_for() {
+  local tries=200
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# A display number of Xvfb's own choosing, written once the server accepts connections.
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for xprop -root -notype _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; exit 1; }
+
+# "W H" of a window, and its position "X Y".
+size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'; }
+position_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}'; }
+# "W H" of the size hint named ("minimum" or "maximum"); empty when the window gives none.
+hint_of() {
+  xprop -id "$1" WM_NORMAL_HINTS | sed -n "s/.*program specified $2 size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p"
+}
+position_is() { [ "$(position_of "$1")" = "$2" ]; }
+
+faults=0
+# check_window <what> <title pattern, empty for any> <resizable|fixed> <command...>
+check_window() {
+  local what=$1 title=$2 kind=$3
+  shift 3
+  "$@" >"$work/program.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  local id
+  id=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "${title:-.}" | head -n 1)
+  if [ -z "$id" ]; then
+    echo "FAULT $what: no window appeared"
+    cat "$work/program.log"
+    faults=$((faults + 1))
+    kill "$pid" 2>/dev/null
+    return
+  fi
+  local before minimum maximum
+  before=$(size_of "$id")
+  minimum=$(hint_of "$id" minimum)
+  maximum=$(hint_of "$id" maximum)
+  xdotool windowsize "$id" 100 100
+  # The window manager handles requests in order: once the move that follows has been
+  # made, the resize has been decided.
+  xdotool windowmove "$id" 37 41
+  wait_for position_is "$id" "37 41" || echo "note $what: the window manager did not move the window"
+  local kept
+  kept=$(size_of "$id")
+  echo "$what: ${before/ /x} at start, asked for 100x100, keeps ${kept/ /x}" \
+    "(minimum ${minimum:-none}, maximum ${maximum:-none})" | sed 's/\([0-9]\) \([0-9]\)/\1x\2/g'
+  local fault=""
+  if [ -z "$minimum" ] || [ "$minimum" = "0 0" ]; then
+    fault="the window manager is told no minimum"
+  else
+    local want_w want_h
+    read -r want_w want_h <<<"$minimum"
+    [ "$want_w" -ge 100 ] || want_w=100
+    [ "$want_h" -ge 100 ] || want_h=100
+    [ "$kept" = "$want_w $want_h" ] || fault="it keeps ${kept/ /x}, not its minimum"
+    if [ "$kind" = fixed ]; then
+      [ "$minimum" = "$maximum" ] || fault="its minimum and maximum differ"
+      [ "$kept" = "$before" ] || fault="its fixed size changed from ${before/ /x}"
+    fi
+  fi
+  if [ -n "$fault" ]; then
+    echo "FAULT $what: $fault"
+    faults=$((faults + 1))
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+# Each program in a folder of its own, so that its settings land there.
+for program in varsift textswap; do
+  mkdir -p "$work/$program"
+  cp "$build/$program/app/$program" "$work/$program/"
+done
+opener="$build/tests/desktop"
+
+check_window "varsift main window" "" resizable "$work/varsift/varsift"
+check_window "varsift remark dialog" "^变量占用说明$" fixed "$opener/varsift_dialog_opener" "$work/varsift" remark
+check_window "varsift rename dialog" "^变量替换$" fixed "$opener/varsift_dialog_opener" "$work/varsift" rename
+check_window "textswap main window" "" resizable "$work/textswap/textswap"
+check_window "textswap history drop-down" "^双击选择记录$" fixed "$opener/textswap_dialog_opener" "$work/textswap" history
+check_window "textswap backup dialog" "^备份管理$" fixed "$opener/textswap_dialog_opener" "$work/textswap" backup
+
+if [ "$faults" -gt 0 ]; then
+  echo "$faults window(s) do not keep their size"
+  exit 1
+fi
+echo "every window keeps its size"
