@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string SizeText(const QSize& size) {
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
+std::string SizeText(const QSize& size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
 // Resizes the window and waits until it has taken the size and laid out its controls.
 bool ResizeAndLayOut(QWidget* window, const QSize& size) {
