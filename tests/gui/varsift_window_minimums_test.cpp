@@ -6,11 +6,9 @@
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
-#include <fstream>
 
 #include "main_frame_wnd.h"
-#include "support/varsift_driving.h"
-#include "support/varsift_program.h"
+#include "support/varsift_version.h"
 #include "support/window_limits.h"
 #include "uikit/host_dialog.h"
 #include "uikit/test_hooks.h"
@@ -22,31 +20,18 @@ namespace {
 
 using Faults = std::vector<std::string>;
 
-class VarsiftWindowMinimumsTest : public VarsiftProgramTest {
+class VarsiftWindowMinimumsTest : public VarsiftVersionTest {
 protected:
-    // A version whose one script uses G12.
-    fs::path MakeVersion(const fs::path& relative) {
-        const fs::path version = fs::path(programFolder) / relative;
-        fs::create_directories(version / "Mir200" / "Envir" / "Market_Def");
-        std::ofstream(version / "Mir200" / "Envir" / "Market_Def" / "a.txt", std::ios::binary) << "MOV G12 1\r\n";
-        return version;
-    }
-
-    // Starts the program on version and, once its search has ended, opens the dialog of the
-    // menu item menuId for G12 and runs look on it, shown.
+    // Opens the dialog of the menu item menuId for G12 and runs look on it, shown.
     void LookAtDialog(const fs::path& version, int menuId, const std::function<void(SHostDialog&)>& look) {
-        RunProgram({version.string()}, [&](CMainFrameWnd& w) {
-            ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return !w.searching && !w.loadingPanel.IsVisible(); }));
-            testhooks::SetMenuAnswerer([menuId](const std::string&, const std::vector<MenuItem>&) { return menuId; });
+        RunOnVersion(version, [&](CMainFrameWnd& w) {
             testhooks::SetDialogAnswerer([&](SHostDialog& dialog) {
                 dialog.ShowWindow(SW_SHOW);
                 QApplication::processEvents();
                 look(dialog);
                 return IDCANCEL;
             });
-            ClickButton(w, "radio_tab_g");
-            RightClickRow(w, "lb_var_use_g", RowOf(w, "lb_var_use_g", L"G12"));
-            ClickButton(w, "btn_close");
+            PickFromG12Menu(w, menuId);
         });
     }
 };
