@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Both programs under a real X server (Xvfb) with a window manager (openbox). Each main window
-# and each dialog is asked for 100x100, as a tool or a corner drag would ask the window
-# manager, and must keep the minimum size it gives the window manager (WM_NORMAL_HINTS);
-# the dialogs, which cannot be resized, keep their one size. Prints what each window keeps.
+# has its corner dragged towards 100x100 with the mouse, and each main window and dialog is
+# asked for 100x100 as a tool would ask the window manager; each must keep the minimum size
+# it gives the window manager (WM_NORMAL_HINTS), and the dialogs, which cannot be resized,
+# their one size. Prints what each window keeps.
 # Usage: window_minimums.sh <build folder>
 # Exit 0 when every window kept its size, 1 on a fault, 77 (skipped) without Xvfb, openbox,
 # xdotool or the X utilities.
@@ -54,6 +55,30 @@ hint_of() {
 }
 position_is() { [ "$(position_of "$1")" = "$2" ]; }
 
+# Drags the window's bottom-right corner up and left to 100x100 with the mouse, as a user
+# would, and waits until the window manager has ended the drag.
+drag_corner_to_100() {
+  local id=$1 width height
+  xdotool windowmove "$id" 37 41
+  wait_for position_is "$id" "37 41" || return 1
+  read -r width height <<<"$(size_of "$id")"
+  local x=$((37 + width - 2)) y=$((41 + height - 2))
+  xdotool mousemove "$x" "$y" mousedown 1
+  # The window hands the drag to the window manager, which starts it where the pointer is
+  # then: nudge the pointer by a pixel, no further, until the window's size follows it
+  # (at most 20 s); only then drag far.
+  local tries=200
+  while [ "$(size_of "$id")" = "$width $height" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || break
+    xdotool mousemove $((x - tries % 2)) $((y - tries % 2))
+    sleep 0.1
+  done
+  xdotool mousemove 137 141 mouseup 1
+  xdotool windowmove "$id" 39 43
+  wait_for position_is "$id" "39 43"
+}
+
 faults=0
 # check_window <what> <title pattern, empty for any> <resizable|fixed> <command...>
 check_window() {
@@ -62,8 +87,15 @@ check_window() {
   "$@" >"$work/program.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
-  local id
-  id=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "${title:-.}" | head -n 1)
+  local id=""
+  # A search fails as a whole when a window goes while it looks (Qt makes and drops helper
+  # windows at start): ask again until the window is there (at most 30 s).
+  local tries=300
+  while [ -z "$id" ] && [ "$tries" -gt 0 ]; do
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "${title:-.}" 2>/dev/null | head -n 1)
+    tries=$((tries - 1))
+    [ -n "$id" ] || sleep 0.1
+  done
   if [ -z "$id" ]; then
     echo "FAULT $what: no window appeared"
     cat "$work/program.log"
@@ -71,10 +103,16 @@ check_window() {
     kill "$pid" 2>/dev/null
     return
   fi
-  local before minimum maximum
+  local before minimum maximum dragged=""
   before=$(size_of "$id")
   minimum=$(hint_of "$id" minimum)
   maximum=$(hint_of "$id" maximum)
+  # A fixed window has no border to drag.
+  if [ "$kind" = resizable ]; then
+    drag_corner_to_100 "$id"
+    dragged=$(size_of "$id")
+    echo "$what: ${before/ /x} at start, a corner dragged to 100x100 keeps ${dragged/ /x}"
+  fi
   xdotool windowsize "$id" 100 100
   # The window manager handles requests in order: once the move that follows has been
   # made, the resize has been decided.
@@ -93,6 +131,7 @@ check_window() {
     [ "$want_w" -ge 100 ] || want_w=100
     [ "$want_h" -ge 100 ] || want_h=100
     [ "$kept" = "$want_w $want_h" ] || fault="it keeps ${kept/ /x}, not its minimum"
+    [ -z "$dragged" ] || [ "$dragged" = "$want_w $want_h" ] || fault="a corner drag leaves ${dragged/ /x}, not its minimum"
     if [ "$kind" = fixed ]; then
       [ "$minimum" = "$maximum" ] || fault="its minimum and maximum differ"
       [ "$kept" = "$before" ] || fault="its fixed size changed from ${before/ /x}"
