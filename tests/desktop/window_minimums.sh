@@ -10,7 +10,7 @@
 set -uo pipefail
 
 build=$(cd "${1:?usage: window_minimums.sh <build folder>}" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 77
@@ -36,11 +36,35 @@ wait_for() {
   done
 }
 
-# A display number of Xvfb's own choosing, written once the server accepts connections.
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# An X server of our own. A display number is taken only when neither a lock file nor a
+# socket of that number exists; the abstract socket counts too, since clients try it first and
+# a server in another mount namespace (a private /tmp) may hold it unseen. The screen has an
+# odd size, so that the server answering is known to be ours.
+screen="1618x1000"
+free_display() {
+  local n=$1
+  [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] &&
+    ! grep -qa "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null
+}
+ours() { xdpyinfo -display "$1" 2>/dev/null | grep -q "dimensions: *$screen pixels"; }
+answered_or_ended() { ! kill -0 "$1" 2>/dev/null || ours "$2"; }
+display=""
+for attempt in 1 2 3 4 5; do
+  n=$((100 + (RANDOM % 800)))
+  free_display "$n" || continue
+  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  wait_for answered_or_ended "$xvfb" ":$n"
+  if ours ":$n"; then
+    pids+=("$xvfb")
+    display=":$n"
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+done
+[ -n "$display" ] || { echo "no X server could be started:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY="$display"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -92,13 +116,17 @@ check_window() {
   # windows at start): ask again until the window is there (at most 30 s).
   local tries=300
   while [ -z "$id" ] && [ "$tries" -gt 0 ]; do
-    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "${title:-.}" 2>/dev/null | head -n 1)
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "${title:-.}" 2>"$work/search.log" | head -n 1)
     tries=$((tries - 1))
     [ -n "$id" ] || sleep 0.1
   done
   if [ -z "$id" ]; then
     echo "FAULT $what: no window appeared"
-    cat "$work/program.log"
+    kill -0 "$pid" 2>/dev/null || echo "the program has ended"
+    for window in $(xdotool search --pid "$pid" 2>/dev/null); do
+      xwininfo -id "$window" | grep -E "xwininfo:|Map State"
+    done
+    cat "$work/search.log" "$work/program.log"
     faults=$((faults + 1))
     kill "$pid" 2>/dev/null
     return
