@@ -46,7 +46,7 @@ free_display() {
   [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] &&
     ! grep -qa "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null
 }
-ours() { xdpyinfo -display "$1" 2>/dev/null | grep -q "dimensions: *$screen pixels"; }
+ours() { [[ "$(xdpyinfo -display "$1" 2>/dev/null)" =~ dimensions:\ +$screen\ pixels ]]; }
 answered_or_ended() { ! kill -0 "$1" 2>/dev/null || ours "$2"; }
 display=""
 for attempt in 1 2 3 4 5; do
@@ -54,9 +54,9 @@ for attempt in 1 2 3 4 5; do
   free_display "$n" || continue
   Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
+  pids+=("$xvfb")
   wait_for answered_or_ended "$xvfb" ":$n"
   if ours ":$n"; then
-    pids+=("$xvfb")
     display=":$n"
     break
   fi
