@@ -52,7 +52,8 @@ display=""
 for attempt in 1 2 3 4 5; do
   n=$((100 + (RANDOM % 800)))
   free_display "$n" || continue
-  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server would start over when the first client (the check below) leaves.
+  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   pids+=("$xvfb")
   wait_for answered_or_ended "$xvfb" ":$n"
@@ -67,7 +68,8 @@ done
 export DISPLAY="$display"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+openbox=$!
+pids+=("$openbox")
 wait_for xprop -root -notype _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; exit 1; }
 
 # "W H" of a window, and its position "X Y".
@@ -189,6 +191,8 @@ check_window "textswap backup dialog" "^备份管理$" fixed "$opener/textswap_d
 
 if [ "$faults" -gt 0 ]; then
   echo "$faults window(s) do not keep their size"
+  kill -0 "$openbox" 2>/dev/null || echo "openbox has ended"
+  cat "$work/openbox.log"
   exit 1
 fi
 echo "every window keeps its size"
