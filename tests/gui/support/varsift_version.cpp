@@ -19,18 +19,16 @@ fs::path VarsiftVersionTest::MakeVersion(const fs::path& relative) {
 
 void VarsiftVersionTest::RunOnVersion(const fs::path& version, const std::function<void(CMainFrameWnd&)>& body) {
     RunProgram({version.string()}, [&](CMainFrameWnd& w) {
-        EXPECT_TRUE(
-            uikit::testhooks::ProcessEventsUntil([&] { return !w.searching && !w.loadingPanel.IsVisible(); }));
+        EXPECT_TRUE(uikit::testhooks::ProcessEventsUntil([&] { return !w.searching && !w.loadingPanel.IsVisible(); }));
         body(w);
         ClickButton(w, "btn_close");
     });
 }
 
 void VarsiftVersionTest::PickFromG12Menu(CMainFrameWnd& w, int menuId) {
-    uikit::testhooks::SetMenuAnswerer(
-        [menuId](const std::string& menu, const std::vector<uikit::MenuItem>&) {
-            return menu == "SMENU:MENU_RLC" ? menuId : 0;
-        });
+    uikit::testhooks::SetMenuAnswerer([menuId](const std::string& menu, const std::vector<uikit::MenuItem>&) {
+        return menu == "SMENU:MENU_RLC" ? menuId : 0;
+    });
     ClickButton(w, "radio_tab_g");
     const int row = RowOf(w, "lb_var_use_g", L"G12");
     ASSERT_GE(row, 0);
