@@ -10,12 +10,8 @@ namespace {
 constexpr int kBorder = 5;
 }
 
-FrameMover::FrameMover(QWidget* window, QWidget* caption, QSize minimumSize, std::function<void()> toggleMaximised)
-    : QObject(window),
-      window_(window),
-      caption_(caption),
-      minimum_(minimumSize),
-      toggleMaximised_(std::move(toggleMaximised)) {
+FrameMover::FrameMover(QWidget* window, QWidget* caption, std::function<void()> toggleMaximised)
+    : QObject(window), window_(window), caption_(caption), toggleMaximised_(std::move(toggleMaximised)) {
     window_->setMouseTracking(true);
     window_->installEventFilter(this);
     if (caption_) caption_->installEventFilter(this);
@@ -23,7 +19,7 @@ FrameMover::FrameMover(QWidget* window, QWidget* caption, QSize minimumSize, std
 
 Qt::Edges FrameMover::EdgesAt(const QPoint& pos) const {
     Qt::Edges edges;
-    if (window_->isMaximized()) return edges;
+    if (window_->isMaximized() || window_->minimumSize() == window_->maximumSize()) return edges;
     if (pos.x() < kBorder) edges |= Qt::LeftEdge;
     if (pos.x() >= window_->width() - kBorder) edges |= Qt::RightEdge;
     if (pos.y() < kBorder) edges |= Qt::TopEdge;
@@ -75,8 +71,8 @@ bool FrameMover::Move(QMouseEvent* e) {
     }
     // QRect's right and bottom are inclusive: a width w spans left .. left + w - 1.
     QRect g = pressGeometry_;
-    const int minWidth = std::max(minimum_.width(), 1) - 1;
-    const int minHeight = std::max(minimum_.height(), 1) - 1;
+    const int minWidth = std::max(window_->minimumWidth(), 1) - 1;
+    const int minHeight = std::max(window_->minimumHeight(), 1) - 1;
     if (edges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + delta.x(), g.right() - minWidth));
     if (edges_ & Qt::RightEdge) g.setRight(std::max(g.right() + delta.x(), g.left() + minWidth));
     if (edges_ & Qt::TopEdge) g.setTop(std::min(g.top() + delta.y(), g.bottom() - minHeight));

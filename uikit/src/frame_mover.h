@@ -1,12 +1,12 @@
 // Moves and resizes a frameless top-level window: its caption row drags it (a double-click
-// maximises or restores), its border (the layout's outer margin) resizes it. Uses the
+// maximises or restores), its border (the layout's outer margin) resizes it within the
+// window's minimum and maximum; a window of fixed size has no resizing border. Uses the
 // window system's own move and resize where it offers them, else follows the mouse.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 #include <functional>
 
 class QWidget;
@@ -17,7 +17,7 @@ namespace uikit {
 class FrameMover : public QObject {
 public:
     // toggleMaximised is called on a double-click of the caption.
-    FrameMover(QWidget* window, QWidget* caption, QSize minimumSize, std::function<void()> toggleMaximised);
+    FrameMover(QWidget* window, QWidget* caption, std::function<void()> toggleMaximised);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +29,6 @@ private:
 
     QWidget* window_;
     QWidget* caption_;
-    QSize minimum_;
     std::function<void()> toggleMaximised_;
     enum class Mode { None, Move, Resize } mode_ = Mode::None;
     Qt::Edges edges_;

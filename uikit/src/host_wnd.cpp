@@ -144,19 +144,22 @@ bool SHostWnd::Create(SHostWnd* owner) {
     impl_->root = root;
     impl_->layoutSize = root->size();
     // The minimum is the layout file's or the least the controls need in the fonts they are
-    // drawn with, whichever is larger; it limits dragging and sizes given by the program.
+    // drawn with, whichever is larger. The window carries it, so that the window system keeps
+    // it too: a window manager's resize cannot cut the controls any more than our own can.
     root->ensurePolished();
     impl_->minimumSize = root->minimumSize();
     if (root->layout()) impl_->minimumSize = impl_->minimumSize.expandedTo(root->layout()->totalMinimumSize());
-    root->setMinimumSize(0, 0);
+    root->setMinimumSize(impl_->minimumSize);
+    // A layout that fixes its window's size still gets what the controls need.
+    if (root->maximumWidth() < QWIDGETSIZE_MAX || root->maximumHeight() < QWIDGETSIZE_MAX)
+        root->setMaximumSize(root->maximumSize().expandedTo(impl_->minimumSize));
     if (root->layout()) root->layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     impl_->core = std::make_unique<HostWndCore>(this);
     root->installEventFilter(impl_->core.get());
     if (QWidget* caption = root->findChild<QWidget*>(QStringLiteral("caption"))) {
         root->setWindowFlags(root->windowFlags() | Qt::FramelessWindowHint);
-        new FrameMover(root, caption, impl_->minimumSize,
-                       [this] { SendMessage(WM_SYSCOMMAND, IsMaximized() ? SC_RESTORE : SC_MAXIMIZE); });
+        new FrameMover(root, caption, [this] { SendMessage(WM_SYSCOMMAND, IsMaximized() ? SC_RESTORE : SC_MAXIMIZE); });
     }
     ConnectNamedControls(root, [this](const UiEvent& e) { Deliver(e); });
     KeepTypedTextInComboBoxes(root);

@@ -1,6 +1,7 @@
 #include "dialog_fit.h"
 
 #include <QLayout>
+#include <QSize>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,5 +13,6 @@ void FitDialogToTexts(uikit::SHostWnd& dialog) {
     const int width = std::max(root->width(), dialog.LayoutWidth());
     const int needed = root->layout()->hasHeightForWidth() ? root->layout()->totalHeightForWidth(width)
                                                            : root->layout()->totalSizeHint().height();
-    root->resize(width, std::max(needed, dialog.LayoutHeight()));
+    const QSize size = QSize(width, std::max(needed, dialog.LayoutHeight())).expandedTo(root->minimumSize());
+    root->setFixedSize(size);
 }

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <thread>
 
+#include "elided_label.h"
 #include "foundation/carried_resources.h"
 #include "foundation/path_utils.h"
 #include "foundation/version.h"
@@ -165,7 +166,8 @@ void CMainFrameDriver::RestoreRequest() {
 }
 
 void CMainFrameDriver::ShowRemark(const std::wstring& content, const std::wstring& time) {
-    remarkText.SetText(L"占用说明: " + content);
+    // A long remark is cut with "…" to the bar's width; its tip holds it whole.
+    SetElidedText(remarkText, L"占用说明: " + content);
     remarkTimeText.SetText(L"时间: " + time);
 }
 

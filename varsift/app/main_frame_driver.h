@@ -62,7 +62,8 @@ public:
     void BindControls();
     void RestoreRequest();
 
-    // The remark bar: "占用说明: " + content and "时间: " + time.
+    // The remark bar: "占用说明: " + content (cut with "…" when the bar is too narrow, whole
+    // in its tip) and "时间: " + time.
     void ShowRemark(const std::wstring& content, const std::wstring& time);
     // Selects a row of the result tree without a selection notice.
     void SelectTreeItem(const QModelIndex& item) override;

@@ -84,7 +84,9 @@ public:
     // Resizes without moving; a size below MinimumSize is raised to it.
     void ResizeWindow(int width, int height);
     // The smallest size at which no control overlaps another or is cut: the layout's minimum
-    // or what the controls need in their fonts, whichever is larger.
+    // or what the controls need in their fonts, whichever is larger. The window system is told
+    // it too, so a window manager's resize keeps it; a layout that fixes the window's size
+    // (maximum = minimum) keeps one size of at least this.
     WindowSize MinimumSize() const;
     int LayoutWidth() const;
     int LayoutHeight() const;
