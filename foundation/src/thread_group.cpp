@@ -76,28 +76,25 @@ bool PlThreadGroup::TryClaim() {
     return false;
 }
 
-bool PlThreadGroup::ClaimWhileSpinning() {
+PlThreadGroup::Watch PlThreadGroup::WatchForUnit() {
     // Few spinners at a time: each holds a processor that the adder or a busy thread may need.
     std::int32_t spinners = spinning.load();
     do {
-        if (spinners >= kMaxSpinners) return false;
+        if (spinners >= kMaxSpinners) return Watch::Nothing;
     } while (!spinning.compare_exchange_weak(spinners, spinners + 1));
-    bool claimed = false;
+    Watch seen = Watch::Nothing;
     const auto until = std::chrono::steady_clock::now() + kSpinTime;
     for (unsigned round = 1; state.load() == GROUP_RUNNING; ++round) {
         if (pending.load() > 0) {
             busy.fetch_add(1);
-            if (TryClaim()) {
-                claimed = true;
-                break;
-            }
-            busy.fetch_sub(1);
+            seen = TryClaim() ? Watch::Claimed : Watch::Missed;
+            break;
         }
         if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
         CpuRelax();
     }
     spinning.fetch_sub(1);
-    return claimed;
+    return seen;
 }
 
 void PlThreadGroup::WakeOne() {
@@ -118,8 +115,11 @@ void PlThreadGroup::WakeHelperIfBehind() {
 bool PlThreadGroup::WorkerStep() {
     // A thread that found nothing to do watches the count for a moment before it sleeps, so that
     // the adder need not wake a thread for every unit of a steady stream.
-    bool claimed = ClaimWhileSpinning();
-    if (!claimed) {
+    const Watch seen = WatchForUnit();
+    bool claimed = seen == Watch::Claimed;
+    // A missed unit (another thread took it) still ends the step with the idle test below: this
+    // thread counted as busy meanwhile, so an idle test of the adder may have failed on it.
+    if (seen == Watch::Nothing) {
         std::unique_lock<std::mutex> lock(mutex);
         sleepers.fetch_add(1);
         while (state.load() != GROUP_STOPPED && pending.load() == 0) {

@@ -116,9 +116,10 @@ private:
     static unsigned ThreadProc(PlThreadGroup* group);
     // Takes one unit off pending; false when none is left.
     bool TryClaim();
-    // Watches pending for up to kSpinTime and claims a unit (busy already counted) when one
-    // comes; false without a claim, also when enough threads already watch.
-    bool ClaimWhileSpinning();
+    enum class Watch { Nothing, Claimed, Missed };
+    // Watches pending for up to kSpinTime (unless enough threads already watch) and tries to
+    // claim a unit when one comes. Claimed and Missed leave the thread counted as busy.
+    Watch WatchForUnit();
     // Wakes one sleeping thread unless a wake is under way.
     void WakeOne();
     // Called by a thread that has claimed a unit: units still waiting and nobody watching for
