@@ -104,7 +104,7 @@ private:
     void EndJob() {
         int expected = 1;
         if (!job_.compare_exchange_strong(expected, 0)) return;
-        group_.SetState(GROUP_IDLE);
+        group_.SetIdleIfRunning();  // as the engines do: a stopped group stays stopped
         {
             std::lock_guard<std::mutex> lock(m_);
             ++finished_;
