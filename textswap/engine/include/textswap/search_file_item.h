@@ -46,6 +46,8 @@ public:
     bool backedUp = false;
     bool unreadable = false;
     bool isFolder = false;
+    // The walk left `size` and `lastWriteTime` to the worker that takes the file.
+    bool detailsPending = false;
     std::wstring errorText;
     std::int16_t nameHitPos = -1;
     std::int16_t nameHitLen = 0;

@@ -223,6 +223,8 @@ private:
     void RejectFile(const std::wstring& entryName);
     // Hands one file to its processing path; never throws.
     void ProcessQueuedFile(CSearchFileItem& item);
+    // Size and last-write time of a file the walk queued without them.
+    static void ReadPendingDetails(CSearchFileItem& item);
     // One queued file fewer; ends the job when it was the last and the walk is over.
     void FileSettled();
     // Drops the files of a stopped group, which will never run them.

@@ -20,7 +20,11 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
             const std::size_t sep = root.rfind(platform::kSeparator);
             work.currentRoot = sep == std::wstring::npos ? root : sep == 0 ? root.substr(0, 1) : root.substr(0, sep);
         }
-        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
+        // A file's details cost the walk one lookup each; only the read-only filter of a
+        // replace and the listing of a list-only job need them at once, otherwise the worker
+        // that takes the file reads them.
+        const bool leaveDetails = !work.listOnly && !(work.replaceMode && !work.includeReadOnly);
+        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails);
         bool descendNext = work.rootIsFolder && work.includeSubfolders;
         std::wstring path;
         bool isFolder = false;
@@ -74,6 +78,7 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
     item->root = params.currentRoot;
     item->size = entry.size;
     item->lastWriteTime = static_cast<std::uint64_t>(entry.writeTime);
+    item->detailsPending = !entry.detailsRead;
     item->isFolder = params.entryIsFolder;
     if (params.listOnly) {
         ListEntry(std::move(*item), entry.name);
