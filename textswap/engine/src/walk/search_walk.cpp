@@ -38,6 +38,7 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
         }
         enumerator.Close();
     }
+    spareItems.clear();
     totalKnown.store(1);
     return true;
 }
@@ -71,7 +72,7 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
 
     // Folders are only listed, never queued.
     if (!params.listOnly && params.entryIsFolder) return descendInto;
-    auto item = std::make_unique<CSearchFileItem>(params.currentEntry);
+    std::unique_ptr<CSearchFileItem> item = ItemFor(params.currentEntry);
     NameAndExt parts = SplitNameExt(entry.name);
     item->name = std::move(parts.name);
     item->ext = std::move(parts.ext);
@@ -86,6 +87,18 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
         QueueFile(std::move(item));
     }
     return descendInto;
+}
+
+std::unique_ptr<CSearchFileItem> CSearchImpl::ItemFor(const std::wstring& path) {
+    if (spareItems.empty()) {
+        std::lock_guard<std::mutex> lock(spentItemsMutex);
+        spareItems.swap(spentItems);
+    }
+    if (spareItems.empty()) return std::make_unique<CSearchFileItem>(path);
+    std::unique_ptr<CSearchFileItem> item = std::move(spareItems.back());
+    spareItems.pop_back();
+    item->ResetFor(path);
+    return item;
 }
 
 void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryName) {
