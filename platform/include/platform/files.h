@@ -100,6 +100,10 @@ bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeT
 bool ReadWholeFile(const std::wstring& path, std::string& out);
 // Writes through a temporary file beside the target, then renames it over the target.
 bool WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
+// Creates or empties `path` and writes the bytes in one go, for a file about to be renamed
+// over another: the system starts putting the bytes on disk at once, so the rename, which
+// holds the folder, need not start it.
+bool WriteFileToReplace(const std::wstring& path, const void* data, std::size_t size);
 
 // The entry of `folder` whose name equals `name` without regard to letter case (ASCII and
 // Unicode simple folding); an exact match wins. Empty when there is none.
