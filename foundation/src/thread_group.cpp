@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "foundation/message_pump.h"
 
@@ -54,53 +55,119 @@ unsigned PlThreadGroup::ThreadProc(PlThreadGroup* group) {
     return 1;
 }
 
+namespace {
+
+// One short wait inside a spin.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+bool PlThreadGroup::TryClaim() {
+    std::int32_t n = pending.load();
+    while (n > 0) {
+        if (pending.compare_exchange_weak(n, n - 1)) return true;
+    }
+    return false;
+}
+
+PlThreadGroup::Watch PlThreadGroup::WatchForUnit() {
+    // Few spinners at a time: each holds a processor that the adder or a busy thread may need.
+    std::int32_t spinners = spinning.load();
+    do {
+        if (spinners >= kMaxSpinners) return Watch::Nothing;
+    } while (!spinning.compare_exchange_weak(spinners, spinners + 1));
+    Watch seen = Watch::Nothing;
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (unsigned round = 1; state.load() == GROUP_RUNNING; ++round) {
+        if (pending.load() > 0) {
+            busy.fetch_add(1);
+            seen = TryClaim() ? Watch::Claimed : Watch::Missed;
+            break;
+        }
+        if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        CpuRelax();
+    }
+    spinning.fetch_sub(1);
+    return seen;
+}
+
+void PlThreadGroup::WakeOne() {
+    // One wake at a time: the woken thread wakes the next one itself if units are still waiting.
+    bool expected = false;
+    if (!waking.compare_exchange_strong(expected, true)) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sleepers.load() > 0)
+        wake.notify_one();
+    else
+        waking.store(false);  // every thread is up: one of them will see the units
+}
+
+void PlThreadGroup::WakeHelperIfBehind() {
+    if (pending.load() > 0 && spinning.load() == 0 && sleepers.load() > 0) WakeOne();
+}
+
 bool PlThreadGroup::WorkerStep() {
-    int n;
-    {
+    // A thread that found nothing to do watches the count for a moment before it sleeps, so that
+    // the adder need not wake a thread for every unit of a steady stream.
+    const Watch seen = WatchForUnit();
+    bool claimed = seen == Watch::Claimed;
+    // A missed unit (another thread took it) still ends the step with the idle test below: this
+    // thread counted as busy meanwhile, so an idle test of the adder may have failed on it.
+    if (seen == Watch::Nothing) {
         std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [this] { return state.load() == GROUP_STOPPED || pending.load() != 0; });
-        // The claim and the busy mark happen together under the lock, busy first, so that an
-        // idle test never sees a claimed unit as neither pending nor busy.
+        sleepers.fetch_add(1);
+        while (state.load() != GROUP_STOPPED && pending.load() == 0) {
+            wake.wait(lock);
+            // Cleared before pending is tested again: an adder that saw a wake under way and
+            // did not wake anyone relies on this test seeing its unit.
+            waking.store(false);
+        }
+        sleepers.fetch_sub(1);
+        // Busy before the claim, so that an idle test, which reads pending before busy, never
+        // sees a claimed unit as neither pending nor busy.
         busy.fetch_add(1);
-        n = pending.load();
-        if (n > 0) pending.fetch_sub(1);
+        claimed = TryClaim();
     }
     PlThreadImpl* t = task.load();
-    if (t && state.load() == GROUP_RUNNING) {
-        while (n > 0) {
-            t->Run(1, arg.load());
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                n = pending.load();
-                if (n > 0) pending.fetch_sub(1);
-            }
-            // A unit claimed just as the job left the running state is not run.
-            if (state.load() != GROUP_RUNNING) break;
-        }
+    // A unit claimed just as the job left the running state is not run; a busy thread takes the
+    // next unit without going back to the wait.
+    while (claimed && t && state.load() == GROUP_RUNNING) {
+        WakeHelperIfBehind();
+        t->Run(1, arg.load());
+        claimed = TryClaim();
     }
-    bool idle;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        // Only when above 0: Close may have zeroed the count meanwhile.
-        if (busy.load() > 0) busy.fetch_sub(1);
-        if (state.load() != GROUP_RUNNING) pending.store(0);
-        idle = busy.load() == 0 && pending.load() == 0;
+    // Only when above 0: Close may have zeroed the count meanwhile.
+    std::int32_t b = busy.load();
+    while (b > 0 && !busy.compare_exchange_weak(b, b - 1)) {
     }
+    if (state.load() != GROUP_RUNNING) pending.store(0);  // units left over are dropped
     t = task.load();
-    if (t && idle) t->Run(0, arg.load());
+    if (t && IsIdle()) t->Run(0, arg.load());
     return state.load() != GROUP_STOPPED;
 }
 
 bool PlThreadGroup::IsIdle() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return busy.load() == 0 && pending.load() == 0;
+    // Pending first: a thread marks itself busy before it claims, so a unit that has left
+    // pending is seen in busy until its step has ended.
+    if (pending.load() != 0) return false;
+    return busy.load() == 0;
 }
 
 void PlThreadGroup::AddWork() {
     if (state.load() != GROUP_RUNNING) return;
-    std::lock_guard<std::mutex> lock(mutex);
-    pending.fetch_add(1);
-    wake.notify_one();
+    const std::int32_t waiting = pending.fetch_add(1) + 1;
+    // Each test below has its other side: a spinning thread tests pending again after it stops
+    // spinning, a busy thread after it stops being busy, and a thread about to sleep counts
+    // itself among the sleepers before it tests pending.
+    if (spinning.load() > 0 || sleepers.load() == 0) return;
+    if (busy.load() > 0 && waiting <= kBacklog) return;
+    WakeOne();
 }
 
 void PlThreadGroup::Stop() {

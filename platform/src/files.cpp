@@ -169,8 +169,15 @@ std::wstring ResolvedPath(const std::wstring& path) {
 
 bool MoveReplace(const std::wstring& from, const std::wstring& to) {
     std::string src = NativePath(from), dst = NativePath(to);
-    if (::rename(src.c_str(), dst.c_str()) == 0) return true;
-    if (errno != EXDEV) return false;
+    // The entry replaced at `to` is held across the rename, so that its space is given back
+    // when it is let go here, not inside the rename, which holds the folder meanwhile: where
+    // freed blocks are discarded at once, every other change in the folder would wait for it.
+    const int held = ::open(dst.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    const bool renamed = ::rename(src.c_str(), dst.c_str()) == 0;
+    const int renameError = errno;
+    if (held >= 0) ::close(held);
+    if (renamed) return true;
+    if (renameError != EXDEV) return false;
     struct stat st {};
     if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string temporary = TemporaryBeside(dst);
@@ -335,6 +342,15 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, std::size_t
         ok = ::rename(temporary.c_str(), target.c_str()) == 0;
     }
     if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool WriteFileToReplace(const std::wstring& path, const void* data, std::size_t size) {
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+    if (ok && size != 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: its failure is no error
+    if (::close(fd) != 0) ok = false;
     return ok;
 }
 

@@ -29,6 +29,13 @@ bool FolderListing::Next(EntryInfo& out) {
         dirent* d = ::readdir(state_->dir);
         if (!d) return false;
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        if (leaveFileDetails_ && d->d_type == DT_REG) {
+            out = EntryInfo{};
+            out.name = WidePath(d->d_name);
+            out.isHidden = d->d_name[0] == '.';
+            out.detailsRead = false;
+            return true;
+        }
         struct stat st {};
         if (::fstatat(::dirfd(state_->dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         out = EntryInfo{};

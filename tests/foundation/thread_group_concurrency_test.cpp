@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -32,7 +33,9 @@ public:
             if (item >= 0) {
                 std::lock_guard<std::mutex> lock(m_);
                 ++seen_[item];
+                ++ran_;
             }
+            ranChanged_.notify_all();
             return true;
         }
         ++phaseZeroCalls;
@@ -77,6 +80,15 @@ public:
         finishedChanged_.wait(lock, [&] { return finished_ >= expected; });
     }
 
+    void WaitRan(int count) {
+        std::unique_lock<std::mutex> lock(m_);
+        ranChanged_.wait(lock, [&] { return ran_ >= count; });
+    }
+    int Ran() {
+        std::lock_guard<std::mutex> lock(m_);
+        return ran_;
+    }
+
     std::vector<int> Seen() {
         std::lock_guard<std::mutex> lock(m_);
         return seen_;
@@ -92,7 +104,7 @@ private:
     void EndJob() {
         int expected = 1;
         if (!job_.compare_exchange_strong(expected, 0)) return;
-        group_.SetState(GROUP_IDLE);
+        group_.SetIdleIfRunning();  // as the engines do: a stopped group stays stopped
         {
             std::lock_guard<std::mutex> lock(m_);
             ++finished_;
@@ -103,6 +115,8 @@ private:
     PlThreadGroup& group_;
     std::mutex m_;
     std::condition_variable finishedChanged_;
+    std::condition_variable ranChanged_;
+    int ran_ = 0;
     std::deque<int> queue_;
     std::vector<int> seen_;
     int finished_ = 0;
@@ -138,6 +152,51 @@ TEST(ThreadGroup, EveryUnitRunsOnceAndEachJobEndsOnce) {
     EXPECT_EQ(engine.Finished(), kJobs);
     EXPECT_EQ(group.GetState(), GROUP_STOPPED);
     EXPECT_EQ(group.ThreadCount(), 0u);
+}
+
+// Streams of tiny units, faster than threads wake: threads then mostly find units by watching
+// the count, and the adder wakes few of them. No unit may be lost, run twice, or left pending
+// when the job should end.
+TEST(ThreadGroup, StreamsOfTinyUnitsRunOnceAndEndTheirJobs) {
+    const struct {
+        unsigned threads;
+        int jobs, units;
+    } cases[] = {{16, 20, 3000}, {2, 20, 3000}, {16, 300, 2}, {3, 300, 1}, {16, 1000, 1}};
+    for (const auto& c : cases) {
+        PlThreadGroup group;
+        CountingEngine engine(group);
+        ASSERT_TRUE(group.StartFor(&engine, c.threads));
+        for (int job = 1; job <= c.jobs; ++job) {
+            engine.RunJob(c.units);
+            engine.WaitFinished(job);
+            const std::vector<int> seen = engine.Seen();
+            const auto once = std::count(seen.begin(), seen.end(), 1);
+            ASSERT_EQ(once, c.units) << c.threads << " threads, job " << job;
+        }
+        group.Stop();
+        EXPECT_EQ(engine.Finished(), c.jobs) << c.threads << " threads";
+        EXPECT_EQ(group.LiveThreadCount(), 0);
+    }
+}
+
+// A stop while the adder is still adding: the units run so far ran once each, none runs after
+// the stop has returned, and every thread has ended.
+TEST(ThreadGroup, StopWhileUnitsStreamInRunsNoUnitTwiceOrLater) {
+    PlThreadGroup group;
+    CountingEngine engine(group);
+    ASSERT_TRUE(group.StartFor(&engine, 16));
+    constexpr int kUnits = 20000;
+    std::thread adder([&] { engine.RunJob(kUnits); });
+    engine.WaitRan(500);
+    group.Stop();
+    const int ranAtStop = engine.Ran();
+    adder.join();
+    EXPECT_EQ(engine.Ran(), ranAtStop);
+    EXPECT_EQ(group.LiveThreadCount(), 0);
+    EXPECT_EQ(group.pending.load(), 0);
+    const std::vector<int> seen = engine.Seen();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), ranAtStop);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), kUnits - ranAtStop);
 }
 
 TEST(ThreadGroup, UnitsAddedWhileIdleAreNotCounted) {

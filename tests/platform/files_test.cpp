@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/mapping.h"
@@ -167,6 +168,35 @@ TEST(Files, WriteFileAtomicallyKeepsModeAndLeavesNoTemporary) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// A new file over a longer old one, an empty one, one beside a missing folder; then the new
+// file renamed over a file a reader still holds open: the reader keeps the old bytes.
+TEST(Files, WriteFileToReplaceThenMoveReplaceOverAnOpenFile) {
+    TempFolder dir;
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+        bool written;
+    } cases[] = {{L"f", "new", true}, {L"e", "", true}, {L"missing/f", "x", false}};
+    for (const auto& c : cases) {
+        WriteText(dir / c.name, "a longer old content");
+        EXPECT_EQ(platform::WriteFileToReplace(dir / c.name, c.bytes.data(), c.bytes.size()), c.written);
+        std::string content;
+        if (c.written) {
+            ASSERT_TRUE(platform::ReadWholeFile(dir / c.name, content));
+            EXPECT_EQ(content, c.bytes);
+        }
+    }
+    WriteText(dir / L"target", "old bytes");
+    std::ifstream reader(dir.path() / "target", std::ios::binary);
+    ASSERT_TRUE(platform::MoveReplace(dir / L"f", dir / L"target"));
+    std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "old bytes");
+    std::string content;
+    ASSERT_TRUE(platform::ReadWholeFile(dir / L"target", content));
+    EXPECT_EQ(content, "new");
+    EXPECT_FALSE(platform::PathExists(dir / L"f"));
 }
 
 TEST(Files, FindNameNoCase) {

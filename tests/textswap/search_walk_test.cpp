@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "support/engine_test.h"
@@ -142,6 +143,45 @@ TEST_F(WalkTest, ReadOnlyFilesRejectedOnlyInReplaceJobs) {
     EXPECT_FALSE(rejected());
     ASSERT_TRUE(engine.Replace());
     EXPECT_TRUE(rejected());
+}
+
+// Each result carries its file's size and last-write time as they were when the job began, in
+// every kind of job, whether the walk or the file's worker reads them.
+TEST_F(WalkTest, ResultsCarryEachFilesSizeAndWriteTime) {
+    const struct {
+        const char* job;
+        std::wstring text;
+        bool replace, includeReadOnly;
+    } cases[] = {
+        {"search", L"needle", false, true},
+        {"list-only", L"", false, true},
+        {"replace", L"needle", true, true},
+        {"replace without read-only files", L"needle", true, false},
+    };
+    for (const auto& c : cases) {
+        tree.WriteFile("a.txt", "a needle");
+        tree.WriteFile("sub/b.txt", "needle and more text");
+        std::map<std::wstring, platform::EntryInfo> before;
+        for (const char* name : {"a.txt", "sub/b.txt"}) {
+            ASSERT_TRUE(platform::GetEntryInfo(tree.Path(name), before[tree.Path(name)]));
+        }
+        engine.results.clear();
+        engine.searchText = c.text;
+        engine.replacementText = L"pin";
+        engine.replaceContents = c.replace;
+        engine.includeReadOnly = c.includeReadOnly;
+        engine.includeSubfolders = true;
+        ASSERT_TRUE(c.replace ? engine.Replace() : engine.Search()) << c.job;
+        int files = 0;
+        for (const CSearchFileItem& item : engine.results) {
+            if (item.isFolder) continue;
+            ++files;
+            const platform::EntryInfo& info = before.at(item.path);
+            EXPECT_EQ(item.size, info.size) << c.job << ": " << platform::NativePath(item.path);
+            EXPECT_EQ(item.lastWriteTime, static_cast<std::uint64_t>(info.writeTime)) << c.job;
+        }
+        EXPECT_EQ(files, 2) << c.job;
+    }
 }
 
 TEST_F(WalkTest, NameFilterAcceptsOnlyMatchingStems) {

@@ -2,9 +2,16 @@
 // when units arrive, lets each thread call the engine once per unit (phase 1), and tells the
 // engine when it has fallen idle (phase 0, possibly several times and from several threads).
 // The engine keeps its own queue of items; the group moves no data.
+//
+// Threads claim units from `pending` with an atomic exchange, not under the lock. A thread
+// that runs out of units watches `pending` for a short while (at most kMaxSpinners at a time)
+// before it sleeps. AddWork wakes a sleeper only when no thread watches and none is busy (or
+// units pile up), one wake at a time; threads that claim a unit while more wait wake the next
+// one. A steady stream of small units then costs the adder no wake per unit.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,11 +52,12 @@ public:
 
     // Creates to - from threads; a thread that cannot be created is skipped.
     void Start(unsigned from, unsigned to);
-    // One unit when the state is GROUP_RUNNING, and one thread woken; else nothing.
+    // One unit when the state is GROUP_RUNNING, and one thread woken unless one is watching
+    // or none sleeps; else nothing.
     void AddWork();
-    // No unit pending and no thread busy, read together under the group's lock. A producer
-    // that has added its last unit ends the job itself when this holds; reading the two
-    // counters one after the other without the lock can miss a unit being claimed.
+    // No unit pending and no thread busy. A producer that has added its last unit ends the job
+    // itself when this holds. Pending is read first: a thread counts itself busy before it
+    // claims, so a unit being claimed is always seen in one of the two.
     bool IsIdle();
     // Ends all threads: pending cleared, state stopped, every thread woken and awaited (at
     // most three waits of 5000 ms, pumping UI events on the UI thread), then Close().
@@ -80,6 +88,13 @@ public:
     std::vector<std::thread> threads;
     std::atomic<std::int32_t> pending{0};
     std::atomic<std::int32_t> busy{0};
+    // Threads watching `pending` before they sleep, and threads counted as sleeping (changed
+    // under `mutex`, read by AddWork without it).
+    std::atomic<std::int32_t> spinning{0};
+    std::atomic<std::int32_t> sleepers{0};
+    // A wake is under way and the woken thread has not yet looked at pending.
+    std::atomic<bool> waking{false};
+    // Guards the wait: a sleeper counts itself and tests pending under it.
     std::mutex mutex;
     std::condition_variable wake;
     std::atomic<PlThreadImpl*> task{nullptr};
@@ -93,7 +108,23 @@ public:
     static std::atomic<int> createLimitForTests;
 
 private:
+    static constexpr std::int32_t kMaxSpinners = 2;
+    static constexpr std::chrono::microseconds kSpinTime{50};
+    // Units that may wait for a busy thread before the adder wakes another one.
+    static constexpr std::int32_t kBacklog = 4;
+
     static unsigned ThreadProc(PlThreadGroup* group);
+    // Takes one unit off pending; false when none is left.
+    bool TryClaim();
+    enum class Watch { Nothing, Claimed, Missed };
+    // Watches pending for up to kSpinTime (unless enough threads already watch) and tries to
+    // claim a unit when one comes. Claimed and Missed leave the thread counted as busy.
+    Watch WatchForUnit();
+    // Wakes one sleeping thread unless a wake is under way.
+    void WakeOne();
+    // Called by a thread that has claimed a unit: units still waiting and nobody watching for
+    // them bring one more thread up, so the adder does not have to.
+    void WakeHelperIfBehind();
 
     // Threads still inside ThreadProc; Stop waits for it to reach 0.
     std::mutex liveMutex_;

@@ -28,6 +28,9 @@ struct EntryInfo {
     FileTime writeTime = 0;
     FileTime accessTime = 0;
     FileTime creationTime = 0;  // status-change time; Linux keeps no creation time
+    // False for a plain file of a listing told to leave file details: its read-only flag, size
+    // and times are then unset (GetEntryInfo reads them).
+    bool detailsRead = true;
 };
 
 // Native form of a wide path (UTF-8 bytes, escaped bytes restored) and back; lossless for
@@ -63,11 +66,16 @@ public:
     bool Open(const std::wstring& folder);
     // Next entry; false at the end. Entries whose information cannot be read are skipped.
     bool Next(EntryInfo& out);
+    // From now on a plain file is yielded from the folder's own listing, without reading its
+    // details (one lookup per file less, for a walk that does not need them at once); a file
+    // that goes before they are read is then yielded all the same.
+    void LeaveFileDetails() { leaveFileDetails_ = true; }
     void Close();
 
 private:
     struct State;
     std::unique_ptr<State> state_;
+    bool leaveFileDetails_ = false;
 };
 
 // Renames from -> to, replacing an existing file at `to`. Atomic on one file system; across
@@ -99,6 +107,10 @@ bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeT
 bool ReadWholeFile(const std::wstring& path, std::string& out);
 // Writes through a temporary file beside the target, then renames it over the target.
 bool WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
+// Creates or empties `path` and writes the bytes in one go, for a file about to be renamed
+// over another: the system starts putting the bytes on disk at once, so the rename, which
+// holds the folder, need not start it.
+bool WriteFileToReplace(const std::wstring& path, const void* data, std::size_t size);
 
 // The entry of `folder` whose name equals `name` without regard to letter case (ASCII and
 // Unicode simple folding); an exact match wins. Empty when there is none.

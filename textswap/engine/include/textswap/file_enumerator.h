@@ -31,7 +31,9 @@ struct CFindNode {
 
 class CFileEnumerator {
 public:
-    CFileEnumerator(const std::wstring& root, std::uint32_t skipMask);
+    // With `leaveFileDetails`, plain files inside folders come without their read-only flag,
+    // size and times (EntryInfo::detailsRead false).
+    CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails = false);
     ~CFileEnumerator() { Close(); }
     CFileEnumerator(const CFileEnumerator&) = delete;
     CFileEnumerator& operator=(const CFileEnumerator&) = delete;
@@ -50,6 +52,7 @@ private:
 
     std::vector<std::unique_ptr<CFindNode>> stack_;  // back() is the top
     std::uint32_t skipMask_ = 0;
+    bool leaveFileDetails_ = false;
     bool firstCall_ = true;
     platform::EntryInfo current_;
 };

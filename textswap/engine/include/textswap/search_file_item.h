@@ -27,6 +27,22 @@ public:
     CSearchFileItem(CSearchFileItem&&) noexcept = default;
     CSearchFileItem& operator=(CSearchFileItem&&) noexcept = default;
 
+    // Every field as in a new item, for `filePath`; the text buffers are kept, so that a
+    // walk that reuses settled items allocates nothing for most files.
+    void ResetFor(const std::wstring& filePath) {
+        std::wstring keptRoot = std::move(root), keptPath = std::move(path), keptName = std::move(name),
+                     keptExt = std::move(ext);
+        *this = CSearchFileItem{};
+        root = std::move(keptRoot);
+        root.clear();
+        name = std::move(keptName);
+        name.clear();
+        ext = std::move(keptExt);
+        ext.clear();
+        path = std::move(keptPath);
+        path.assign(filePath);
+    }
+
     // `name`, ".", `ext` (a name without extension ends in ".").
     std::wstring DisplayName() const { return name + L"." + ext; }
 
@@ -46,6 +62,8 @@ public:
     bool backedUp = false;
     bool unreadable = false;
     bool isFolder = false;
+    // The walk left `size` and `lastWriteTime` to the worker that takes the file.
+    bool detailsPending = false;
     std::wstring errorText;
     std::int16_t nameHitPos = -1;
     std::int16_t nameHitLen = 0;

@@ -195,10 +195,13 @@ public:
     std::atomic<std::int32_t> walkerActive{0};  // 1 while Start walks
     // Items are created once by the walk and passed on as pointers, never moved or copied.
     foundation::WorkQueue<std::unique_ptr<CSearchFileItem>> workQueue;
-    // Settled items, freed by the walk (and by the job's end) rather than by the workers, so
-    // that workers do not contend for the walking thread's allocator.
+    // Settled items, reused by the walk (and freed at the job's end) rather than freed by the
+    // workers, so that workers do not contend for the walking thread's allocator and the walk
+    // allocates little.
     std::vector<std::unique_ptr<CSearchFileItem>> spentItems;
     std::mutex spentItemsMutex;
+    // Settled items the walk has taken over for reuse; the walk's own.
+    std::vector<std::unique_ptr<CSearchFileItem>> spareItems;
     CSearchParam work;  // the working copy of the parameters
     CBackupRecordWriter recordWriter;
     CBackupRecordReader recordReader;
@@ -219,10 +222,14 @@ private:
     void QueueFile(std::unique_ptr<CSearchFileItem> item);
     // Frees the items the workers have settled since the last call.
     void FreeSpentItems();
+    // An item for `path`: a settled one reused when there is one, else a new one. Walk only.
+    std::unique_ptr<CSearchFileItem> ItemFor(const std::wstring& path);
     void ListEntry(CSearchFileItem&& item, const std::wstring& entryName);
     void RejectFile(const std::wstring& entryName);
     // Hands one file to its processing path; never throws.
     void ProcessQueuedFile(CSearchFileItem& item);
+    // Size and last-write time of a file the walk queued without them.
+    static void ReadPendingDetails(CSearchFileItem& item);
     // One queued file fewer; ends the job when it was the last and the walk is over.
     void FileSettled();
     // Drops the files of a stopped group, which will never run them.

@@ -80,9 +80,9 @@ bool CSearchImpl::RecordChange(std::int32_t type, const std::wstring& a, const s
 std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
                                      std::int32_t mode) {
     std::wstring target = item.path;
+    // The old times are read only to be kept.
     platform::EntryInfo before;
-    const bool haveInfo = platform::GetEntryInfo(target, before);
-    if (work.keepFileTimes && !haveInfo) return -1;
+    if (work.keepFileTimes && !platform::GetEntryInfo(target, before)) return -1;
 
     // The new file takes the old one's permission bits (read-only among them) before it
     // takes its name, so it never shows up with other rights.

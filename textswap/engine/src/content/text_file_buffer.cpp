@@ -284,11 +284,7 @@ bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
 }
 
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size) {
-    std::FILE* f = std::fopen(platform::NativePath(path).c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(bytes, 1, size, f) == size;
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return platform::WriteFileToReplace(path, bytes, size);
 }
 
 }  // namespace textswap

@@ -6,14 +6,24 @@
 #include <utility>
 
 #include "foundation/debug_trace.h"
+#include "platform/files.h"
 #include "textswap/search_impl.h"
 
 namespace textswap {
 
 using foundation::CCritSecLock;
 
+void CSearchImpl::ReadPendingDetails(CSearchFileItem& item) {
+    item.detailsPending = false;
+    platform::EntryInfo info;
+    if (!platform::GetEntryInfo(item.path, info)) return;  // gone: its reading fails as well
+    item.size = info.size;
+    item.lastWriteTime = static_cast<std::uint64_t>(info.writeTime);
+}
+
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
+        if (item.detailsPending) ReadPendingDetails(item);
         if (running.load() == 0) {
             // Stopped: begun and settled without being searched.
             BeginFile(item);

@@ -27,7 +27,6 @@ void CSearchImpl::QueueFile(std::unique_ptr<CSearchFileItem> item) {
     }
     workQueue.Push(std::move(item));
     workers.AddWork();
-    FreeSpentItems();
 }
 
 void CSearchImpl::FreeSpentItems() {

@@ -26,7 +26,8 @@ bool IsSameOrInside(const std::wstring& path, const std::wstring& folder) {
 
 }  // namespace
 
-CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask) : skipMask_(skipMask) {
+CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails)
+    : skipMask_(skipMask), leaveFileDetails_(leaveFileDetails) {
     if (platform::IsFolder(root)) {
         PushFolder(root, false);
         return;
@@ -50,6 +51,7 @@ bool CFileEnumerator::PushFolder(const std::wstring& folder, bool viaLink) {
         node->basePath += platform::kSeparator;
     }
     if (!node->listing.Open(folder)) node->lastError = 1;
+    if (leaveFileDetails_) node->listing.LeaveFileDetails();
     stack_.push_back(std::move(node));
     return true;
 }

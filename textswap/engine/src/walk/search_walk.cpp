@@ -20,7 +20,11 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
             const std::size_t sep = root.rfind(platform::kSeparator);
             work.currentRoot = sep == std::wstring::npos ? root : sep == 0 ? root.substr(0, 1) : root.substr(0, sep);
         }
-        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
+        // A file's details cost the walk one lookup each; only the read-only filter of a
+        // replace and the listing of a list-only job need them at once, otherwise the worker
+        // that takes the file reads them.
+        const bool leaveDetails = !work.listOnly && !(work.replaceMode && !work.includeReadOnly);
+        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails);
         bool descendNext = work.rootIsFolder && work.includeSubfolders;
         std::wstring path;
         bool isFolder = false;
@@ -34,6 +38,7 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
         }
         enumerator.Close();
     }
+    spareItems.clear();
     totalKnown.store(1);
     return true;
 }
@@ -67,13 +72,14 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
 
     // Folders are only listed, never queued.
     if (!params.listOnly && params.entryIsFolder) return descendInto;
-    auto item = std::make_unique<CSearchFileItem>(params.currentEntry);
+    std::unique_ptr<CSearchFileItem> item = ItemFor(params.currentEntry);
     NameAndExt parts = SplitNameExt(entry.name);
     item->name = std::move(parts.name);
     item->ext = std::move(parts.ext);
     item->root = params.currentRoot;
     item->size = entry.size;
     item->lastWriteTime = static_cast<std::uint64_t>(entry.writeTime);
+    item->detailsPending = !entry.detailsRead;
     item->isFolder = params.entryIsFolder;
     if (params.listOnly) {
         ListEntry(std::move(*item), entry.name);
@@ -81,6 +87,18 @@ bool CSearchImpl::FilterEntry(CFileEnumerator& enumerator, CSearchParam& params,
         QueueFile(std::move(item));
     }
     return descendInto;
+}
+
+std::unique_ptr<CSearchFileItem> CSearchImpl::ItemFor(const std::wstring& path) {
+    if (spareItems.empty()) {
+        std::lock_guard<std::mutex> lock(spentItemsMutex);
+        spareItems.swap(spentItems);
+    }
+    if (spareItems.empty()) return std::make_unique<CSearchFileItem>(path);
+    std::unique_ptr<CSearchFileItem> item = std::move(spareItems.back());
+    spareItems.pop_back();
+    item->ResetFor(path);
+    return item;
 }
 
 void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryName) {
