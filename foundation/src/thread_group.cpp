@@ -146,7 +146,6 @@ bool PlThreadGroup::WorkerStep() {
     std::int32_t b = busy.load();
     while (b > 0 && !busy.compare_exchange_weak(b, b - 1)) {
     }
-    if (state.load() != GROUP_RUNNING) pending.store(0);  // units left over are dropped
     t = task.load();
     if (t && IsIdle()) t->Run(0, arg.load());
     return state.load() != GROUP_STOPPED;

@@ -69,7 +69,13 @@ public:
     // started, binds the task. Returns whether the task was bound.
     bool StartFor(PlThreadImpl* task, unsigned threadCount);
 
-    void SetState(GroupState s) { state.store(s); }
+    // A job starts without the units a stopped job left: they are dropped here, by the one
+    // thread that adds units, since a worker that dropped them could also drop the first
+    // units of the next job, added between its look at the state and its store.
+    void SetState(GroupState s) {
+        if (s == GROUP_RUNNING) pending.store(0);
+        state.store(s);
+    }
     // The end of a job: a running group turns idle. A group being stopped stays stopped, or
     // its threads would go back to waiting and the stop would wait for them in vain.
     void SetIdleIfRunning() {
