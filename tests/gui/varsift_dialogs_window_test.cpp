@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +12,19 @@
 #include <sstream>
 
 #include "foundation/conversions.h"
+#include "foundation/replace_file_content.h"
 #include "main_frame_wnd.h"
 #include "platform/files.h"
 #include "remark_dialog.h"
 #include "replace_dialog.h"
 #include "support/layout_check.h"
+#include "support/modal_look.h"
 #include "support/screenshot.h"
 #include "support/varsift_driving.h"
 #include "support/varsift_program.h"
 #include "uikit/host_dialog.h"
 #include "uikit/test_hooks.h"
+#include "varsift/rename_executor.h"
 
 using namespace foundation;
 
@@ -36,6 +40,22 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The text cells of the third column of a workbook's first sheet, "|"-joined, as xlrd reads
+// them.
+std::string ThirdColumnCells(const fs::path& book) {
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+        "print('|'.join(s.cell_value(r, 2) for r in range(s.nrows)))\" '" +
+        book.string() + "'";
+    std::string cells;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) cells += buffer;
+        pclose(pipe);
+    }
+    return cells;
 }
 
 class VarsiftDialogsTest : public VarsiftProgramTest {
@@ -170,18 +190,49 @@ TEST_F(VarsiftDialogsTest, AConfirmedRenameRewritesExactlyTheFilesOfTheNamesHits
     EXPECT_EQ(guard.find("G12"), std::string::npos) << guard;
     EXPECT_EQ(ReadFile(envir / "Market_Def" / "Shop_Dealer.txt"), shopBefore);
 
-    const std::string book = (envir / "QuestDiary" / "数据" / "物品表.xls").string();
-    const std::string command =
-        "/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
-        "print('|'.join(s.cell_value(r, 2) for r in range(s.nrows)))\" '" +
-        book + "'";
-    std::string cells;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) cells += buffer;
-        pclose(pipe);
-    }
-    EXPECT_EQ(cells, "脚本|MOV G40 1|SET [55] 1|#SAY <$STR(G15)>\n");
+    EXPECT_EQ(ThirdColumnCells(envir / "QuestDiary" / "数据" / "物品表.xls"),
+              "脚本|MOV G40 1|SET [55] 1|#SAY <$STR(G15)>\n");
+}
+
+// A script whose write fails (as on a full disk) keeps its old names; the closing message,
+// answered as a user answers it, names it as not changed and still asks for a new search,
+// and the other file of the name's hits is renamed.
+TEST_F(VarsiftDialogsTest, ARenameNamesTheScriptItCouldNotChange) {
+    const fs::path guard = envir / "Market_Def" / "Npc_Guard.txt";
+    const std::string guardBefore = ReadFile(guard);
+    struct RefusedWrite {
+        explicit RefusedWrite(std::wstring refused) {
+            varsift::SetTextFileWriterForTests([refused](const std::wstring& path, const std::string& content) {
+                return path != refused && ReplaceFileContent(path, content);
+            });
+        }
+        ~RefusedWrite() { varsift::SetTextFileWriterForTests(nullptr); }
+    } refused(platform::WidePath(guard.string()));
+    testhooks::SetMessageBoxAnswerer({});  // the real box
+    std::wstring text, title, buttons;
+    bool answered = false;
+    RunOnVersion([&](CMainFrameWnd& w) {
+        testhooks::SetDialogAnswerer([&](SHostDialog& dialog) {
+            TypeAndClick(dialog, "ed_new_var", L"G15", "btn_execute");
+            return IDCANCEL;  // ignored: the dialog ended itself
+        });
+        WhenModalShows([&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text().toStdWString();
+            title = box->windowTitle().toStdWString();
+            buttons = ButtonTexts(box);
+            box->grab().save(QString::fromStdString(kShots + "varsift_rename_unchanged.png"));
+            answered = ClickModalButton(box, L"确定");
+        });
+        PickFromMenu(w, "radio_tab_g", "lb_var_use_g", L"G12", 2001);
+        EXPECT_TRUE(answered);
+    });
+    EXPECT_EQ(text, L"修改未全部完成,以下文件未能改写,文件未改动:\n" + platform::WidePath(guard.string()) +
+                        L"\n请重新检索以查看最新数据!");
+    EXPECT_EQ(title, L"温馨提示");
+    EXPECT_EQ(buttons, L"确定");
+    EXPECT_EQ(ReadFile(guard), guardBefore);
+    EXPECT_EQ(ThirdColumnCells(envir / "QuestDiary" / "数据" / "物品表.xls"),
+              "脚本|MOV G40 1|SET [55] 1|#SAY <$STR(G15)>\n");
 }
 
 TEST_F(VarsiftDialogsTest, ARemarkIsStoredWithItsTimeShownAndStillThereAfterARestart) {

@@ -1,6 +1,6 @@
 // The rows behind varsift's main window, without a window: the names of each page, the
-// natural order of the display pages, the result tree's rows and texts, and the folders a
-// version path is searched in.
+// natural order of the display pages, the result tree's rows and texts, the folders a
+// version path is searched in, and the message that ends a rename.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "envir_folder.h"
 #include "foundation/text_encoding.h"
 #include "platform/files.h"
+#include "rename_outcome.h"
 #include "result_tree_adapter.h"
 #include "temp_folder.h"
 #include "var_tabs.h"
@@ -202,6 +203,31 @@ TEST(EnvirFolder, WhereAVersionPathIsSearched) {
         EXPECT_EQ(folders.envir, c.envir) << platform::NativePath(c.path);
         EXPECT_EQ(folders.versionDir, c.versionDir) << platform::NativePath(c.path);
     }
+}
+
+// Every unchanged file is named while there are ten at most; beyond that the first ten and
+// the whole count.
+TEST(RenameOutcome, TheMessageNamesTheFilesLeftUnchanged) {
+    auto files = [](int count) {
+        std::vector<std::wstring> paths;
+        for (int i = 1; i <= count; ++i) paths.push_back(L"/v/f" + std::to_wstring(i) + L".txt");
+        return paths;
+    };
+    const std::wstring head = L"修改未全部完成,以下文件未能改写,文件未改动:\n";
+    const std::wstring tail = L"请重新检索以查看最新数据!";
+    std::wstring ten;
+    for (const std::wstring& path : files(10)) ten += path + L"\n";
+    const struct {
+        int count;
+        std::wstring text;
+    } cases[] = {
+        {0, L"修改完成,请重新检索以查看最新数据!"},
+        {1, head + L"/v/f1.txt\n" + tail},
+        {10, head + ten + tail},
+        {11, head + ten + L"等 11个文件\n" + tail},
+        {250, head + ten + L"等 250个文件\n" + tail},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RenameOutcomeText(files(c.count)), c.text) << c.count;
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
+#include "foundation/replace_file_content.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/recording_matcher.h"
@@ -27,6 +32,41 @@ std::vector<RenameRule> RulesFor(const char16_t* name, const char16_t* typed) {
 std::vector<NarrowRenameRule> NarrowRulesFor(const char16_t* name, const char16_t* typed) {
     return MakeNarrowRenameRules(RulesFor(name, typed));
 }
+
+// Makes RewriteTextFile's writes to one path fail, as a disk that refuses them would; every
+// other file goes to the real writer. Removed when the guard goes.
+class RefusedWrite {
+public:
+    explicit RefusedWrite(std::wstring refused) {
+        SetTextFileWriterForTests([refused = std::move(refused)](const std::wstring& path, const std::string& content) {
+            return path != refused && foundation::ReplaceFileContent(path, content);
+        });
+    }
+    ~RefusedWrite() { SetTextFileWriterForTests(nullptr); }
+};
+
+// Lets this process write no file beyond `bytes`, as a disk that fills up midway through a
+// write; a write past it fails with EFBIG instead of raising SIGXFSZ. Root is bound by it too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        active_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        active_ = active_ && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        if (active_) ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit old_{};
+    bool active_ = false;
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 class RenameFiles : public testing::Test {
 protected:
@@ -154,6 +194,76 @@ TEST_F(RenameFiles, EngineReplaceVar) {
     EXPECT_TRUE(engine.impl->ReplaceVar(files, RulesFor(u"G12", u"G15")));
     EXPECT_EQ(ReadBytes(files[0]), "SET G15 1");
     EXPECT_EQ(ReadBytes(files[1]), "SET G12 1");
+}
+
+// A rename lists each file that keeps its old names, in the order given, and still renames
+// the others: a script gone since the search, a folder where a script was, a script whose
+// write is refused, and a workbook no plug-in rewrites. A hit the rules leave as written
+// (G0012 for G12) is no failure.
+TEST_F(RenameFiles, FilesThatCouldNotBeRewrittenAreListedAndTheOthersRenamed) {
+    const struct {
+        const wchar_t* name;
+        const char* before;  // null: no file; "/": a folder
+        const char* after;
+        bool listed;
+    } cases[] = {
+        {L"a.txt", "SET G12 1\n", "SET G15 1\n", false},
+        {L"gone.txt", nullptr, nullptr, true},
+        {L"folder.txt", "/", nullptr, true},
+        {L"refused.txt", "SET G12 1\n", "SET G12 1\n", true},
+        {L"zeros.txt", "SET G0012 1\n", "SET G0012 1\n", false},
+        {L"b.xls", "SET G12 1", "SET G12 1", true},
+        {L"c.txt", "#SAY <$STR(g12)>\n", "#SAY <$STR(G15)>\n", false},
+    };
+    std::vector<std::u16string> files, expectedListed;
+    for (const auto& c : cases) {
+        const std::u16string path = InFolder(c.name);
+        if (c.before && std::string(c.before) == "/") {
+            std::filesystem::create_directory(platform::NativePath(Wide(path)));
+        } else if (c.before) {
+            folder_.Write(c.name, c.before);
+        }
+        files.push_back(path);
+        if (c.listed) expectedListed.push_back(path);
+    }
+    const RefusedWrite refused(Wide(InFolder(L"refused.txt")));
+    CSearchVar engine;  // loads no plug-in, so the workbook cannot be rewritten
+    std::vector<std::u16string> unchanged;
+    EXPECT_TRUE(engine.impl->ReplaceVar(files, RulesFor(u"G12", u"G15"), &unchanged));
+    EXPECT_EQ(unchanged, expectedListed);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].after) {
+            EXPECT_EQ(ReadBytes(files[i]), cases[i].after) << platform::NativePath(cases[i].name);
+        }
+    }
+    // The caller that does not ask for the list gets the same renames.
+    EXPECT_TRUE(engine.impl->ReplaceVar({files[0]}, RulesFor(u"G15", u"G16")));
+    EXPECT_EQ(ReadBytes(files[0]), "SET G16 1\n");
+}
+
+// A write that runs out of room partway leaves the script whole and no temporary file
+// behind; the script is listed, and a smaller one still fits and is renamed.
+TEST_F(RenameFiles, AWriteThatRunsOutOfRoomLeavesTheScriptWhole) {
+    std::string large;
+    while (large.size() < 256 * 1024) large += "SET G12 1 ;一行脚本\r\n";
+    const std::u16string big = InFolder(L"big.txt");
+    const std::u16string small = InFolder(L"small.txt");
+    folder_.Write(L"big.txt", large);
+    folder_.Write(L"small.txt", "SET G12 1\n");
+    std::vector<std::u16string> unchanged;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        if (!limit.Active()) GTEST_SKIP() << "the file size limit cannot be set here";
+        EXPECT_TRUE(RenameInFiles({big, small}, RulesFor(u"G12", u"G15"), nullptr, &unchanged));
+    }
+    EXPECT_EQ(unchanged, std::vector<std::u16string>{big});
+    EXPECT_EQ(ReadBytes(big), large);
+    EXPECT_EQ(ReadBytes(small), "SET G15 1\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder_.Path())))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"big.txt", "small.txt"}));
 }
 
 }  // namespace

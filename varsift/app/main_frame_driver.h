@@ -45,6 +45,9 @@ inline constexpr wchar_t kSearchingText[] = L"正在检索...";
 inline constexpr wchar_t kStoppingText[] = L"停止中...";
 inline constexpr wchar_t kLoadingText[] = L"检索中...";
 inline constexpr wchar_t kRenameDoneText[] = L"修改完成,请重新检索以查看最新数据!";
+// A rename that left files unchanged: the head line, the files (rename_outcome.h), the last line.
+inline constexpr wchar_t kRenameUnchangedHead[] = L"修改未全部完成,以下文件未能改写,文件未改动:";
+inline constexpr wchar_t kRenameSearchAgainText[] = L"请重新检索以查看最新数据!";
 // Said when the worker threads could not be started, instead of a search that never ends.
 inline constexpr wchar_t kNoWorkersText[] = L"检索线程启动失败,无法检索,请重新启动程序!";
 
@@ -107,7 +110,8 @@ public:
     void ShowHits(const std::wstring& name, QListView* list);
     // The context menu of a used list at row: remark or rename.
     void OnListContextMenu(QListView* list, int row);
-    // A confirmed rename: every file of the name's hits rewritten, then the final message.
+    // A confirmed rename: every file of the name's hits rewritten, then the final message,
+    // which names the files that kept their old names (rename_outcome.h).
     void ApplyRename(varsift::VarKind kind, const std::wstring& name, const std::vector<varsift::RenameRule>& rules);
 
     // The page whose used list is list; -1 for any other list.

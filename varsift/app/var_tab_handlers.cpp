@@ -13,6 +13,7 @@
 #include "uikit/menu.h"
 #include "uikit/message_box.h"
 #include "remark_dialog.h"
+#include "rename_outcome.h"
 #include "replace_dialog.h"
 
 using namespace varsift;
@@ -145,6 +146,11 @@ void CMainFrameDriver::ApplyRename(VarKind kind, const std::wstring& name, const
     for (const VarHit& hit : *hits) {
         if (seen.insert(hit.file).second) files.push_back(platform::Utf16Path(hit.file));
     }
-    engine->impl->ReplaceVar(files, rules);
-    uikit::SMessageBox(hwnd, kRenameDoneText, kMessageCaption, uikit::MB_USERICON);
+    std::vector<std::u16string> unchanged;
+    engine->impl->ReplaceVar(files, rules, &unchanged);
+    std::vector<std::wstring> unchangedPaths;
+    for (const std::u16string& file : unchanged) unchangedPaths.push_back(platform::WidePath(file));
+    // A partial rename is a fault the user must act on, so it does not look like the completion.
+    const uikit::UINT icon = unchanged.empty() ? uikit::MB_USERICON : uikit::MB_ICONERROR;
+    uikit::SMessageBox(hwnd, RenameOutcomeText(unchangedPaths), kMessageCaption, icon);
 }

@@ -6,12 +6,13 @@
 
 namespace varsift {
 
-bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules) {
+bool CSearchVarImpl::ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
+                                std::vector<std::u16string>* unchanged) {
     const WorkbookRenamer throughPlugin = [this](const std::u16string& path,
                                                  const std::vector<RenameRule>& foldedRules) {
         return ReplacePluginFile(platform::WidePath(path), foldedRules);
     };
-    return RenameInFiles(files, rules, throughPlugin);
+    return RenameInFiles(files, rules, throughPlugin, unchanged);
 }
 
 }  // namespace varsift

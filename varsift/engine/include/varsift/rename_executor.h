@@ -57,17 +57,28 @@ RenameResult<std::string> ReplaceToken(const std::string& text, const std::strin
 // Rewrites one text file in place. False when it cannot be read, or when it changed and the
 // new content could not be written (the old content then stays). A file in which no rule
 // replaced anything is not written, so its modification time stays. The new content goes
-// to a temporary file beside it that is then moved over it.
+// to a temporary file beside it that is then moved over it, so a write that fails midway
+// (a full disk) leaves the old content whole.
 // REQUIRES: rules come from MakeNarrowRenameRules.
 bool RewriteTextFile(const std::u16string& path, const std::vector<NarrowRenameRule>& rules);
+
+// How RewriteTextFile puts new content in place: true when the file now holds content, false
+// when it kept its old content.
+using TextFileWriter = std::function<bool(const std::wstring& path, const std::string& content)>;
+// Test seam: replaces that writer (an empty function restores foundation's
+// ReplaceFileContent). Set it on the thread that renames, while no rename runs.
+void SetTextFileWriterForTests(TextFileWriter writer);
 
 // Renames a workbook through the plug-in; gets the rules from FoldRenameRules.
 using WorkbookRenamer = std::function<bool(const std::u16string& path, const std::vector<RenameRule>& foldedRules)>;
 
 // The executor's loop: false (touching nothing) for an empty rule list; otherwise each file
 // in order goes to renameWorkbook when its extension is "xls" (any case), else to
-// RewriteTextFile; per-file results are not collected and the result is true.
+// RewriteTextFile, and the result is true. Every file that could not be rewritten (not
+// readable, not writable, a workbook the renamer failed on, or one no renamer serves) is
+// appended to *unchanged when given, in list order; such a file keeps its old content. A
+// file in which no rule found anything is rewritten successfully and is not listed.
 bool RenameInFiles(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
-                   const WorkbookRenamer& renameWorkbook);
+                   const WorkbookRenamer& renameWorkbook, std::vector<std::u16string>* unchanged = nullptr);
 
 }  // namespace varsift

@@ -86,8 +86,11 @@ public:
     // dropped. Nothing when no search runs. UI thread.
     void StopSearch();
 
-    // Rewrites the given files with the rename rules (UI thread, no search running).
-    bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules);
+    // Rewrites the given files with the rename rules (UI thread, no search running). False
+    // for empty rules, touching nothing. The files that could not be rewritten, and so keep
+    // their old names, are appended to *unchanged when given (see RenameInFiles).
+    bool ReplaceVar(const std::vector<std::u16string>& files, const std::vector<RenameRule>& rules,
+                    std::vector<std::u16string>* unchanged = nullptr);
 
     foundation::PlThreadGroup group;
     foundation::WorkQueue<std::wstring> queue;  // paths waiting, taken from the front
