@@ -66,9 +66,8 @@ void PassOn(int signal, siginfo_t* info, void* context) {
 
 void OnBus(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
-    const int slot = info != nullptr && info->si_code > 0
-                         ? FindSlot(reinterpret_cast<std::uintptr_t>(info->si_addr))
-                         : -1;
+    const int slot =
+        info != nullptr && info->si_code > 0 ? FindSlot(reinterpret_cast<std::uintptr_t>(info->si_addr)) : -1;
     if (slot >= 0) {
         Slot& s = slots[slot];
         const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -125,8 +124,6 @@ void Release(int slot) {
     s.taken.store(false, std::memory_order_release);
 }
 
-bool CutShort(int slot) {
-    return slot >= 0 && slot < kSlots && slots[slot].cutShort.load(std::memory_order_relaxed);
-}
+bool CutShort(int slot) { return slot >= 0 && slot < kSlots && slots[slot].cutShort.load(std::memory_order_relaxed); }
 
 }  // namespace platform::mapping_guard

@@ -42,8 +42,8 @@ TEST_F(MappingGuard, BytesPastTheEndReadAsZerosAndTheMappingIsCutShort) {
     const std::string path = (dir.path() / "log.txt").string();
     struct Case {
         const char* name;
-        std::size_t size;    // bytes the file holds
-        std::size_t extra;   // bytes mapped past them
+        std::size_t size;   // bytes the file holds
+        std::size_t extra;  // bytes mapped past them
         bool cutShort;
     };
     const auto p = static_cast<std::size_t>(page);

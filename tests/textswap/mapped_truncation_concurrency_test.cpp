@@ -31,7 +31,8 @@ TEST(MappedTruncation, JobsOverAFileTruncatedMeanwhileEndWithoutACrash) {
             const int fd = ::open(log.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) continue;
             for (std::size_t at = 0; at < bytes.size() && !stop.load();) {
-                const ssize_t wrote = ::write(fd, bytes.data() + at, std::min<std::size_t>(1u << 20, bytes.size() - at));
+                const ssize_t wrote =
+                    ::write(fd, bytes.data() + at, std::min<std::size_t>(1u << 20, bytes.size() - at));
                 if (wrote <= 0) break;
                 at += static_cast<std::size_t>(wrote);
             }
@@ -47,7 +48,7 @@ TEST(MappedTruncation, JobsOverAFileTruncatedMeanwhileEndWithoutACrash) {
         ContentLimits limits;
         limits.memoryCap = cap;
         SetContentLimitsForTests(limits);
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 10; ++round) {
             Job search(kAllHits);
             EXPECT_TRUE(search.Search(dir.path().wstring(), L"hit")) << cap;
             Job replace(kReplaceNoBackup);
