@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +29,7 @@ struct Slot {
 };
 
 Slot slots[kSlots];
+std::uintptr_t pageSize = 4096;  // set before the handler is installed
 struct sigaction previous {};
 std::once_flag installed;
 
@@ -36,10 +38,9 @@ int FindSlot(std::uintptr_t address) {
         Slot& s = slots[i];
         const std::uint32_t before = s.sequence.load(std::memory_order_acquire);
         if (before % 2 != 0) continue;
-        const std::uintptr_t begin = s.begin.load(std::memory_order_relaxed);
-        const std::uintptr_t end = s.end.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (s.sequence.load(std::memory_order_relaxed) != before) continue;
+        const std::uintptr_t begin = s.begin.load();
+        const std::uintptr_t end = s.end.load();
+        if (s.sequence.load() != before) continue;
         if (begin != 0 && address >= begin && address < end) return i;
     }
     return -1;
@@ -70,13 +71,13 @@ void OnBus(int signal, siginfo_t* info, void* context) {
         info != nullptr && info->si_code > 0 ? FindSlot(reinterpret_cast<std::uintptr_t>(info->si_addr)) : -1;
     if (slot >= 0) {
         Slot& s = slots[slot];
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(page - 1);
+        const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(pageSize - 1);
         const std::uintptr_t end = s.end.load(std::memory_order_relaxed);
-        // Everything from the faulting page on lies past the file's end as well.
-        void* zeros = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-        if (zeros != MAP_FAILED) {
+        // Everything from the faulting page on lies past the file's end as well. The system
+        // call itself: a sanitizer's wrapper of mmap is not meant to run in a signal handler.
+        const long zeros =
+            ::syscall(SYS_mmap, from, end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0L);
+        if (zeros != -1) {
             s.cutShort.store(true, std::memory_order_relaxed);
             errno = saved;
             return;
@@ -87,6 +88,7 @@ void OnBus(int signal, siginfo_t* info, void* context) {
 }
 
 void Install() {
+    pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = OnBus;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -98,7 +100,6 @@ void Install() {
 
 int Register(const void* begin, std::size_t length) {
     std::call_once(installed, Install);
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(begin);
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
@@ -107,7 +108,7 @@ int Register(const void* begin, std::size_t length) {
         s.sequence.fetch_add(1, std::memory_order_acq_rel);
         s.cutShort.store(false, std::memory_order_relaxed);
         s.begin.store(first, std::memory_order_relaxed);
-        s.end.store((first + length + page - 1) & ~(page - 1), std::memory_order_relaxed);
+        s.end.store((first + length + pageSize - 1) & ~(pageSize - 1), std::memory_order_relaxed);
         s.sequence.fetch_add(1, std::memory_order_release);
         return i;
     }

@@ -29,7 +29,8 @@ TEST(MappedTruncation, ScansOfAFileTruncatedMeanwhileEndWithoutACrash) {
             const int fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) continue;
             for (std::size_t at = 0; at < bytes.size() && !stop.load();) {
-                const ssize_t wrote = ::write(fd, bytes.data() + at, std::min<std::size_t>(256u << 10, bytes.size() - at));
+                const ssize_t wrote =
+                    ::write(fd, bytes.data() + at, std::min<std::size_t>(256u << 10, bytes.size() - at));
                 if (wrote <= 0) break;
                 at += static_cast<std::size_t>(wrote);
             }
