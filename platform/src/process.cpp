@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +42,6 @@ std::wstring ProgramPath() {
 unsigned ProcessorCount() {
     long n = ::sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<unsigned>(n) : 1u;
-}
-
-unsigned long long AvailablePhysicalMemory() {
-    long pages = ::sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
 }
 
 }  // namespace platform

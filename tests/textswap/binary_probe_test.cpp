@@ -10,6 +10,7 @@
 #include "textswap/text_file_buffer.h"
 
 using namespace textswap;
+using namespace std::string_literals;
 
 TEST(BinaryProbe, DecidesAsTheDetectorOverTheBytesItJudges) {
     // Short files, NUL bytes at odd and even offsets, fed in steps of any length: the detector
@@ -52,4 +53,22 @@ TEST(BinaryProbe, JudgesTheBytesTheReaderReads) {
         {4ull << 30, 1ull << 30, 500000},      // from 4 GiB on, over the cap: its first 500000
     };
     for (const Case& c : cases) EXPECT_EQ(DetectedLength(c.size, c.cap), c.judged) << c.size << " under " << c.cap;
+}
+
+TEST(BinaryProbe, JudgesTheBytesReadNotTheSizeReadBefore) {
+    // A UTF-16 text whose last unit is zero, with as many zero units before it as the
+    // threshold allows: the detector, which never counts the last unit, takes it for text.
+    std::string bytes = "\xFF\xFEh\0i\0\0\0t\0\0\0x\0\0\0"s;
+    CTextFileBuffer detector;
+    ASSERT_EQ(detector.DetectEncoding(bytes.data(), bytes.size()), ENC_UTF16LE);
+    // The file is 2 bytes shorter than the size read before reading it.
+    for (const std::size_t step : {bytes.size(), std::size_t{4}}) {
+        BinaryProbe probe(bytes.size() + 2, detector.binaryThreshold);
+        bool binary = false;
+        for (std::size_t available = 0; available < bytes.size() && !binary;) {
+            available = std::min(bytes.size(), available + step);
+            binary = probe.Feed(bytes.data(), available);
+        }
+        EXPECT_FALSE(binary) << "in steps of " << step;
+    }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/files.h"
+#include "platform/mapping.h"
 #include "support/recording_matcher.h"
 #include "varsift/prefilter.h"
 
@@ -147,6 +148,31 @@ TEST(TextFileScan, CellCallback) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].file, L"/v/\u4e66.xls");
     EXPECT_EQ(hits[1].line, 3);
+}
+
+TEST(TextFileScan, MappedFileCutShortIsScannedAgainOrYieldsNothing) {
+    // Above 1 MiB a file is mapped; 2 bytes mapped more than it holds, on a page past its end,
+    // read as a file shortened while it is scanned. Its last line ends in a keyword and a name
+    // that would run on into the zeros.
+    ScratchFolder dir;
+    std::string text = "G5\n";
+    while (text.size() + 4 <= (2u << 20) - 11) text += "xyz\n";
+    text += "GLOBAL abc\n";
+    text.resize(2u << 20, '\n');
+    const std::wstring path = dir.Write(L"big.txt", text);
+    RecordingMatcher plain;
+    const Hits expected = SearchFile(plain, path);
+    ASSERT_EQ(expected.size(), 2u);
+    struct Case {
+        int opens;
+        Hits hits;
+    };
+    for (const Case& c : {Case{1, expected}, Case{1000, Hits{}}}) {
+        RecordingMatcher m;
+        platform::SetMappingSlackForTests(2, c.opens);
+        EXPECT_EQ(SearchFile(m, path), c.hits) << c.opens;
+        platform::SetMappingSlackForTests(0, 0);
+    }
 }
 
 }  // namespace

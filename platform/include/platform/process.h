@@ -17,7 +17,8 @@ std::wstring ProgramPath();
 
 // Number of processors the system has online (at least 1).
 unsigned ProcessorCount();
-// Physical memory available now, in bytes (0 when it cannot be told).
+// Physical memory available now, in bytes, as Linux counts it (available_memory.h); read
+// at most a few times a second per process. 0 when it cannot be told.
 unsigned long long AvailablePhysicalMemory();
 
 }  // namespace platform

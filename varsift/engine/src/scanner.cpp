@@ -4,6 +4,7 @@
 // cannot begin a form without touching the rule lists.
 #include <charconv>
 #include <cstring>
+#include <vector>
 #include <string_view>
 
 #include "foundation/text_encoding.h"
@@ -53,6 +54,8 @@ public:
           textStart_(fixedLine <= 0 && HasUtf8Mark(data, length) ? 3 : 0) {}
 
     std::int32_t Run();
+    // Hits go into `held` instead of to the matcher.
+    void HoldHitsIn(std::vector<VarHit>* held) { held_ = held; }
 
 private:
     unsigned char At(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
@@ -113,7 +116,10 @@ private:
         hit_.matchText.assign(matchText);
         hit_.varName.assign(varName);
         ++hits_;
-        m_.ReportHit(hit_);
+        if (held_ != nullptr)
+            held_->push_back(hit_);
+        else
+            m_.ReportHit(hit_);
     }
     std::string Bytes(std::size_t from, std::size_t to) const { return std::string(data_ + from, to - from); }
 
@@ -172,6 +178,7 @@ private:
     bool matched_ = false;
     std::int32_t hits_ = 0;
     VarHit hit_;
+    std::vector<VarHit>* held_ = nullptr;
 };
 
 std::int32_t ByteScanner::Run() {
@@ -417,6 +424,15 @@ void CSearchMatch::ScanText(const char* data, std::uint32_t length, const std::w
     if (data == nullptr || length == 0) return;
     const auto table = TableFor(*this, scanTable_);
     ByteScanner(*this, *table, data, length, file, separator, 0).Run();
+}
+
+void CSearchMatch::ScanTextHeld(const char* data, std::uint32_t length, const std::wstring& file, char separator,
+                                std::vector<VarHit>& held) {
+    if (data == nullptr || length == 0) return;
+    const auto table = TableFor(*this, scanTable_);
+    ByteScanner scanner(*this, *table, data, length, file, separator, 0);
+    scanner.HoldHitsIn(&held);
+    scanner.Run();
 }
 
 std::int32_t CSearchMatch::ScanCellText(const char16_t* cellText, const std::wstring& file, std::int32_t row) {

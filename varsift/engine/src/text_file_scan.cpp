@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "file_read.h"
 #include "foundation/path_utils.h"
@@ -42,22 +43,34 @@ void CSearchMatch::SearchTextFile(const std::wstring& path) {
     thread_local const std::unique_ptr<char[]> buffer(new char[kReadWholeLimit + 1]);
     const long long read = ReadFileStart(path, buffer.get(), kReadWholeLimit + 1);
     if (read <= 0) return;
-    platform::MappedFile mapping;
-    const char* data = buffer.get();
-    std::size_t size = static_cast<std::size_t>(read);
-    if (size > kReadWholeLimit) {
-        if (!mapping.Open(path)) return;
-        data = mapping.data();
-        size = mapping.size();
-        if (size == 0) return;
-    }
-    // The scanner counts in 32 bits; a larger file would be scanned only in part.
-    if (size > std::numeric_limits<std::uint32_t>::max()) return;
-    if (sizeLimit > 0 && size > static_cast<std::size_t>(sizeLimit)) return;
-    if (lineLimit > 0 && MoreLinesThan(data, size, lineLimit)) return;
-    if (threshold > 0 && size > static_cast<std::size_t>(threshold) && !PrefilterMatches(data, size)) return;
     const char separator = GetFileExtension(path) == L"csv" ? ',' : ' ';
-    ScanText(data, static_cast<std::uint32_t>(size), path, separator);
+    // The size, line and pre-filter limits.
+    auto admitted = [this](const char* data, std::size_t size) {
+        // The scanner counts in 32 bits; a larger file would be scanned only in part.
+        if (size == 0 || size > std::numeric_limits<std::uint32_t>::max()) return false;
+        if (sizeLimit > 0 && size > static_cast<std::size_t>(sizeLimit)) return false;
+        if (lineLimit > 0 && MoreLinesThan(data, size, lineLimit)) return false;
+        return threshold <= 0 || size <= static_cast<std::size_t>(threshold) || PrefilterMatches(data, size);
+    };
+    if (static_cast<std::size_t>(read) <= kReadWholeLimit) {
+        const auto size = static_cast<std::size_t>(read);
+        if (admitted(buffer.get(), size)) ScanText(buffer.get(), static_cast<std::uint32_t>(size), path, separator);
+        return;
+    }
+    // A mapped file that a server shortens while it is scanned reads as zeros past its new
+    // end: its hits are held until a pass over the file read only its own bytes, and it is
+    // scanned again as it is then. One that keeps changing yields no hits.
+    for (int attempt = 0; attempt < platform::kMappingAttempts; ++attempt) {
+        platform::MappedFile mapping;
+        if (!mapping.Open(path)) return;
+        std::vector<VarHit> held;
+        if (admitted(mapping.data(), mapping.size()))
+            ScanTextHeld(mapping.data(), static_cast<std::uint32_t>(mapping.size()), path, separator, held);
+        if (mapping.CutShort()) continue;
+        mapping.Close();
+        for (const VarHit& hit : held) ReportHit(hit);
+        return;
+    }
 }
 
 bool CSearchMatch::OnSearchVarCell(const char16_t* filePath, const char16_t* cellText, int row, void* userData) {

@@ -16,6 +16,10 @@ inline constexpr const wchar_t* kUnencodableReplacementText = L"替换后的文�
 // The errorText of a file a replace found hits in but did not rewrite, because a stop came
 // before the new file was written.
 inline constexpr const wchar_t* kStoppedBeforeRewrite = L"替换已停止,文件未改动";
+// The errorText of a file that another program kept shortening while it was read, so that
+// what was read is not its contents: a search lists it unsearched, a replace leaves it as it is.
+inline constexpr const wchar_t* kChangedWhileSearched = L"文件在读取时被改动,未能检索";
+inline constexpr const wchar_t* kChangedWhileReplaced = L"文件在读取时被改动,文件未改动";
 
 class CSearchFileItem {
 public:

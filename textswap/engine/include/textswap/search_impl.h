@@ -142,6 +142,14 @@ public:
     int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                      boost::regex_constants::syntax_option_type syntaxFlags,
                      boost::regex_constants::match_flag_type matchFlags, bool oddStart);
+    // One pass of either form over one mapping. With `cutShort` set the file was shortened
+    // while it was read: the pass wrote nothing and the caller drops what it found.
+    int SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                         boost::regex_constants::syntax_option_type syntaxFlags,
+                         boost::regex_constants::match_flag_type matchFlags, bool& cutShort);
+    int SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                         boost::regex_constants::syntax_option_type syntaxFlags,
+                         boost::regex_constants::match_flag_type matchFlags, bool oddStart, bool& cutShort);
 
     // ---- backups and restore ----
 

@@ -5,7 +5,6 @@
 #include "binary_probe.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/process.h"
@@ -18,23 +17,13 @@ constexpr std::uint64_t kFourGiB = 4ull << 30;
 constexpr std::uint64_t kLargeFileProbe = 500000;
 constexpr std::size_t kBlockUnits = 128;
 constexpr std::uint64_t kFallbackCap = 1ull << 30;
-constexpr std::chrono::milliseconds kCapAskedEvery{20};
 
 }  // namespace
 
 std::uint64_t ReaderMemoryCap(std::uint64_t configured) {
     if (configured != 0) return configured;
-    // Asked at most every few milliseconds per thread: the question is a system call, and
-    // the answer moves all the time anyway.
-    thread_local std::uint64_t cap = 0;
-    thread_local std::chrono::steady_clock::time_point askedAt;
-    const auto now = std::chrono::steady_clock::now();
-    if (cap == 0 || now - askedAt > kCapAskedEvery) {
-        const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
-        cap = quarter != 0 ? quarter : kFallbackCap;
-        askedAt = now;
-    }
-    return cap;
+    const std::uint64_t quarter = platform::AvailablePhysicalMemory() / 4;
+    return quarter != 0 ? quarter : kFallbackCap;
 }
 
 std::uint64_t DetectedLength(std::uint64_t fileSize, std::uint64_t memoryCap) {
@@ -47,9 +36,10 @@ BinaryProbe::BinaryProbe(std::uint64_t detectedLength, std::int32_t threshold)
 
 bool BinaryProbe::Feed(const char* bytes, std::size_t available) {
     if (zeroUnits_ > threshold_) return true;
-    // Units whose two bytes are in and which the detector counts: i + 2 <= end.
-    const std::uint64_t last = countedBelow_ > 0 ? countedBelow_ - 1 : 0;
-    const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(available, last));
+    // Units the detector counts over the bytes in so far: i + 2 < judged. The unit that ends
+    // them waits for more bytes, since the file may end there (shorter than its size said).
+    const std::uint64_t judged = std::min<std::uint64_t>(available, countedBelow_);
+    const std::size_t end = static_cast<std::size_t>(judged > 0 ? judged - 1 : 0);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     while (next_ + 2 <= end) {
         const std::size_t span = (end - next_) & ~std::size_t{1};

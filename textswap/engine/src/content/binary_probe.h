@@ -10,8 +10,8 @@
 namespace textswap {
 
 // The bytes a file may have to be read into memory: `configured` when set, else a quarter of
-// the physical memory available (as the calling thread last asked, at most 20 ms ago; 1 GiB
-// when the system cannot tell).
+// the physical memory available (as the process last read it, a few times a second at most;
+// 1 GiB when the system cannot tell).
 std::uint64_t ReaderMemoryCap(std::uint64_t configured);
 
 // The number of bytes the reader judges a file's encoding by: the whole file, unless it is
@@ -30,7 +30,9 @@ public:
     BinaryProbe(std::uint64_t detectedLength, std::int32_t threshold);
 
     // Takes in the file's first `available` bytes at `bytes`, of which the earlier calls saw
-    // a part. True when the units counted so far make the file binary.
+    // a part. True when the units counted so far make the file binary; the count never
+    // runs ahead of what the detector would count over the bytes in, so a file that ends
+    // before the size it was read at is judged by the bytes it had.
     // REQUIRES: `available` is at least the value of the previous call.
     bool Feed(const char* bytes, std::size_t available);
 

@@ -41,11 +41,10 @@ std::wstring FirstLineBreak(const std::wstring& text) {
     return at + 1 < text.size() && text[at + 1] == L'\n' ? L"\r\n" : L"\r";
 }
 
-std::wstring FirstLineBreakInFile(const std::wstring& path, std::int32_t encoding) {
-    platform::MappedFile file;
-    if (!file.Open(path)) return L"";
-    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
-    const std::size_t size = file.size();
+namespace {
+
+std::wstring FirstLineBreakIn(const char* data, std::size_t size, std::int32_t encoding) {
+    const auto* b = reinterpret_cast<const unsigned char*>(data);
     const bool utf16 = encoding == ENC_UTF16LE || encoding == ENC_UTF16BE;
     const std::size_t step = utf16 ? 2 : 1;
     auto unitAt = [&](std::size_t i) -> unsigned {
@@ -56,6 +55,19 @@ std::wstring FirstLineBreakInFile(const std::wstring& path, std::int32_t encodin
         const unsigned u = unitAt(i);
         if (u == '\n') return L"\n";
         if (u == '\r') return i + 2 * step <= size && unitAt(i + step) == '\n' ? L"\r\n" : L"\r";
+    }
+    return L"";
+}
+
+}  // namespace
+
+std::wstring FirstLineBreakInFile(const std::wstring& path, std::int32_t encoding) {
+    // A file cut short meanwhile is looked at again as it is then.
+    for (int attempt = 0; attempt < platform::kMappingAttempts; ++attempt) {
+        platform::MappedFile file;
+        if (!file.Open(path)) return L"";
+        std::wstring lineBreak = FirstLineBreakIn(file.data(), file.size(), encoding);
+        if (!file.CutShort()) return lineBreak;
     }
     return L"";
 }

@@ -168,20 +168,27 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
 
     if (expected >= kMappedFrom) {
         ::close(fd);
-        platform::MappedFile mapping;
-        if (!mapping.Open(path)) return Verdict::Unknown;
-        const char* data = mapping.data();
-        const std::size_t length = mapping.size();
-        if (length == 0) return Verdict::Absent;
-        BinaryProbe probe(DetectedLength(length, memoryCap), reading.binaryThreshold);
-        Scan scan(*this, probe);
         // Pages are read in as the chunks are looked at; a file found to hold the text goes to
         // the full path, which reads it again.
-        for (std::size_t to = 0; to < length && !scan.present();) {
-            to = std::min(length, to + kReadChunk);
-            if (scan.Step(data, to)) return Verdict::Binary;
+        auto checkMapped = [&](const char* data, std::size_t length) {
+            if (length == 0) return Verdict::Absent;
+            BinaryProbe probe(DetectedLength(length, memoryCap), reading.binaryThreshold);
+            Scan scan(*this, probe);
+            for (std::size_t to = 0; to < length && !scan.present();) {
+                to = std::min(length, to + kReadChunk);
+                if (scan.Step(data, to)) return Verdict::Binary;
+            }
+            return scan.present() ? Verdict::Present : Verdict::Absent;
+        };
+        // A file cut short while it was read is judged again as it is then; one that keeps
+        // changing is left to the full path, which reads what is there.
+        for (int attempt = 0; attempt < platform::kMappingAttempts; ++attempt) {
+            platform::MappedFile mapping;
+            if (!mapping.Open(path)) return Verdict::Unknown;
+            const Verdict verdict = checkMapped(mapping.data(), mapping.size());
+            if (!mapping.CutShort()) return verdict;
         }
-        return scan.present() ? Verdict::Present : Verdict::Absent;
+        return Verdict::Unknown;
     }
 
     // A regular file below kMappedFrom bytes into the buffer: for a file that does not change

@@ -18,6 +18,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/mapping.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,11 +242,35 @@ int StoppedBeforeRewrite(CSearchFileItem& item, bool stopped, int hits) {
     return -1;
 }
 
+// Runs `pass` over fresh mappings while the file is cut short under it, a few times at most,
+// each time from the hits the item had before. A file still cut short on the last pass is
+// settled with its reason, unsearched and unchanged.
+template <class Pass>
+int WhileCutShort(CSearchFileItem& item, bool replace, Pass pass) {
+    const std::vector<std::int32_t> hitLines = item.hitLines;
+    const std::vector<std::int32_t> hitColumns = item.hitColumns;
+    const std::vector<std::int32_t> hitLengths = item.hitLengths;
+    const auto lineTexts = item.lineTexts;
+    const auto hitCount = item.hitCount;
+    for (int attempt = 0; attempt < platform::kMappingAttempts; ++attempt) {
+        bool cutShort = false;
+        const int outcome = pass(cutShort);
+        if (!cutShort) return outcome;
+        item.hitLines = hitLines;
+        item.hitColumns = hitColumns;
+        item.hitLengths = hitLengths;
+        item.lineTexts = lineTexts;
+        item.hitCount = hitCount;
+    }
+    item.errorText = replace ? kChangedWhileReplaced : kChangedWhileSearched;
+    return -1;
+}
+
 }  // namespace
 
-int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
-                              boost::regex_constants::syntax_option_type syntaxFlags,
-                              boost::regex_constants::match_flag_type matchFlags) {
+int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                                  boost::regex_constants::syntax_option_type syntaxFlags,
+                                  boost::regex_constants::match_flag_type matchFlags, bool& cutShort) {
     const CSearchParam& w = work;
     const std::int32_t code = item.encoding;
     CMappedFile mapping;
@@ -316,6 +341,9 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         PostPass(item, index,
                  [&](std::size_t first, std::size_t last) { return DecodeBytes(start + first, last - first, code); });
     }
+    // Zeros read in place of the file's bytes: nothing found is kept and nothing written.
+    cutShort = mapping.CutShort();
+    if (cutShort) return -1;
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
@@ -329,9 +357,9 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     return CommitTemp(item, temp) ? hits : -1;
 }
 
-int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
-                              boost::regex_constants::syntax_option_type syntaxFlags,
-                              boost::regex_constants::match_flag_type matchFlags, bool oddStart) {
+int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                                  boost::regex_constants::syntax_option_type syntaxFlags,
+                                  boost::regex_constants::match_flag_type matchFlags, bool oddStart, bool& cutShort) {
     const CSearchParam& w = work;
     const std::int32_t code = item.encoding;
     const bool swap = code == ENC_UTF16BE;
@@ -404,6 +432,8 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
             return DecodeBytes(reinterpret_cast<const char*>(bytes) + 2 * first, 2 * (last - first), code);
         });
     }
+    cutShort = mapping.CutShort();
+    if (cutShort) return -1;
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
@@ -411,6 +441,22 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     if (!written) return -1;
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
+}
+
+int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                              boost::regex_constants::syntax_option_type syntaxFlags,
+                              boost::regex_constants::match_flag_type matchFlags) {
+    return WhileCutShort(item, work.replaceMode, [&](bool& cutShort) {
+        return SearchMappedPass(item, pattern, replacement, syntaxFlags, matchFlags, cutShort);
+    });
+}
+
+int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
+                              boost::regex_constants::syntax_option_type syntaxFlags,
+                              boost::regex_constants::match_flag_type matchFlags, bool oddStart) {
+    return WhileCutShort(item, work.replaceMode, [&](bool& cutShort) {
+        return SearchMappedPass(item, pattern, replacement, syntaxFlags, matchFlags, oddStart, cutShort);
+    });
 }
 
 }  // namespace textswap

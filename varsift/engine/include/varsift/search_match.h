@@ -90,6 +90,10 @@ public:
     std::u16string callbackText;  // text last returned to the plug-in during a rename
 
 private:
+    // ScanText with the hits kept in `held` instead of reported.
+    void ScanTextHeld(const char* data, std::uint32_t length, const std::wstring& file, char separator,
+                      std::vector<VarHit>& held);
+
     // What can begin at each byte, made from the rule lists by every load.
     std::shared_ptr<const ScanTable> scanTable_;
 };
