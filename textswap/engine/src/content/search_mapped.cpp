@@ -15,6 +15,7 @@
 #include "textswap/mapped_file.h"
 #include "textswap/sequence_template.h"
 #include "textswap/text_functions.h"
+#include "textswap/write_failures.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -41,6 +42,7 @@ public:
 
     explicit StreamOut(const std::wstring& path) : path_(path) {
         file_ = std::fopen(platform::NativePath(path).c_str(), "wb");
+        if (!file_) cause_ = platform::LastFailureCause();
     }
     ~StreamOut() {
         Close();
@@ -71,16 +73,18 @@ public:
     }
     void WriteRaw(const char* bytes, std::size_t count) {
         Flush();
-        if (file_ && count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+        if (file_ && count > 0 && std::fwrite(bytes, 1, count, file_) != count) Fail();
     }
     // Closes the file; false when any write failed.
     bool Close() {
         if (!file_) return !failed_;
         Flush();
-        if (std::fclose(file_) != 0) failed_ = true;
+        if (std::fclose(file_) != 0) Fail();
         file_ = nullptr;
         return !failed_;
     }
+    // Why the file could not be created or written.
+    platform::FailureCause Cause() const { return cause_; }
     // The file is deleted when this object goes, unless Keep() was called.
     void Keep() { discard_ = false; }
 
@@ -88,8 +92,12 @@ private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush() {
         if (file_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
+            Fail();
         buffer_.clear();
+    }
+    void Fail() {
+        if (!failed_) cause_ = platform::LastFailureCause();
+        failed_ = true;
     }
 
     std::wstring path_;
@@ -97,6 +105,7 @@ private:
     std::string buffer_;
     Sink sink_{this};
     bool failed_ = false;
+    platform::FailureCause cause_ = platform::FailureCause::kOther;
     bool discard_ = true;
 };
 
@@ -241,6 +250,14 @@ int StoppedBeforeRewrite(CSearchFileItem& item, bool stopped, int hits) {
     return -1;
 }
 
+// The outcome of a replace whose temporary file could not be created or written; the stream
+// removes what it wrote when it goes.
+template <class CharT>
+int Unwritten(CSearchFileItem& item, const StreamOut<CharT>& out) {
+    item.errorText = WriteFailureText(out.Cause());
+    return -1;
+}
+
 }  // namespace
 
 int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -277,7 +294,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     std::unique_ptr<StreamOut<char>> out;
     if (replace) {
         out = std::make_unique<StreamOut<char>>(temp);
-        if (!out->IsOpen()) return -1;
+        if (!out->IsOpen()) return Unwritten(item, *out);
         sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
     }
 
@@ -324,7 +341,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         return -1;
     }
     if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
-    if (!written) return -1;
+    if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
 }
@@ -352,7 +369,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     std::unique_ptr<StreamOut<wchar_t>> out;
     if (w.replaceMode) {
         out = std::make_unique<StreamOut<wchar_t>>(temp);
-        if (!out->IsOpen()) return -1;
+        if (!out->IsOpen()) return Unwritten(item, *out);
         if (startByte == 1) out->WriteRaw(mapping.view(), 1);
         sequence.SetPathPlaceholders(item.path, platform::kSeparator);
     }
@@ -408,7 +425,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
     if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
-    if (!written) return -1;
+    if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
 }
