@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <iterator>
 #include <limits>
 
@@ -250,8 +251,20 @@ int StoppedBeforeRewrite(CSearchFileItem& item, bool stopped, int hits) {
     return -1;
 }
 
-// The outcome of a replace whose temporary file could not be created or written; the stream
-// removes what it wrote when it goes.
+// Creates the temporary file of a replace; when it cannot be created, `out` stays empty and
+// `unopened` says why: the file is still searched, and only a file with hits is listed as
+// left unchanged.
+template <class CharT>
+void OpenOutput(const std::wstring& temp, std::unique_ptr<StreamOut<CharT>>& out,
+                std::optional<platform::FailureCause>& unopened) {
+    out = std::make_unique<StreamOut<CharT>>(temp);
+    if (out->IsOpen()) return;
+    unopened = out->Cause();
+    out.reset();
+}
+
+// The outcome of a replace whose temporary file could not be written; the stream removes
+// what it wrote when it goes.
 template <class CharT>
 int Unwritten(CSearchFileItem& item, const StreamOut<CharT>& out) {
     item.errorText = WriteFailureText(out.Cause());
@@ -292,16 +305,14 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
                                      textMode ? LiteralByteFormat(w.rawReplacementText, code, lineBreak)
                                               : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
-    if (replace) {
-        out = std::make_unique<StreamOut<char>>(temp);
-        if (!out->IsOpen()) return Unwritten(item, *out);
-        sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
-    }
+    std::optional<platform::FailureCause> unopened;
+    if (replace) OpenOutput(temp, out, unopened);
+    if (out) sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
 
     const char* start = mapping.view();
     const std::size_t length = mapping.size();
     const std::size_t window = CurrentContentLimits().mappedBytes;
-    const content_scan::Options options = content_scan::JobOptions(w, replace, &running);
+    const content_scan::Options options = content_scan::JobOptions(w, out != nullptr, &running);
     content_scan::State state;
     state.flags = matchFlags;
     auto onHit = [&](const char* hitBegin, const char* hitEnd, const boost::cmatch*,
@@ -340,7 +351,11 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
+    if (unopened && hits > 0 && !w.invertMatch && content_scan::IsRunning(options)) {
+        item.errorText = WriteFailureText(*unopened);
+        return -1;
+    }
+    if (!rewrite) return StoppedBeforeRewrite(item, (out || unopened) && hits > 0 && !options.invert, hits);
     if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
@@ -367,9 +382,9 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const std::wstring temp = TempPathFor(item);
     CSequenceTemplate<wchar_t> sequence(ToUtf16Units(w.rawReplacementText, swap), ToUtf16Units(replacement, swap));
     std::unique_ptr<StreamOut<wchar_t>> out;
-    if (w.replaceMode) {
-        out = std::make_unique<StreamOut<wchar_t>>(temp);
-        if (!out->IsOpen()) return Unwritten(item, *out);
+    std::optional<platform::FailureCause> unopened;
+    if (w.replaceMode) OpenOutput(temp, out, unopened);
+    if (out) {
         if (startByte == 1) out->WriteRaw(mapping.view(), 1);
         sequence.SetPathPlaceholders(item.path, platform::kSeparator);
     }
@@ -377,7 +392,7 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     const auto* bytes = reinterpret_cast<const unsigned char*>(mapping.view() + startByte);
     auto unitAt = [bytes](std::size_t i) { return static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
     const std::size_t window = CurrentContentLimits().mappedUnits;
-    const content_scan::Options options = content_scan::JobOptions(w, w.replaceMode, &running);
+    const content_scan::Options options = content_scan::JobOptions(w, out != nullptr, &running);
     content_scan::State state;
     state.flags = matchFlags;
 
@@ -424,7 +439,11 @@ int CSearchImpl::SearchMapped(CSearchFileItem& item, std::wstring& pattern, std:
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
-    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
+    if (unopened && hits > 0 && !w.invertMatch && content_scan::IsRunning(options)) {
+        item.errorText = WriteFailureText(*unopened);
+        return -1;
+    }
+    if (!rewrite) return StoppedBeforeRewrite(item, (out || unopened) && hits > 0 && !options.invert, hits);
     if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
