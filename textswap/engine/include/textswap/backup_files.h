@@ -25,6 +25,14 @@ inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换
 // could not delete a backup.
 inline constexpr const wchar_t* kNotRestored = L"无法用备份还原此文件,文件未还原";
 inline constexpr const wchar_t* kBackupNotDeleted = L"无法删除此备份文件";
+// A backup line whose backup is gone (deleted, moved, or a folder in its place).
+inline constexpr const wchar_t* kBackupMissingNotRestored = L"备份文件不存在,文件未还原";
+inline constexpr const wchar_t* kBackupMissingNotDeleted = L"备份文件已不存在,无需删除";
+// A file or folder that could not get its old name back: something new holds that name, or
+// the rename failed.
+inline constexpr const wchar_t* kOldFileNameTaken = L"原文件名已被占用,未能改回";
+inline constexpr const wchar_t* kOldFolderNameTaken = L"原文件夹名已被占用,未能改回";
+inline constexpr const wchar_t* kNotRenamedBack = L"无法改回原名称";
 
 // MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
 // the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000
