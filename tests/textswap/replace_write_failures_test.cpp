@@ -1,8 +1,9 @@
 // A replace on a file system that has hardly any room or inodes left, or that is read-only,
 // leaves the files it cannot rewrite as they were, and lists each of them with the reason:
 // none is passed over in silence, no temporary file is left, and the end counts add up
-// (replaced + listed as unchanged + files without the text = files examined). Run on every
-// content path, since each writes its new file in its own way.
+// (replaced + listed as unchanged + files without the text = files examined); a restore then
+// gives back exactly the files replaced. Run on every content path, since each writes its new
+// file in its own way.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -90,6 +91,19 @@ TEST_P(ReplaceWriteFailures, EveryUnchangedFileIsListedWithItsReason) {
         EXPECT_EQ(end.secondCount, replaced);
         EXPECT_EQ(end.unchangedCount, unchanged);
         EXPECT_EQ(end.secondCount + end.unchangedCount + kWithoutText, end.firstCount);
+
+        // The restore gives back exactly the files replaced: a backup the job could not make
+        // is not reported missing.
+        Job restore(0);
+        restore.engine().recordFilePath = job.engine().recordFilePath;
+        restore.engine().restoreBackups = true;
+        restore.engine().deleteBackups = true;
+        if (shortage.readOnly) continue;
+        ASSERT_TRUE(restore.engine().Restore());
+        const CSearchProgress restored = restore.engine().GetProgress(4);
+        EXPECT_EQ(restored.secondCount, replaced);
+        EXPECT_EQ(restored.unchangedCount, 0);
+        for (int i = 0; i < kWithText; ++i) EXPECT_EQ(ReadFile(tree / Name("f", i)), "first line\nitem = old\n");
     }
 }
 

@@ -15,6 +15,10 @@ enum BackupRecordType : std::int32_t {
     RECORD_BACKUP = 1,          // path of the backed-up file | path of its backup
     RECORD_FILE_RENAMED = 2,    // new path of a file | its old path
     RECORD_FOLDER_RENAMED = 3,  // new path of a folder | its old path
+    // path of a file | a backup name: the backup the last RECORD_BACKUP line of that pair
+    // named was not made after all (or removed again, its change not made), so a restore
+    // neither looks for it nor reports it missing.
+    RECORD_BACKUP_WITHDRAWN = 4,
 };
 
 // The reason a result carries when its file was left unchanged because the record file

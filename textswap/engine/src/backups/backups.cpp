@@ -30,7 +30,8 @@ constexpr int kMaxBackupNumber = 10000;
 
 // Creates the backup under the first free numbered name; `make` creates the entry at a name
 // and fails when something is there already. Each name is recorded before it is made, so a
-// kill in between leaves a line whose backup does not exist, which a restore passes over.
+// kill in between leaves a line whose backup does not exist. A name that could not be made is
+// withdrawn in the record, so that a restore does not report its backup missing.
 // Returns the name, or "" when the line could not be recorded or `make` failed for another
 // reason (`cause` then says what the failing call ran short of; `make` sets it for its own).
 template <typename Make>
@@ -45,6 +46,7 @@ std::wstring ClaimBackupName(CSearchImpl& engine, const std::wstring& path, cons
             return std::wstring();
         }
         if (make(name)) return name;
+        engine.RecordChange(RECORD_BACKUP_WITHDRAWN, path, name);
         if (!platform::PathExists(name)) return std::wstring();
     }
     return std::wstring();
@@ -138,6 +140,7 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
             // The old file is still in place; a backup of it would only duplicate it.
             if (!linkedBackup.empty()) {
                 platform::DeleteFileAt(linkedBackup);
+                RecordChange(RECORD_BACKUP_WITHDRAWN, target, linkedBackup);
                 item.backedUp = false;
             }
             return Refuse(item, ReplaceFailureText(cause));

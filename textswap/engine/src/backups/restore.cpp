@@ -6,7 +6,8 @@
 // Every line was written before its change, so a job that was killed or whose change failed
 // can leave a line whose change never happened: a rename whose new name does not exist is
 // passed over (a rename back never replaces an existing file). A backup line whose backup is
-// gone is listed as not restored (or not deleted), and so is a rename back that cannot be
+// gone is listed as not restored (or not deleted), unless the job withdrew it (its backup
+// could not be made, and the file was left as it was), and so is a rename back that cannot be
 // made: every line of the record is either done, listed with its reason, or had nothing to do.
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
@@ -34,6 +35,8 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace textswap {
@@ -55,6 +58,7 @@ struct RecordLine {
     std::wstring a;
     std::wstring b;
     bool valid = false;
+    bool withdrawn = false;  // a backup line whose backup the job withdrew
     bool IsRename() const { return valid && (type == L"2" || type == L"3"); }
 };
 
@@ -94,6 +98,23 @@ const wchar_t* RenameBackFailure(const std::vector<RecordLine>& lines, std::size
     return line.type == L"3" ? kOldFolderNameTaken : kOldFileNameTaken;
 }
 
+// Marks each backup line that a later withdrawal of the same pair takes back.
+void WithdrawBackups(std::vector<RecordLine>& lines) {
+    std::map<std::pair<std::wstring, std::wstring>, std::size_t> lastBackup;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        RecordLine& line = lines[i];
+        if (!line.valid) continue;
+        if (line.type == L"1") {
+            lastBackup[{line.a, line.b}] = i;
+        } else if (line.type == L"4") {
+            const auto it = lastBackup.find({line.a, line.b});
+            if (it == lastBackup.end()) continue;
+            lines[it->second].withdrawn = true;
+            lastBackup.erase(it);
+        }
+    }
+}
+
 }  // namespace
 
 bool CSearchImpl::Restore() {
@@ -129,6 +150,7 @@ bool CSearchImpl::Restore() {
         }
         lines.push_back(std::move(line));
     }
+    WithdrawBackups(lines);
 
     // A few frees at once keep up with the renames; more only wait on the same disk.
     platform::DeferredRelease release(kFreeingThreads);
@@ -179,7 +201,7 @@ bool CSearchImpl::Restore() {
             report(line.a, failure);
             return false;
         }
-        if (!line.valid || line.type != L"1") return true;
+        if (!line.valid || line.type != L"1" || line.withdrawn) return true;
         if (copies.Busy(line.a) || copies.Busy(line.b)) reportCopies(true);
         std::wstring target = line.a;
         if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
