@@ -250,6 +250,19 @@ bool SameFileContents(const std::wstring& a, const std::wstring& b) {
 
 bool LastFailureWasShortage() { return errno == EMFILE || errno == ENFILE || errno == ENOSPC || errno == EDQUOT; }
 
+FailureCause LastFailureCause() {
+    switch (errno) {
+        case ENOSPC:
+        case EDQUOT: return FailureCause::kNoRoom;
+        case EMFILE:
+        case ENFILE: return FailureCause::kNoDescriptor;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FailureCause::kNoPermission;
+        default: return FailureCause::kOther;
+    }
+}
+
 bool DeleteFileAt(const std::wstring& path) {
     std::string native = NativePath(path);
     struct stat st {};

@@ -1,5 +1,6 @@
 // The progress bar of a restore started from the backup dialog climbs with the files given
-// back: read while the restore waits half-way through its record, then at its end.
+// back: read while the restore waits half-way through its record, then at its end. A restore
+// or a delete of backups cannot be stopped, so 停止 is not offered while one runs.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -50,18 +51,16 @@ struct HoldAtResult {
     }
 };
 
-using TextswapRestoreProgressTest = TextswapWindowFixture;
-
-TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
+class TextswapRestoreProgressTest : public TextswapWindowFixture {
+protected:
     // A record of replaced files and their backups, as a replace with backups leaves them.
-    constexpr int kFiles = 2000;
-    const fs::path record = fs::path(programFolder) / "datadb/replaced/job.qvbak";
-    fs::create_directories(record.parent_path());
-    {
+    fs::path WriteRecord(int files) {
+        const fs::path record = fs::path(programFolder) / "datadb/replaced/job.qvbak";
+        fs::create_directories(record.parent_path());
         std::ofstream out(record, std::ios::binary);
         out << "\xEF\xBB\xBF"
             << "0|0:0:0:0:1||||0";
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             std::string relative = "d";
             relative += std::to_string(i % 10);
             relative += "/f";
@@ -72,25 +71,39 @@ TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
             const std::string file = (tree / relative).string();
             out << "\r\n1|" << file << "|" << file << "_1.qvbak";
         }
+        return record;
     }
-    OpenWindow();
-    textswap::CSearchImpl& engine = *window->search->Engine();
-    HoldAtResult hold;
-    hold.callback = engine.callback;
-    hold.userData = engine.userData;
-    hold.holdAt = kFiles / 2;
-    engine.callback = &HoldAtResult::Callback;
-    engine.userData = &hold;
+    // Opens the window with the engine's events passing through `hold`.
+    void OpenWindowHolding(HoldAtResult& hold) {
+        OpenWindow();
+        textswap::CSearchImpl& engine = *window->search->Engine();
+        hold.callback = engine.callback;
+        hold.userData = engine.userData;
+        engine.callback = &HoldAtResult::Callback;
+        engine.userData = &hold;
+    }
+    // Picks the record in the backup dialog, restores (or deletes) its backups, as a user does.
+    void StartBackupJob(const fs::path& record, bool restore) {
+        testhooks::SetOpenFileAnswerer([record](const std::wstring&) { return Wide(record); });
+        testhooks::SetDialogAnswerer([restore](SHostDialog& dialog) {
+            ClickButton(dialog, "but_browse");
+            if (dialog.FindControl("chk_restore_qvbak").IsChecked() != restore)
+                ClickButton(dialog, "chk_restore_qvbak");
+            if (dialog.FindControl("chk_del_qvbak").IsChecked() == restore) ClickButton(dialog, "chk_del_qvbak");
+            ClickButton(dialog, "btn_execute");
+            return IDCANCEL;
+        });
+        Click("but_restorebak");
+    }
+};
 
-    testhooks::SetOpenFileAnswerer([&](const std::wstring&) { return Wide(record); });
-    testhooks::SetDialogAnswerer([&](SHostDialog& dialog) {
-        ClickButton(dialog, "but_browse");
-        if (!dialog.FindControl("chk_restore_qvbak").IsChecked()) ClickButton(dialog, "chk_restore_qvbak");
-        if (dialog.FindControl("chk_del_qvbak").IsChecked()) ClickButton(dialog, "chk_del_qvbak");
-        ClickButton(dialog, "btn_execute");
-        return IDCANCEL;
-    });
-    Click("but_restorebak");
+TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
+    constexpr int kFiles = 2000;
+    const fs::path record = WriteRecord(kFiles);
+    HoldAtResult hold;
+    hold.holdAt = kFiles / 2;
+    OpenWindowHolding(hold);
+    StartBackupJob(record, true);
 
     // Half the record's lines are settled, or one more: 10 + 90 x settled / lines.
     const int low = 10 + 90 * (kFiles / 2) / kFiles;
@@ -108,6 +121,45 @@ TEST_F(TextswapRestoreProgressTest, TheBarClimbsWithTheFilesGivenBack) {
     EXPECT_EQ(window->progressBar.Value(), 100);
     EXPECT_EQ(ReadFile("d3/f1003.txt"), "original\n");
     EXPECT_EQ(window->stateText.GetText().rfind(L"还原完成, 还原 2000个文件", 0), 0u) << window->stateText.GetText();
+}
+
+TEST_F(TextswapRestoreProgressTest, StopIsNotOfferedWhileBackupsAreRestoredOrDeleted) {
+    struct Case {
+        const char* name;
+        bool restore;
+        const wchar_t* end;
+    };
+    const Case cases[] = {{"restore", true, L"还原完成, 还原 20个文件"},
+                          {"delete", false, L"删除备份完成, 删除 20个备份文件"}};
+    const fs::path record = WriteRecord(20);
+    HoldAtResult hold;
+    hold.holdAt = 1;
+    OpenWindowHolding(hold);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hold.results = 0;
+        hold.holding = false;
+        hold.released = false;
+        StartBackupJob(record, c.restore);
+        ASSERT_TRUE(testhooks::ProcessEventsUntil([&] { return hold.Holding(); }));
+        const bool busyShown = window->busyPanel.IsVisible();
+        const bool stopOffered = window->stopButton.IsEnabled();
+        if (c.restore) {
+            EXPECT_TRUE(SaveView("restore_without_stop"));
+        }
+        Click("but_stop");
+        const std::wstring stopText = window->stopButton.GetText();
+        hold.Release();
+        EXPECT_TRUE(busyShown);
+        EXPECT_FALSE(stopOffered);
+        EXPECT_EQ(stopText, L"停止");
+        WaitUntilIdle();
+        EXPECT_EQ(window->stateText.GetText().rfind(c.end, 0), 0u) << window->stateText.GetText();
+        // Back as after any job.
+        EXPECT_TRUE(window->stopButton.IsEnabled());
+        EXPECT_TRUE(window->restoreBackupButton.IsEnabled());
+        EXPECT_TRUE(window->searchButton.IsEnabled());
+    }
 }
 
 }  // namespace

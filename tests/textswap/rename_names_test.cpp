@@ -378,13 +378,14 @@ TEST_F(RenameNamesTest, TargetThatCannotBeBackedUpIsNotReplaced) {
     const content_test::TreeSnapshot before = Snapshot(root);
     Run(NameJob{}, {root});
     EXPECT_EQ(Snapshot(root), before);
-    // The backup was recorded before it was tried; no rename was recorded, and the line of
-    // the backup names nothing, so a restore passes over it.
-    for (const std::string& line : RecordBody()) {
-        ASSERT_TRUE(line.starts_with("1|")) << line;
-        std::error_code error;
-        EXPECT_FALSE(fs::exists(line.substr(line.rfind('|') + 1), error)) << line;
-    }
+    // The backup was recorded before it was tried, then withdrawn; no rename was recorded,
+    // and the line of the backup names nothing, so a restore passes over it.
+    const std::vector<std::string> lines = RecordBody();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("1|")) << lines[0];
+    EXPECT_EQ(lines[1], std::string("4|").append(lines[0].substr(2)));
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(lines[0].substr(lines[0].rfind('|') + 1), error)) << lines[0];
     EXPECT_TRUE(events.hits.empty());
 }
 

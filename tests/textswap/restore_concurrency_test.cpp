@@ -93,9 +93,12 @@ TEST_F(RestoreTest, RestoreWithDeleteGivesBackTheTreeAndLeavesNoBackups) {
     EXPECT_EQ(events.started, 1);
     EXPECT_EQ(events.finished, 1);
     EXPECT_EQ(events.hits, 4);
-    // A second restore finds nothing to do.
+    // A second restore finds no backup left: it changes nothing and lists each line so.
     ASSERT_TRUE(Restore(record, true, true));
-    EXPECT_EQ(lastResults, 0u);
+    EXPECT_EQ(lastResults, 4u);
+    for (const CSearchFileItem& item : lastItems) EXPECT_EQ(item.errorText, kBackupMissingNotRestored);
+    EXPECT_EQ(lastEnd.secondCount, 0);
+    EXPECT_EQ(lastEnd.unchangedCount, 4);
     EXPECT_EQ(Snapshot(tree.path()), original);
 }
 
@@ -201,8 +204,8 @@ TEST_F(RestoreTest, RenameOntoABackedUpNameKeepsBothFiles) {
 }
 
 // Many files backed up in one job, one of them twice: every mode puts back the first backup
-// of each file, reports the files in the record's order from its end, and passes over a line
-// whose backup is gone.
+// of each file, reports the files in the record's order from its end, and lists a line whose
+// backup is gone as not restored.
 TEST_F(RestoreTest, EachFileGetsItsFirstBackupAndResultsFollowTheRecord) {
     const fs::path twice = tree.path() / "twice.txt";
     CBackupRecordWriter writer;
@@ -229,6 +232,7 @@ TEST_F(RestoreTest, EachFileGetsItsFirstBackupAndResultsFollowTheRecord) {
         WriteFile(file, "after\n");
     }
     writer.WriteLine(RECORD_BACKUP, (tree.path() / "gone.txt").wstring(), (tree.path() / "gone.txt_1.qvbak").wstring());
+    expected.insert(expected.begin(), (tree.path() / "gone.txt").wstring());
     backUp(twice, "second\n", "2");
     WriteFile(twice, "third\n");
     writer.Close();
@@ -237,6 +241,8 @@ TEST_F(RestoreTest, EachFileGetsItsFirstBackupAndResultsFollowTheRecord) {
         std::vector<std::wstring> acted;
         ASSERT_TRUE(Restore(records / L"many.qvbak", true, deleteBackups, nullptr, &acted));
         EXPECT_EQ(acted, expected) << deleteBackups;
+        EXPECT_EQ(lastEnd.secondCount, 42) << deleteBackups;
+        EXPECT_EQ(lastEnd.unchangedCount, 1) << deleteBackups;
         EXPECT_EQ(ReadFile(twice), "first\n") << deleteBackups;
         for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadFile(numbered(i)), before(i));
         EXPECT_TRUE(content_test::FilesWithExtension(tree.path(), ".qvrepl").empty());

@@ -3,9 +3,7 @@
 // once is bounded, and a step short of either is tried again once the frees under way are done.
 // Backups are copied back (kept) or moved back.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 
 #include "../support/temp_folder.h"
 #include "support/content_job.h"
+#include "support/small_file_system.h"
 
 using namespace textswap;
 using namespace content_test;
@@ -130,41 +129,6 @@ TEST(RestoreLimits, EveryFileComesBackWithFewDescriptors) {
         }
     }
 }
-
-// A tmpfs mounted for one test and unmounted when it goes.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const fs::path& where) : where_(where) {
-        fs::create_directories(where);
-        if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64m,nr_inodes=20000") != 0) {
-            error_ = "cannot mount a tmpfs here: ";
-            error_ += std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-    }
-    const std::string& error() const { return error_; }
-
-    // Shrinks it to what is used now plus `pages` free pages and `inodes` free inodes.
-    bool Shrink(unsigned long pages, unsigned long inodes) {
-        struct statvfs st {};
-        if (::statvfs(where_.c_str(), &st) != 0) return false;
-        const unsigned long pageSize = static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
-        const unsigned long usedBytes = (st.f_blocks - st.f_bfree) * st.f_frsize;
-        const unsigned long usedInodes = st.f_files - st.f_ffree;
-        std::string options = Numbered("size=", static_cast<long>(usedBytes + pages * pageSize), ",nr_inodes=");
-        options += std::to_string(usedInodes + inodes);
-        return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
-    }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 TEST(RestoreLimits, EveryFileComesBackOnANearlyFullFileSystem) {
     struct Room {

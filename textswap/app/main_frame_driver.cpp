@@ -190,7 +190,8 @@ void CMainFrameDriver::SetControlsEnabled(bool enable, bool /*redraw*/) {
     idlePanel.SetVisible(enable);
     busyPanel.SetVisible(!enable);
     progressBar.SetValue(enable ? 100 : 0);
-    stopButton.SetEnabled(true);
+    // A restore or a delete of backups runs to its end: 停止 is offered only where it works.
+    stopButton.SetEnabled(enable || CanStop(jobKind));
     stopButton.SetText(L"停止");
 }
 

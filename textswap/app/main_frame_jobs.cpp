@@ -119,6 +119,7 @@ void CMainFrameDriver::OnJobRefused(JobKind kind) {
 }
 
 void CMainFrameDriver::StopJob() {
+    if (!CanStop(jobKind)) return;
     stopButton.SetEnabled(false);
     stopButton.SetText(L"停止中");
     stopRequested = true;

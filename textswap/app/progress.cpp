@@ -40,6 +40,8 @@ std::wstring StartStatusText(JobKind kind) { return TextsOf(kind).start; }
 
 std::wstring BusyLabelText(JobKind kind) { return TextsOf(kind).busyLabel; }
 
+bool CanStop(JobKind kind) { return kind == JOB_SEARCH || kind == JOB_REPLACE; }
+
 std::wstring TickStatusText(JobKind kind, const std::wstring& file) { return TextsOf(kind).tick + file + L")"; }
 
 std::wstring FinalStatusText(JobKind kind, const JobEnd& end) {

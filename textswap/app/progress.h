@@ -12,6 +12,9 @@ enum JobKind : int {
     JOB_DELETE = 4,
 };
 
+// Whether 停止 can cut such a job short: a search or a replace can; a restore or a delete of
+// backups runs to its end.
+bool CanStop(JobKind kind);
 // Status when the job is started: "正在搜索..." and so on.
 std::wstring StartStatusText(JobKind kind);
 // The label beside the progress bar while busy: "正在搜索:" and so on.

@@ -93,6 +93,15 @@ bool SameFileContents(const std::wstring& a, const std::wstring& b);
 // descriptors or room (too many open files, disk or quota full): a call that may succeed once
 // others give theirs back. Read it right after the failed call.
 bool LastFailureWasShortage();
+// What the last failed file call of this thread ran short of or was refused, for telling the
+// user why a file was left alone. Read it right after the failed call.
+enum class FailureCause {
+    kOther,
+    kNoRoom,        // disk or quota full, no inode left
+    kNoDescriptor,  // too many open files
+    kNoPermission,  // no write permission, or a read-only file system
+};
+FailureCause LastFailureCause();
 bool DeleteFileAt(const std::wstring& path);  // a file or a link, never a folder
 bool RemoveEmptyFolder(const std::wstring& path);
 // Creates one folder; false when it exists already or the parent is missing.

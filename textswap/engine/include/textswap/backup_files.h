@@ -15,6 +15,10 @@ enum BackupRecordType : std::int32_t {
     RECORD_BACKUP = 1,          // path of the backed-up file | path of its backup
     RECORD_FILE_RENAMED = 2,    // new path of a file | its old path
     RECORD_FOLDER_RENAMED = 3,  // new path of a folder | its old path
+    // path of a file | a backup name: the backup the last RECORD_BACKUP line of that pair
+    // named was not made after all (or removed again, its change not made), so a restore
+    // neither looks for it nor reports it missing.
+    RECORD_BACKUP_WITHDRAWN = 4,
 };
 
 // The reason a result carries when its file was left unchanged because the record file
@@ -25,6 +29,14 @@ inline constexpr const wchar_t* kPathNotRecordable = L"路径含有“|”或换
 // could not delete a backup.
 inline constexpr const wchar_t* kNotRestored = L"无法用备份还原此文件,文件未还原";
 inline constexpr const wchar_t* kBackupNotDeleted = L"无法删除此备份文件";
+// A backup line whose backup is gone (deleted, moved, or a folder in its place).
+inline constexpr const wchar_t* kBackupMissingNotRestored = L"备份文件不存在,文件未还原";
+inline constexpr const wchar_t* kBackupMissingNotDeleted = L"备份文件已不存在,无需删除";
+// A file or folder that could not get its old name back: something new holds that name, or
+// the rename failed.
+inline constexpr const wchar_t* kOldFileNameTaken = L"原文件名已被占用,未能改回";
+inline constexpr const wchar_t* kOldFolderNameTaken = L"原文件夹名已被占用,未能改回";
+inline constexpr const wchar_t* kNotRenamedBack = L"无法改回原名称";
 
 // MakeTimestamp for given local-time fields: "yymmdd_hhmmss_<hex>" or "yymmddhhmmss<hex>",
 // the year taken from its base (2000 below 3000, 3000 below 4000, 4000 below 5000, 5000

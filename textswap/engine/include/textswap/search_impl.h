@@ -49,6 +49,7 @@
 #include "foundation/plugin_registry.h"
 #include "foundation/thread_group.h"
 #include "foundation/work_queue.h"
+#include "platform/files.h"
 #include "textswap/backup_record.h"
 #include "textswap/file_enumerator.h"
 #include "textswap/job_throttle.h"
@@ -112,8 +113,8 @@ public:
     // BeginFile, the content path (TextFileOutcome), then RecordOutcome. Worker thread;
     // always true.
     bool ProcessTextFile(CSearchFileItem& item);
-    // BeginFile, the plug-in path (PluginFileOutcome), then RecordOutcome unless the path
-    // says the file must not be recorded. Worker thread; always true.
+    // BeginFile, the plug-in path (PluginFileOutcome), then RecordOutcome. Worker thread;
+    // always true.
     bool ProcessPluginFile(CSearchFileItem& item);
 
     // ---- content path (processing one text file) ----
@@ -127,12 +128,13 @@ public:
                    boost::regex_constants::syntax_option_type syntaxFlags,
                    boost::regex_constants::match_flag_type matchFlags, CTextFileBuffer& buffer);
     // Writes new contents of the item's file to a temporary file beside it and commits that
-    // over the file. False on failure: the file is unchanged and no temporary file is left.
+    // over the file. False on failure: the file is unchanged, no temporary file is left and
+    // the item's `errorText` says why.
     bool WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size);
     // The temporary file a rewrite of the item's file is written to, beside the file.
     std::wstring TempPathFor(const CSearchFileItem& item) const;
     // Commits a written temporary file over the item's file; on failure the temporary file
-    // is removed and the file is unchanged.
+    // is removed, the file is unchanged and the item's `errorText` says why.
     bool CommitTemp(CSearchFileItem& item, const std::wstring& temp);
     // Byte form over a file mapping, in the item's `encoding`.
     int SearchMapped(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -154,14 +156,17 @@ public:
     // ---- backups and restore ----
 
     // Records, then moves `path` to its backup name (the first free one: a backup never
-    // replaces another); the backup's path, or "" on failure (nothing moved).
-    std::wstring MakeBackup(const std::wstring& root, const std::wstring& path);
+    // replaces another); the backup's path, or "" on failure (nothing moved; `cause`, when
+    // given, says what the failing call ran short of).
+    std::wstring MakeBackup(const std::wstring& root, const std::wstring& path,
+                            platform::FailureCause* cause = nullptr);
     // Writes the record line of a change about to be made. False when the job keeps a record
     // and the line could not go into it: the change must not be made then.
     bool RecordChange(std::int32_t type, const std::wstring& a, const std::wstring& b);
     // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
-    // moves to `other`. 1 on success, -1 on failure. With backups into a record that cannot
-    // hold the file's path, the file is left unchanged and its `errorText` says why.
+    // moves to `other`. 1 on success; -1 on failure, when the file is left unchanged and the
+    // item's `errorText` says why (no room for the backup, a record that cannot hold the
+    // path, a rename that failed). The caller removes `other` of a failed mode 0.
     std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
                             std::int32_t mode);
     // The backup dialog's job over `recordFilePath`: undoes the record's lines last first.
@@ -175,9 +180,9 @@ public:
     // The plug-in serving a file's extension (compared lower-cased); null when none.
     const foundation::PluginEntry* PluginFor(const std::wstring& extension) const;
     // Searches or rewrites one queued document through its plug-in, commits a rewritten one
-    // and returns its outcome as TextFileOutcome does; none when the file must not be
-    // recorded at all (a rewritten document whose commit failed without a reason).
-    std::optional<std::int32_t> PluginFileOutcome(CSearchFileItem& item);
+    // and returns its outcome as TextFileOutcome does (a document left unchanged is listed
+    // with its reason).
+    std::int32_t PluginFileOutcome(CSearchFileItem& item);
     // One Initialize / Search / Display round; false when no plug-in serves the extension,
     // Initialize fails or Search returns false. *hits is untouched when no round was made.
     bool PluginSearch(const std::wstring& extension, const PackedPath* packet, const std::wstring& searchText,

@@ -7,6 +7,7 @@
 
 #include "textswap/backup_files.h"
 #include "textswap/text_functions.h"
+#include "textswap/write_failures.h"
 
 #include "platform/files.h"
 
@@ -29,16 +30,23 @@ constexpr int kMaxBackupNumber = 10000;
 
 // Creates the backup under the first free numbered name; `make` creates the entry at a name
 // and fails when something is there already. Each name is recorded before it is made, so a
-// kill in between leaves a line whose backup does not exist, which a restore passes over.
+// kill in between leaves a line whose backup does not exist. A name that could not be made is
+// withdrawn in the record, so that a restore does not report its backup missing.
 // Returns the name, or "" when the line could not be recorded or `make` failed for another
-// reason.
+// reason (`cause` then says what the failing call ran short of; `make` sets it for its own).
 template <typename Make>
-std::wstring ClaimBackupName(CSearchImpl& engine, const std::wstring& path, const std::wstring& first, Make make) {
+std::wstring ClaimBackupName(CSearchImpl& engine, const std::wstring& path, const std::wstring& first, Make make,
+                             platform::FailureCause& cause) {
+    cause = platform::FailureCause::kOther;
     for (int number = 1; number <= kMaxBackupNumber; ++number) {
         const std::wstring name = NumberedBackupPath(first, number);
         if (platform::PathExists(name)) continue;
-        if (!engine.RecordChange(RECORD_BACKUP, path, name)) return std::wstring();
+        if (!engine.RecordChange(RECORD_BACKUP, path, name)) {
+            cause = platform::LastFailureCause();
+            return std::wstring();
+        }
         if (make(name)) return name;
+        engine.RecordChange(RECORD_BACKUP_WITHDRAWN, path, name);
         if (!platform::PathExists(name)) return std::wstring();
     }
     return std::wstring();
@@ -46,31 +54,45 @@ std::wstring ClaimBackupName(CSearchImpl& engine, const std::wstring& path, cons
 
 // A second name for the file's current contents: a hard link, or a copy where the file
 // system has no links or the backup lies on another one. Neither replaces an existing entry.
-bool LinkOrCopy(const std::wstring& from, const std::wstring& to) {
+bool LinkOrCopy(const std::wstring& from, const std::wstring& to, platform::FailureCause& cause) {
     std::error_code ec;
     fs::create_hard_link(NativeOf(from), NativeOf(to), ec);
     if (!ec) return true;
     if (platform::PathExists(to)) return false;
     if (platform::CopyFileTo(from, to, true)) return true;
+    cause = platform::LastFailureCause();
     platform::DeleteFileAt(to);  // a partial copy of ours
     return false;
 }
 
 // Moves the file to a backup name that is free; across file systems, where no atomic
 // no-replace rename exists, a move that copies (the name was free a moment ago).
-bool MoveToFreeName(const std::wstring& from, const std::wstring& to) {
+bool MoveToFreeName(const std::wstring& from, const std::wstring& to, platform::FailureCause& cause) {
     if (platform::MoveNoReplace(from, to)) return true;
     if (platform::PathExists(to)) return false;
-    return platform::MoveReplace(from, to);
+    if (platform::MoveReplace(from, to)) return true;
+    cause = platform::LastFailureCause();
+    return false;
+}
+
+// Leaves the file unchanged with `reason` listed.
+std::int32_t Refuse(CSearchFileItem& item, const wchar_t* reason) {
+    item.errorText = reason;
+    return -1;
 }
 
 }  // namespace
 
-std::wstring CSearchImpl::MakeBackup(const std::wstring& root, const std::wstring& path) {
+std::wstring CSearchImpl::MakeBackup(const std::wstring& root, const std::wstring& path,
+                                     platform::FailureCause* cause) {
     const std::wstring stamp = MakeTimestamp(work.processId, true);
     const std::wstring name = BackupPathFor(root, path, stamp, work.backupToFolder, work.backupFolderName);
     if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-    return ClaimBackupName(*this, path, name, [&](const std::wstring& free) { return MoveToFreeName(path, free); });
+    platform::FailureCause failure = platform::FailureCause::kOther;
+    std::wstring made = ClaimBackupName(
+        *this, path, name, [&](const std::wstring& free) { return MoveToFreeName(path, free, failure); }, failure);
+    if (cause) *cause = failure;
+    return made;
 }
 
 bool CSearchImpl::RecordChange(std::int32_t type, const std::wstring& a, const std::wstring& b) {
@@ -82,7 +104,7 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
     std::wstring target = item.path;
     // The old times are read only to be kept.
     platform::EntryInfo before;
-    if (work.keepFileTimes && !platform::GetEntryInfo(target, before)) return -1;
+    if (work.keepFileTimes && !platform::GetEntryInfo(target, before)) return Refuse(item, kFileGoneUnchanged);
 
     // The new file takes the old one's permission bits (read-only among them) before it
     // takes its name, so it never shows up with other rights.
@@ -93,35 +115,35 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
     std::wstring linkedBackup;
     if (work.backupBefore && !item.backedUp) {
         // A change whose backup the record cannot name could never be undone.
-        if (recordWriter.IsOpen() && !CanRecordPath(target)) {
-            item.errorText = kPathNotRecordable;
-            return -1;
-        }
+        if (recordWriter.IsOpen() && !CanRecordPath(target)) return Refuse(item, kPathNotRecordable);
+        platform::FailureCause cause = platform::FailureCause::kOther;
         if (mode == 0) {
             const std::wstring stamp = MakeTimestamp(work.processId, true);
             const std::wstring name = BackupPathFor(root, target, stamp, work.backupToFolder, work.backupFolderName);
             if (work.backupToFolder) CreateFolderPath(ParentFolderOf(name));
-            linkedBackup = ClaimBackupName(*this, target, name,
-                                           [&](const std::wstring& free) { return LinkOrCopy(target, free); });
-            if (linkedBackup.empty()) return -1;
-        } else if (MakeBackup(root, target).empty()) {
-            return -1;
+            linkedBackup = ClaimBackupName(
+                *this, target, name, [&](const std::wstring& free) { return LinkOrCopy(target, free, cause); }, cause);
+            if (linkedBackup.empty()) return Refuse(item, BackupFailureText(cause));
+        } else if (MakeBackup(root, target, &cause).empty()) {
+            return Refuse(item, BackupFailureText(cause));
         }
         item.backedUp = true;
     }
 
     if (mode == 1) {
-        if (!platform::MoveReplace(target, other)) return -1;
+        if (!platform::MoveReplace(target, other)) return Refuse(item, kNotRenamedUnchanged);
         target = other;
     } else {
         if (havePermissions) fs::permissions(NativeOf(other), permissions, fs::perm_options::replace, ec);
         if (!platform::MoveReplace(other, target)) {
+            const platform::FailureCause cause = platform::LastFailureCause();
             // The old file is still in place; a backup of it would only duplicate it.
             if (!linkedBackup.empty()) {
                 platform::DeleteFileAt(linkedBackup);
+                RecordChange(RECORD_BACKUP_WITHDRAWN, target, linkedBackup);
                 item.backedUp = false;
             }
-            return -1;
+            return Refuse(item, ReplaceFailureText(cause));
         }
     }
 

@@ -4,8 +4,11 @@
 // gets its old name, and when a file took the name of a file it backed up first, the renamed
 // file moves back to its old name before that backup comes back.
 // Every line was written before its change, so a job that was killed or whose change failed
-// can leave a line whose change never happened: its backup or new name does not exist, and
-// the line is passed over (a rename back never replaces an existing file).
+// can leave a line whose change never happened: a rename whose new name does not exist is
+// passed over (a rename back never replaces an existing file). A backup line whose backup is
+// gone is listed as not restored (or not deleted), unless the job withdrew it (its backup
+// could not be made, and the file was left as it was), and so is a rename back that cannot be
+// made: every line of the record is either done, listed with its reason, or had nothing to do.
 // A later run of the same record (after a restore that kept the backups) finds the renames
 // already undone: a backup line whose paths are gone is then resolved through the renames
 // recorded before it, and a rename back never replaces an existing file.
@@ -32,6 +35,8 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace textswap {
@@ -53,6 +58,7 @@ struct RecordLine {
     std::wstring a;
     std::wstring b;
     bool valid = false;
+    bool withdrawn = false;  // a backup line whose backup the job withdrew
     bool IsRename() const { return valid && (type == L"2" || type == L"3"); }
 };
 
@@ -73,6 +79,40 @@ std::wstring ThroughUndoneRenames(const std::vector<RecordLine>& lines, std::siz
         path = rename.b + path.substr(rename.a.size());
     }
     return path;
+}
+
+// Why the rename back of line i (type 2 or 3) could not be made, or null when there was
+// nothing to do: nothing holds the new name (the rename was undone already, or never made),
+// or a later run of the record meets a file that took the name of a file it backed up, and
+// the backup has been put back over it already (copied, or moved and so gone).
+const wchar_t* RenameBackFailure(const std::vector<RecordLine>& lines, std::size_t i) {
+    const RecordLine& line = lines[i];
+    if (!platform::PathExists(line.a)) return nullptr;
+    if (!platform::PathExists(line.b)) return kNotRenamedBack;
+    for (std::size_t j = i; j-- > 0;) {
+        const RecordLine& backup = lines[j];
+        if (!backup.valid || backup.type != L"1" || backup.a != line.a) continue;
+        if (!IsExistingFile(backup.b) || platform::SameFileContents(line.a, backup.b)) return nullptr;
+        break;
+    }
+    return line.type == L"3" ? kOldFolderNameTaken : kOldFileNameTaken;
+}
+
+// Marks each backup line that a later withdrawal of the same pair takes back.
+void WithdrawBackups(std::vector<RecordLine>& lines) {
+    std::map<std::pair<std::wstring, std::wstring>, std::size_t> lastBackup;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        RecordLine& line = lines[i];
+        if (!line.valid) continue;
+        if (line.type == L"1") {
+            lastBackup[{line.a, line.b}] = i;
+        } else if (line.type == L"4") {
+            const auto it = lastBackup.find({line.a, line.b});
+            if (it == lastBackup.end()) continue;
+            lines[it->second].withdrawn = true;
+            lastBackup.erase(it);
+        }
+    }
 }
 
 }  // namespace
@@ -110,6 +150,7 @@ bool CSearchImpl::Restore() {
         }
         lines.push_back(std::move(line));
     }
+    WithdrawBackups(lines);
 
     // A few frees at once keep up with the renames; more only wait on the same disk.
     platform::DeferredRelease release(kFreeingThreads);
@@ -117,14 +158,15 @@ bool CSearchImpl::Restore() {
                                   (work.tempExtension.empty() ? std::wstring(kTempSuffix) : work.tempExtension);
     const bool copying = work.restoreBackups && !work.deleteBackups;
     // A file the restore could not act on is listed too, with the reason, and counted apart.
-    auto report = [&](const std::wstring& acted, bool ok) {
+    auto report = [&](const std::wstring& acted, const wchar_t* failure) {
+        const bool ok = failure == nullptr;
         const std::wstring actedName = FileNameOf(acted);
         CSearchFileItem item(acted);
         const NameAndExt parts = SplitNameExt(actedName);
         item.name = parts.name;
         item.ext = parts.ext;
         item.index = fileCounter.fetch_add(1) + 1;
-        if (!ok) item.errorText = work.restoreBackups ? kNotRestored : kBackupNotDeleted;
+        if (!ok) item.errorText = failure;
         {
             CCritSecLock hold(progressLock);
             examinedCount += 1;
@@ -143,7 +185,7 @@ bool CSearchImpl::Restore() {
         bool ok = false;
         while (copies.Take(wait, target, ok)) {
             processed += 1;
-            report(target, ok);
+            report(target, ok ? nullptr : kNotRestored);
         }
     };
     // Replays line i; true when it was settled without a report. A reported line counts as
@@ -152,10 +194,14 @@ bool CSearchImpl::Restore() {
         const RecordLine& line = lines[i];
         if (line.IsRename()) {
             reportCopies(true);
-            platform::MoveNoReplace(line.a, line.b);  // a failed rename back is silent
-            return true;
+            if (platform::MoveNoReplace(line.a, line.b)) return true;
+            const wchar_t* failure = RenameBackFailure(lines, i);
+            if (failure == nullptr) return true;
+            processed += 1;
+            report(line.a, failure);
+            return false;
         }
-        if (!line.valid || line.type != L"1") return true;
+        if (!line.valid || line.type != L"1" || line.withdrawn) return true;
         if (copies.Busy(line.a) || copies.Busy(line.b)) reportCopies(true);
         std::wstring target = line.a;
         if (!IsExistingFile(target)) target = ThroughUndoneRenames(lines, i, target);
@@ -165,7 +211,15 @@ bool CSearchImpl::Restore() {
         if (target != line.a) platform::DeleteFileAt(CopyBackTempPath(target, tempTail));
         std::wstring backup = line.b;
         if (!IsExistingFile(backup)) backup = ThroughUndoneRenames(lines, i, backup);
-        if (!IsExistingFile(backup)) return true;
+        if (!IsExistingFile(backup)) {
+            reportCopies(true);  // listed in the record's order
+            processed += 1;
+            if (work.restoreBackups)
+                report(target, kBackupMissingNotRestored);
+            else
+                report(line.b, kBackupMissingNotDeleted);
+            return false;
+        }
         if (work.restoreBackups && target != line.a && !IsExistingFile(target)) return true;
 
         if (copying) {
@@ -189,7 +243,7 @@ bool CSearchImpl::Restore() {
             outcome = act();
         }
         processed += 1;
-        report(acted, outcome == 1);
+        report(acted, outcome == 1 ? nullptr : work.restoreBackups ? kNotRestored : kBackupNotDeleted);
         return false;
     };
     for (std::size_t i = lines.size(); i-- > 0;) {

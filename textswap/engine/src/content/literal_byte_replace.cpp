@@ -14,6 +14,7 @@
 #include "textswap/encoding.h"
 #include "textswap/search_file_item.h"
 #include "textswap/text_file_buffer.h"
+#include "textswap/write_failures.h"
 
 namespace textswap {
 
@@ -139,7 +140,10 @@ int ReplaceLiteralInBytes(CSearchFileItem& item, const char* data, std::size_t s
         out.Append(data + copied, offset - copied);
         if (!pieceReady || !replacement.fields.empty()) {
             bool pieceExact = true;
-            if (!encoder.EncodeInto(replacement.FormatPlain(), &piece, pieceExact)) return -1;
+            if (!encoder.EncodeInto(replacement.FormatPlain(), &piece, pieceExact)) {
+                item.errorText = kOutOfMemoryUnchanged;
+                return -1;
+            }
             exact = exact && pieceExact;
             pieceReady = true;
         }

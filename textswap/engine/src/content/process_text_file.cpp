@@ -201,7 +201,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
                     } catch (const std::exception&) {
                     }
                 }
-                if (outcome > 0) break;
+                if (outcome > 0 || !item.errorText.empty()) break;
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "textswap/mapped_file.h"
 #include "textswap/sequence_template.h"
 #include "textswap/text_functions.h"
+#include "textswap/write_failures.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <iterator>
 #include <limits>
 
@@ -42,6 +44,7 @@ public:
 
     explicit StreamOut(const std::wstring& path) : path_(path) {
         file_ = std::fopen(platform::NativePath(path).c_str(), "wb");
+        if (!file_) cause_ = platform::LastFailureCause();
     }
     ~StreamOut() {
         Close();
@@ -72,16 +75,18 @@ public:
     }
     void WriteRaw(const char* bytes, std::size_t count) {
         Flush();
-        if (file_ && count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+        if (file_ && count > 0 && std::fwrite(bytes, 1, count, file_) != count) Fail();
     }
     // Closes the file; false when any write failed.
     bool Close() {
         if (!file_) return !failed_;
         Flush();
-        if (std::fclose(file_) != 0) failed_ = true;
+        if (std::fclose(file_) != 0) Fail();
         file_ = nullptr;
         return !failed_;
     }
+    // Why the file could not be created or written.
+    platform::FailureCause Cause() const { return cause_; }
     // The file is deleted when this object goes, unless Keep() was called.
     void Keep() { discard_ = false; }
 
@@ -89,8 +94,12 @@ private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush() {
         if (file_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
+            Fail();
         buffer_.clear();
+    }
+    void Fail() {
+        if (!failed_) cause_ = platform::LastFailureCause();
+        failed_ = true;
     }
 
     std::wstring path_;
@@ -98,6 +107,7 @@ private:
     std::string buffer_;
     Sink sink_{this};
     bool failed_ = false;
+    platform::FailureCause cause_ = platform::FailureCause::kOther;
     bool discard_ = true;
 };
 
@@ -266,6 +276,26 @@ int WhileCutShort(CSearchFileItem& item, bool replace, Pass pass) {
     return -1;
 }
 
+// Creates the temporary file of a replace; when it cannot be created, `out` stays empty and
+// `unopened` says why: the file is still searched, and only a file with hits is listed as
+// left unchanged.
+template <class CharT>
+void OpenOutput(const std::wstring& temp, std::unique_ptr<StreamOut<CharT>>& out,
+                std::optional<platform::FailureCause>& unopened) {
+    out = std::make_unique<StreamOut<CharT>>(temp);
+    if (out->IsOpen()) return;
+    unopened = out->Cause();
+    out.reset();
+}
+
+// The outcome of a replace whose temporary file could not be written; the stream removes
+// what it wrote when it goes.
+template <class CharT>
+int Unwritten(CSearchFileItem& item, const StreamOut<CharT>& out) {
+    item.errorText = WriteFailureText(out.Cause());
+    return -1;
+}
+
 }  // namespace
 
 int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
@@ -300,16 +330,14 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
                                      textMode ? LiteralByteFormat(w.rawReplacementText, code, lineBreak)
                                               : ToFileEncodingEscaped(replacement, code, true));
     std::unique_ptr<StreamOut<char>> out;
-    if (replace) {
-        out = std::make_unique<StreamOut<char>>(temp);
-        if (!out->IsOpen()) return -1;
-        sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
-    }
+    std::optional<platform::FailureCause> unopened;
+    if (replace) OpenOutput(temp, out, unopened);
+    if (out) sequence.SetPathPlaceholders(ToFileEncoding(item.path, code), static_cast<char>(platform::kSeparator));
 
     const char* start = mapping.view();
     const std::size_t length = mapping.size();
     const std::size_t window = CurrentContentLimits().mappedBytes;
-    const content_scan::Options options = content_scan::JobOptions(w, replace, &running);
+    const content_scan::Options options = content_scan::JobOptions(w, out != nullptr, &running);
     content_scan::State state;
     state.flags = matchFlags;
     auto onHit = [&](const char* hitBegin, const char* hitEnd, const boost::cmatch*,
@@ -351,8 +379,12 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
-    if (!written) return -1;
+    if (unopened && hits > 0 && !w.invertMatch && content_scan::IsRunning(options)) {
+        item.errorText = WriteFailureText(*unopened);
+        return -1;
+    }
+    if (!rewrite) return StoppedBeforeRewrite(item, (out || unopened) && hits > 0 && !options.invert, hits);
+    if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
 }
@@ -378,9 +410,9 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
     const std::wstring temp = TempPathFor(item);
     CSequenceTemplate<wchar_t> sequence(ToUtf16Units(w.rawReplacementText, swap), ToUtf16Units(replacement, swap));
     std::unique_ptr<StreamOut<wchar_t>> out;
-    if (w.replaceMode) {
-        out = std::make_unique<StreamOut<wchar_t>>(temp);
-        if (!out->IsOpen()) return -1;
+    std::optional<platform::FailureCause> unopened;
+    if (w.replaceMode) OpenOutput(temp, out, unopened);
+    if (out) {
         if (startByte == 1) out->WriteRaw(mapping.view(), 1);
         sequence.SetPathPlaceholders(item.path, platform::kSeparator);
     }
@@ -388,7 +420,7 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
     const auto* bytes = reinterpret_cast<const unsigned char*>(mapping.view() + startByte);
     auto unitAt = [bytes](std::size_t i) { return static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
     const std::size_t window = CurrentContentLimits().mappedUnits;
-    const content_scan::Options options = content_scan::JobOptions(w, w.replaceMode, &running);
+    const content_scan::Options options = content_scan::JobOptions(w, out != nullptr, &running);
     content_scan::State state;
     state.flags = matchFlags;
 
@@ -437,8 +469,12 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
     mapping.Close();
 
     const int hits = static_cast<int>(std::min<std::int64_t>(state.hits, std::numeric_limits<int>::max()));
-    if (!rewrite) return StoppedBeforeRewrite(item, out != nullptr && hits > 0 && !options.invert, hits);
-    if (!written) return -1;
+    if (unopened && hits > 0 && !w.invertMatch && content_scan::IsRunning(options)) {
+        item.errorText = WriteFailureText(*unopened);
+        return -1;
+    }
+    if (!rewrite) return StoppedBeforeRewrite(item, (out || unopened) && hits > 0 && !options.invert, hits);
+    if (!written) return Unwritten(item, *out);
     out->Keep();
     return CommitTemp(item, temp) ? hits : -1;
 }

@@ -9,6 +9,7 @@
 #include "textswap/content_limits.h"
 #include "textswap/sequence_template.h"
 #include "textswap/text_functions.h"
+#include "textswap/write_failures.h"
 
 #include "platform/files.h"
 
@@ -174,13 +175,18 @@ int CSearchImpl::SearchText(CSearchFileItem& item, std::wstring& pattern, std::w
         item.errorText = kUnencodableReplacementText;
         return -1;
     }
-    if (!buffer.hasData || !WriteAndCommit(item, buffer.data.data(), buffer.size)) return -1;
+    if (!buffer.hasData) {
+        item.errorText = kOutOfMemoryUnchanged;
+        return -1;
+    }
+    if (!WriteAndCommit(item, buffer.data.data(), buffer.size)) return -1;
     return hits;
 }
 
 bool CSearchImpl::WriteAndCommit(CSearchFileItem& item, const char* bytes, std::size_t size) {
     const std::wstring temp = TempPathFor(item);
     if (!WriteNewFile(temp, bytes, size)) {
+        item.errorText = WriteFailureText(platform::LastFailureCause());
         platform::DeleteFileAt(temp);
         return false;
     }

@@ -2,7 +2,6 @@
 // the content path or the plug-in path by extension, and the recording of the outcome that
 // path returns. This is the one place where a worker's file is counted and becomes a result.
 #include <exception>
-#include <optional>
 #include <utility>
 
 #include "foundation/debug_trace.h"
@@ -49,8 +48,7 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
 
 bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
     BeginFile(item);
-    const std::optional<std::int32_t> outcome = PluginFileOutcome(item);
-    if (outcome.has_value()) RecordOutcome(item, *outcome);
+    RecordOutcome(item, PluginFileOutcome(item));
     return true;
 }
 

@@ -98,7 +98,7 @@ bool CSearchImpl::PluginReplace(const std::wstring& extension, const PackedPath*
                           flags, hits);
 }
 
-std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {
+std::int32_t CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {
     const CSearchParam& w = work;
     item.encoding = ENC_UTF8;
     item.index = fileCounter.fetch_add(1) + 1;
@@ -121,10 +121,10 @@ std::optional<std::int32_t> CSearchImpl::PluginFileOutcome(CSearchFileItem& item
                                       WithLfBreaks(w.rawReplacementText), flags, &hits);
         if (ok && hits > 0 && IsExistingFile(outputPath)) {
             if (CommitFile(item, item.root, outputPath, 0) < 1) {
-                // Nothing changed: the output is only a stray copy now.
+                // Nothing changed: the output is only a stray copy now. The document is
+                // listed with the reason the commit gave.
                 platform::DeleteFileAt(outputPath);
-                if (!item.errorText.empty()) return -1;  // refused: listed with the reason
-                return std::nullopt;
+                return -1;
             }
         } else if (hits > 0) {
             // Listed by the replacements the plug-in reported, though the document was kept.
