@@ -16,6 +16,11 @@ inline constexpr const wchar_t* kUnencodableReplacementText = L"替换后的文�
 // The errorText of a file a replace found hits in but did not rewrite, because a stop came
 // before the new file was written.
 inline constexpr const wchar_t* kStoppedBeforeRewrite = L"替换已停止,文件未改动";
+// The errorText of a file that could not be opened, even alone, for want of descriptors.
+inline constexpr const wchar_t* kFileShortOfDescriptors = L"打开的文件过多,未能读取此文件";
+// The errorText of a folder the walk could not list: nothing in it was searched.
+inline constexpr const wchar_t* kFolderNotOpened = L"无法打开此文件夹,未搜索其中的文件";
+inline constexpr const wchar_t* kFolderShortOfDescriptors = L"打开的文件过多,未能打开此文件夹,未搜索其中的文件";
 
 class CSearchFileItem {
 public:
@@ -64,6 +69,8 @@ public:
     bool isFolder = false;
     // The walk left `size` and `lastWriteTime` to the worker that takes the file.
     bool detailsPending = false;
+    // Reading the file failed for want of descriptors (it may succeed once others are freed).
+    bool shortOfDescriptors = false;
     std::wstring errorText;
     std::int16_t nameHitPos = -1;
     std::int16_t nameHitLen = 0;

@@ -23,6 +23,7 @@ void CSearchImpl::ReadPendingDetails(CSearchFileItem& item) {
 
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
+        const ShortageGate::Inside underWay(shortageGate);
         if (item.detailsPending) ReadPendingDetails(item);
         if (running.load() == 0) {
             // Stopped: begun and settled without being searched.
@@ -43,7 +44,19 @@ void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     BeginFile(item);
-    RecordOutcome(item, TextFileOutcome(item));
+    std::int32_t outcome = TextFileOutcome(item);
+    if (item.shortOfDescriptors && running.load() != 0) {
+        // Others' files hold the descriptors: once they are done it opens as in a job of
+        // one file at a time. A file that fails even so is listed, not left out in silence.
+        shortageGate.AloneFromInside([&] {
+            item.shortOfDescriptors = false;
+            item.unreadable = false;
+            outcome = TextFileOutcome(item);
+            return true;
+        });
+        if (item.shortOfDescriptors) item.errorText = kFileShortOfDescriptors;
+    }
+    RecordOutcome(item, outcome);
     return true;
 }
 
@@ -66,8 +79,9 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     // for one that had nothing to change.
     const bool refused = hits < 0 && !item.errorText.empty();
     if (!refused && (hits >= 1) == work.invertMatch) return;
-    // Nor is a file a replace listed with a reason taken for one that was changed.
-    const bool unchanged = work.replaceMode && !item.errorText.empty();
+    // Nor is a file a replace listed with a reason taken for one that was changed, nor one a
+    // search could not read for one it searched.
+    const bool unchanged = !item.errorText.empty() && (work.replaceMode || hits < 0);
     {
         CCritSecLock lock(progressLock);
         ++(unchanged ? unchangedCount : foundCount);
