@@ -51,7 +51,6 @@ protected:
         EXPECT_EQ(file->path, tree.Path("a/hit.txt"));
         EXPECT_TRUE(file->errorText.empty());
         EXPECT_EQ(tree.ReadFile("a/hit.txt"), replace ? "an new line" : "an old line");
-        EXPECT_EQ(tree.ReadFile("locked/b.txt"), "an old line");
 
         const CSearchProgress end = engine.GetProgress(4);
         EXPECT_EQ(end.firstCount, 2);  // the two files of "a"
@@ -77,7 +76,10 @@ protected:
 
 TEST_F(RefusedByHook, SearchListsTheFolderItCouldNotOpen) { ExpectFolderListed(false); }
 
-TEST_F(RefusedByHook, ReplaceListsTheFolderItCouldNotOpen) { ExpectFolderListed(true); }
+TEST_F(RefusedByHook, ReplaceListsTheFolderItCouldNotOpen) {
+    ExpectFolderListed(true);
+    EXPECT_EQ(tree.ReadFile("locked/b.txt"), "an old line");
+}
 
 TEST_F(RefusedByHook, RootFolderThatCannotBeOpenedIsListed) {
     engine.roots = {tree.Path("locked")};
