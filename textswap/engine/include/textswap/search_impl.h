@@ -3,8 +3,10 @@
 //   job/      a job's start and passes (search_impl.cpp); the worker side, which takes queued
 //             files and ends the job once over foundation's WorkQueue and JobTracker
 //             (search_workers.cpp); taking up one file and recording its outcome
-//             (file_outcome.cpp); the pause of 10 ms per 800 units (JobThrottle,
-//             job_throttle.cpp); the parameters, the last error and the holder CSearch.
+//             (file_outcome.cpp); the retry of an open short of descriptors once the
+//             files under way are done (ShortageGate, shortage_gate.cpp); the pause of
+//             10 ms per 800 units (JobThrottle, job_throttle.cpp); the parameters, the last
+//             error and the holder CSearch.
 //   walk/     the walk over the roots and the filter of each entry (search_walk.cpp,
 //             CFileEnumerator).
 //   content/  one text file: read and detect, then search in memory (search_text.cpp) or over
