@@ -84,9 +84,11 @@ bool Inside(const std::wstring& path, const std::wstring& folder) {
            path[folder.size()] == platform::kSeparator;
 }
 
-// Searches root for `text` with 16 workers once the limit is `above` descriptors over those
-// open (with a hog of the free ones or not); in a child process, which reports through a pipe.
-Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, int above, bool hog) {
+// Searches root for `text` (or replaces it, when `replacement` is set) with 16 workers once the
+// limit is `above` descriptors over those open (with a hog of the free ones or not); in a child
+// process, which reports through a pipe.
+Seen JobWithFewDescriptors(const fs::path& root, const std::wstring& text, int above, bool hog,
+                           const wchar_t* replacement = nullptr) {
     int channel[2];
     if (::pipe(channel) != 0) return {};
     const pid_t child = ::fork();
@@ -94,7 +96,7 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
         ::close(channel[0]);
         ::alarm(120);  // a hang ends the child, and the parent fails
         CSearch holder;
-        holder.SetOptions(kAllHits);
+        holder.SetOptions(replacement ? kReplaceNoBackup : kAllHits);
         CSearchImpl& engine = *holder.Engine();
         EventRecorder recorder;
         engine.callback = &EventRecorder::Callback;
@@ -102,10 +104,13 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
         engine.searchType = 1;
         engine.roots = {Wide(root)};
         engine.searchText = text;
+        if (replacement) engine.replacementText = replacement;
         engine.notifyEachFile = true;
         if (!engine.workers.StartFor(&engine, 16)) ::_exit(3);
         // A first job loads what any job needs once (converters, expressions).
+        engine.searchText = L"absent";
         if (!engine.Search() || !recorder.WaitFor(SEARCH_FINISHED, 1)) ::_exit(4);
+        engine.searchText = text;
         const std::size_t firstJobEvents = recorder.Events().size();
         rlimit saved{};
         ::getrlimit(RLIMIT_NOFILE, &saved);
@@ -115,13 +120,14 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
         {
             std::optional<DescriptorHog> hogging;
             if (hog) hogging.emplace();
-            if (!engine.Search() || !recorder.WaitFor(SEARCH_FINISHED, 2)) ::_exit(6);
+            if (!(replacement ? engine.Replace() : engine.Search()) || !recorder.WaitFor(SEARCH_FINISHED, 2))
+                ::_exit(6);
         }
         ::setrlimit(RLIMIT_NOFILE, &saved);
 
         const CSearchProgress end = engine.GetProgress(4);
         Seen seen{end.firstCount, end.secondCount, 0, 0, 0};
-        std::set<std::wstring> takenUp, listed;
+        std::set<std::wstring> takenUp, listed, listedWithReason;
         std::vector<std::wstring> listedFolders;
         const auto events = recorder.Events();
         for (std::size_t i = firstJobEvents; i < events.size(); ++i)
@@ -130,6 +136,7 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
             listed.insert(item.path);
             if (item.errorText.empty()) continue;
             ++seen.withReason;
+            listedWithReason.insert(item.path);
             if (item.isFolder) listedFolders.push_back(item.path);
         }
         auto inListedFolder = [&](const std::wstring& path) {
@@ -142,8 +149,10 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
             const std::wstring path = Wide(entry.path());
             if (inListedFolder(path)) continue;
             if (takenUp.count(path) == 0) ++seen.unaccounted;
-            if (ReadFile(entry.path()).find("needle") != std::string::npos && listed.count(path) == 0)
-                ++seen.needlesMissed;
+            // A search lists every file holding the text; a replace changes it or lists it with
+            // the reason it could not.
+            const bool holds = ReadFile(entry.path()).find("needle") != std::string::npos;
+            if (holds && (replacement ? listedWithReason : listed).count(path) == 0) ++seen.needlesMissed;
         }
         const bool sent = ::write(channel[1], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
         ::_exit(sent ? 0 : 7);
@@ -163,7 +172,7 @@ Seen SearchWithFewDescriptors(const fs::path& root, const std::wstring& text, in
 
 }  // namespace
 
-TEST(DescriptorLimit, EveryFileIsExaminedAndNoneLeftSilent) {
+TEST(DescriptorLimit, EveryFileIsExaminedOrChangedAndNoneLeftSilent) {
     TempFolder scratch;
     const fs::path root = scratch.path() / "tree";
     // Three levels of folders, so the walk itself holds three listings open.
@@ -179,7 +188,7 @@ TEST(DescriptorLimit, EveryFileIsExaminedAndNoneLeftSilent) {
         }
     }
     // Enough for the walk's three listings and one file: every open waits its turn and succeeds.
-    const Seen plain = SearchWithFewDescriptors(root, L"needle", 4, false);
+    const Seen plain = JobWithFewDescriptors(root, L"needle", 4, false);
     EXPECT_EQ(plain.examined, kFolders * kPerFolder);
     EXPECT_EQ(plain.found, holding);
     EXPECT_EQ(plain.withReason, 0);
@@ -187,7 +196,14 @@ TEST(DescriptorLimit, EveryFileIsExaminedAndNoneLeftSilent) {
     EXPECT_EQ(plain.needlesMissed, 0);
     // Descriptors taken by others besides: what cannot be opened even alone is listed with the
     // reason; nothing is left out in silence.
-    const Seen hogged = SearchWithFewDescriptors(root, L"needle", 4, true);
+    const Seen hogged = JobWithFewDescriptors(root, L"needle", 4, true);
     EXPECT_EQ(hogged.unaccounted, 0);
     EXPECT_EQ(hogged.needlesMissed, 0);
+    // A replace writes each changed file anew: that open waits its turn as well.
+    const Seen replaced = JobWithFewDescriptors(root, L"needle", 4, false, L"thread");
+    EXPECT_EQ(replaced.examined, kFolders * kPerFolder);
+    EXPECT_EQ(replaced.found, holding);
+    EXPECT_EQ(replaced.withReason, 0);
+    EXPECT_EQ(replaced.unaccounted, 0);
+    EXPECT_EQ(replaced.needlesMissed, 0);
 }

@@ -67,5 +67,8 @@ public:
 
 // Writes `size` bytes to a new file at `path` (replacing one). False on failure.
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);
+// Whether a WriteNewFile of the calling thread failed for want of descriptors or room since
+// the last call; the next call answers false until another such failure.
+bool TakeWriteShortage();
 
 }  // namespace textswap

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -296,8 +297,17 @@ bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
     return hasData && WriteNewFile(path, data.data(), size);
 }
 
+namespace {
+thread_local bool writeWasShort = false;
+}  // namespace
+
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size) {
-    return platform::WriteFileToReplace(path, bytes, size);
+    if (platform::WriteFileToReplace(path, bytes, size)) return true;
+    // Noted at once: the caller's clean-up after the failure sets errors of its own.
+    if (platform::LastFailureWasShortage()) writeWasShort = true;
+    return false;
 }
+
+bool TakeWriteShortage() { return std::exchange(writeWasShort, false); }
 
 }  // namespace textswap

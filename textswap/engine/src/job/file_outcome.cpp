@@ -8,6 +8,7 @@
 #include "foundation/debug_trace.h"
 #include "platform/files.h"
 #include "textswap/search_impl.h"
+#include "textswap/text_file_buffer.h"
 
 namespace textswap {
 
@@ -44,17 +45,25 @@ void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     BeginFile(item);
+    TakeWriteShortage();
     std::int32_t outcome = TextFileOutcome(item);
-    if (item.shortOfDescriptors && running.load() != 0) {
-        // Others' files hold the descriptors: once they are done it opens as in a job of
-        // one file at a time. A file that fails even so is listed, not left out in silence.
+    // A replace whose new file could not be written is left unchanged: it can be done again.
+    const bool writeWasShort = work.replaceMode && outcome < 1 && TakeWriteShortage();
+    if ((item.shortOfDescriptors || writeWasShort) && running.load() != 0) {
+        // Others' files hold the descriptors (or the room): once they are done it is read and
+        // written as in a job of one file at a time. A file that fails even so is listed, not
+        // left out in silence.
+        bool shortAgain = false;
         shortageGate.AloneFromInside([&] {
-            item.shortOfDescriptors = false;
-            item.unreadable = false;
+            item.ClearOutcome();
             outcome = TextFileOutcome(item);
+            shortAgain = item.shortOfDescriptors || (work.replaceMode && outcome < 1 && TakeWriteShortage());
             return true;
         });
-        if (item.shortOfDescriptors) item.errorText = kFileShortOfDescriptors;
+        if (shortAgain && item.errorText.empty()) {
+            item.errorText = item.shortOfDescriptors ? kFileShortOfDescriptors : kFileNotWrittenShort;
+            outcome = -1;
+        }
     }
     RecordOutcome(item, outcome);
     return true;
