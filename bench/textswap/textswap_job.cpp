@@ -135,11 +135,12 @@ int main(int argc, char** argv) {
 
     unsigned long long hits = 0;
     for (const auto& item : engine.results) hits += item.hitCount;
-    // The counts of the window's end status: files changed (or found), and files a replace
-    // listed but left unchanged.
+    // The counts of the window's end status: files taken up, files changed (or found), files a
+    // job listed but left unchanged (or unsearched), and folders the walk could not open.
     const CSearchProgress ended = engine.GetProgress(4);
-    std::printf("files=%d results=%zu hits=%llu found=%d unchanged=%d seconds=%.3f\n", engine.total.load(),
-                engine.results.size(), hits, ended.secondCount, ended.unchangedCount, seconds);
+    std::printf("files=%d examined=%d results=%zu hits=%llu found=%d unchanged=%d unopened_folders=%d seconds=%.3f\n",
+                engine.total.load(), ended.firstCount, engine.results.size(), hits, ended.secondCount,
+                ended.unchangedCount, ended.unopenedFolders, seconds);
     if (dump) Dump(dump, engine.results);
     return 0;
 }

@@ -29,6 +29,7 @@ std::wstring LastComponent(const std::wstring& path) {
 void FillFromStat(const struct stat& st, bool isLink, EntryInfo& out) {
     out.isReparsePoint = isLink;
     out.isFolder = S_ISDIR(st.st_mode);
+    out.isOther = !isLink && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
     out.isReadOnly = (st.st_mode & S_IWUSR) == 0;
     out.isSystem = false;
     out.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -143,6 +144,17 @@ bool GetEntryInfo(const std::wstring& path, EntryInfo& out) {
     return true;
 }
 
+bool GetTargetInfo(const std::wstring& path, EntryInfo& out) {
+    if (path.empty()) return false;
+    struct stat st {};
+    if (::stat(NativePath(path).c_str(), &st) != 0) return false;
+    out = EntryInfo{};
+    out.name = LastComponent(path);
+    out.isHidden = !out.name.empty() && out.name[0] == L'.';
+    FillFromStat(st, false, out);
+    return true;
+}
+
 bool PathExists(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::lstat(NativePath(path).c_str(), &st) == 0;
@@ -156,6 +168,27 @@ bool IsFolder(const std::wstring& path) {
 bool IsRegularFile(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int OpenFileToRead(const std::wstring& path) {
+    const std::string native = NativePath(path);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    // Without waiting, in case the entry became a pipe since the look above.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 std::wstring ResolvedPath(const std::wstring& path) {

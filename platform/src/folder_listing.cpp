@@ -2,11 +2,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files.h"
 
 namespace platform {
+
+namespace {
+std::atomic<FolderListing::OpenFailureHook> openFailureHook{nullptr};
+}  // namespace
+
+void FolderListing::SetOpenFailureForTests(OpenFailureHook hook) { openFailureHook.store(hook); }
 
 struct FolderListing::State {
     DIR* dir = nullptr;
@@ -19,6 +27,12 @@ FolderListing::~FolderListing() { Close(); }
 bool FolderListing::Open(const std::wstring& folder) {
     Close();
     if (folder.empty()) return false;
+    if (const OpenFailureHook hook = openFailureHook.load()) {
+        if (const int error = hook(folder); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
     state_->dir = ::opendir(NativePath(folder).c_str());
     return state_->dir != nullptr;
 }
@@ -43,6 +57,7 @@ bool FolderListing::Next(EntryInfo& out) {
         out.isHidden = d->d_name[0] == '.';
         out.isReparsePoint = S_ISLNK(st.st_mode);
         out.isFolder = S_ISDIR(st.st_mode);
+        out.isOther = !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
         out.isReadOnly = (st.st_mode & S_IWUSR) == 0;
         out.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
         out.writeTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);

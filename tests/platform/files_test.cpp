@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "platform/mapping.h"
@@ -222,3 +228,83 @@ TEST(Mapping, MapsWholeFileEmptyFileAndRefusesLimit) {
 }
 
 }  // namespace
+
+// Entries a tree may hold besides files, folders and links: flagged, and never opened for
+// reading, so nothing waits for a pipe's writer.
+TEST(FilesOddEntries, PipesSocketsAndDevicesAreFlaggedAndNotOpened) {
+    TempFolder dir;
+    const std::string file = (dir.path() / "f.txt").string();
+    const std::string folder = (dir.path() / "d").string();
+    const std::string pipe = (dir.path() / "p.txt").string();
+    const std::string socketPath = (dir.path() / "s.txt").string();
+    std::ofstream(file) << "text";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(sock);
+
+    const struct {
+        std::string path;
+        bool other;
+        bool opens;
+    } cases[] = {
+        {file, false, true},       {folder, false, false},     {pipe, true, false},
+        {socketPath, true, false}, {"/dev/null", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        platform::EntryInfo info;
+        ASSERT_TRUE(platform::GetEntryInfo(platform::WidePath(c.path), info));
+        EXPECT_EQ(info.isOther, c.other);
+        const int fd = platform::OpenFileToRead(platform::WidePath(c.path));
+        EXPECT_EQ(fd >= 0, c.opens);
+        if (fd >= 0) {
+            ::close(fd);
+        } else {
+            EXPECT_FALSE(platform::LastFailureWasShortage());
+        }
+    }
+    platform::FolderListing listing;
+    ASSERT_TRUE(listing.Open(platform::WidePath(dir.path().string())));
+    std::map<std::wstring, bool> other;
+    for (platform::EntryInfo entry; listing.Next(entry);) other[entry.name] = entry.isOther;
+    EXPECT_EQ(other,
+              (std::map<std::wstring, bool>{{L"d", false}, {L"f.txt", false}, {L"p.txt", true}, {L"s.txt", true}}));
+}
+
+namespace {
+int RefuseByName(const std::wstring& folder) {
+    if (folder.ends_with(L"/denied")) return EACCES;
+    if (folder.ends_with(L"/crowded")) return EMFILE;
+    return 0;
+}
+}  // namespace
+
+TEST(FilesFolderListing, TestHookMakesChosenFoldersFail) {
+    TempFolder dir;
+    for (const char* name : {"denied", "crowded", "open"}) std::filesystem::create_directory(dir.path() / name);
+    platform::FolderListing::SetOpenFailureForTests(&RefuseByName);
+    const struct {
+        const char* name;
+        bool opens;
+        bool shortage;
+    } cases[] = {{"denied", false, false}, {"crowded", false, true}, {"open", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FolderListing listing;
+        const bool opened = listing.Open(platform::WidePath((dir.path() / c.name).string()));
+        EXPECT_EQ(opened, c.opens);
+        if (!opened) {
+            EXPECT_EQ(platform::LastFailureWasShortage(), c.shortage);
+        }
+    }
+    platform::FolderListing::SetOpenFailureForTests(nullptr);
+    platform::FolderListing listing;
+    EXPECT_TRUE(listing.Open(platform::WidePath((dir.path() / "denied").string())));
+}

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/mapping.h"
@@ -136,6 +139,17 @@ TEST(TextFileScan, UnreadableAndEmptyFilesYieldNothing) {
     const std::wstring pipe = dir.Path() + L"/pipe.txt";
     ASSERT_EQ(mkfifo(platform::NativePath(pipe).c_str(), 0600), 0);
     m.SearchTextFile(pipe);
+    // So is a socket entry.
+    const std::string socketPath = platform::NativePath(dir.Path() + L"/socket.txt");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    m.SearchTextFile(platform::WidePath(socketPath));
     EXPECT_TRUE(m.Hits().empty());
 }
 

@@ -163,8 +163,8 @@ void CMainFrameDriver::UpdateProgress(int code) {
         if (snapshot.firstCount > 0) text = TickStatusText(jobKind, snapshot.nameText);
     }
     if (code == SEARCH_FINISHED) {
-        text = FinalStatusText(jobKind,
-                               {snapshot.secondCount, snapshot.unchangedCount, snapshot.elapsedMs, snapshot.stopped});
+        text = FinalStatusText(jobKind, {snapshot.secondCount, snapshot.unchangedCount, snapshot.elapsedMs,
+                                         snapshot.stopped, snapshot.unopenedFolders});
         SetControlsEnabled(true, true);
     }
     stateText.SetText(text);

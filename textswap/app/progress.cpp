@@ -49,6 +49,7 @@ std::wstring FinalStatusText(JobKind kind, const JobEnd& end) {
     std::wstring text = std::wstring(texts.name) + (end.stopped ? L"已停止, " : L"完成, ") + texts.counted +
                         std::to_wstring(end.found) + texts.unit;
     if (end.unchanged > 0) text += L", " + std::wstring(texts.leftAlone) + std::to_wstring(end.unchanged) + texts.unit;
+    if (end.unopenedFolders > 0) text += L", 未搜索 " + std::to_wstring(end.unopenedFolders) + L"个文件夹";
     return text + L", 耗时: " + FormatElapsedTime(static_cast<unsigned>(end.elapsedMs));
 }
 

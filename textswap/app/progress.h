@@ -26,12 +26,14 @@ struct JobEnd {
     std::int32_t found = 0;      // files searched out, replaced, restored, backups deleted
     std::int32_t unchanged = 0;  // listed files the job left as they were (refused or failed)
     std::int32_t elapsedMs = 0;
-    bool stopped = false;  // a stop cut the job short
+    bool stopped = false;              // a stop cut the job short
+    std::int32_t unopenedFolders = 0;  // folders the walk could not open: nothing in them was searched
 };
 // Status at the end: "搜索完成, 搜索到 N个文件, 耗时: T" and the like, "搜索已停止, ..." when a
 // stop cut the job short, and, when some listed files were left as they were, how many
 // (", 未改动 M个文件", ", 未还原 M个文件", ", 未删除 M个备份文件"), so that no one reads a
-// refusal or a failure as done.
+// refusal or a failure as done; then, when the walk could not open some folders, how many
+// (", 未搜索 K个文件夹"), so that no one takes their files for searched.
 std::wstring FinalStatusText(JobKind kind, const JobEnd& end);
 // Status when the job could not run; reason is the engine's, or empty.
 std::wstring RefusedStatusText(JobKind kind, const std::wstring& reason);

@@ -24,6 +24,9 @@ struct EntryInfo {
     bool isReadOnly = false;
     bool isSystem = false;
     bool isReparsePoint = false;  // symbolic link
+    // Neither a file, a folder nor a link: a pipe, a socket or a device. Reading one may wait
+    // forever for a writer, so the tools pass such entries over.
+    bool isOther = false;
     std::uint64_t size = 0;
     FileTime writeTime = 0;
     FileTime accessTime = 0;
@@ -48,9 +51,17 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // Information on the entry itself (symbolic links are not followed). False when missing.
 bool GetEntryInfo(const std::wstring& path, EntryInfo& out);
+// Information on what the path leads to (symbolic links followed). False when missing or when
+// a link leads nowhere.
+bool GetTargetInfo(const std::wstring& path, EntryInfo& out);
 bool PathExists(const std::wstring& path);     // any entry, links not followed
 bool IsFolder(const std::wstring& path);       // a folder, or a link to one
 bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
+// Opens a regular file (or a link to one) for reading and returns its descriptor, or -1. It
+// never waits for a writer: a pipe, socket or device is not opened for reading at all, and an
+// entry that becomes one between the look and the open is let go (errno ENXIO then). After a
+// failure LastFailureWasShortage tells a want of descriptors. The caller closes the descriptor.
+int OpenFileToRead(const std::wstring& path);
 // The absolute path with every link resolved (realpath); empty when it does not exist.
 std::wstring ResolvedPath(const std::wstring& path);
 
@@ -62,7 +73,8 @@ public:
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
-    // Opens the folder; false when it is missing or cannot be listed.
+    // Opens the folder; false when it is missing or cannot be listed (LastFailureWasShortage
+    // tells a want of descriptors).
     bool Open(const std::wstring& folder);
     // Next entry; false at the end. Entries whose information cannot be read are skipped.
     bool Next(EntryInfo& out);
@@ -71,6 +83,11 @@ public:
     // that goes before they are read is then yielded all the same.
     void LeaveFileDetails() { leaveFileDetails_ = true; }
     void Close();
+
+    // For tests: makes Open of a folder fail with the error `hook` returns for it (0: no
+    // failure); null takes the hook away. Set it while no listing is being opened.
+    using OpenFailureHook = int (*)(const std::wstring& folder);
+    static void SetOpenFailureForTests(OpenFailureHook hook);
 
 private:
     struct State;

@@ -49,6 +49,14 @@ TEST(Progress, TheEndTextSaysWhetherTheJobWasStoppedAndWhatItLeftUndone) {
         {JOB_RESTORE, {5, 0, 1500, true}, L"还原已停止, 还原 5个文件, 耗时: 1.50秒"},
         {JOB_DELETE, {0, 1, 1500, true}, L"删除备份已停止, 删除 0个备份文件, 未删除 1个备份文件, 耗时: 1.50秒"},
         {JOB_SEARCH, {0, 0, 1500, true}, L"搜索已停止, 搜索到 0个文件, 耗时: 1.50秒"},
+        // Folders the walk could not open: their files were not searched.
+        {JOB_SEARCH, {7, 0, 1500, false, 2}, L"搜索完成, 搜索到 7个文件, 未搜索 2个文件夹, 耗时: 1.50秒"},
+        {JOB_SEARCH,
+         {7, 1, 1500, false, 1},
+         L"搜索完成, 搜索到 7个文件, 未搜索 1个文件, 未搜索 1个文件夹, 耗时: 1.50秒"},
+        {JOB_REPLACE,
+         {3, 1, 1500, false, 1},
+         L"替换完成, 替换 3个文件, 未改动 1个文件, 未搜索 1个文件夹, 耗时: 1.50秒"},
     };
     for (const Case& c : cases) EXPECT_EQ(FinalStatusText(c.kind, c.end), c.text);
 }

@@ -1,8 +1,17 @@
 #include "temp_tree.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "foundation/search_events.h"
 #include "platform/files.h"
@@ -35,6 +44,27 @@ std::wstring TempTree::MakeLink(const std::string& relative, const std::string& 
     fs::path path = fs::path(nativeRoot_) / relative;
     fs::create_directories(path.parent_path());
     fs::create_symlink(target, path);
+    return platform::WidePath(path.string());
+}
+
+std::wstring TempTree::MakePipe(const std::string& relative) {
+    fs::path path = fs::path(nativeRoot_) / relative;
+    fs::create_directories(path.parent_path());
+    EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+    return platform::WidePath(path.string());
+}
+
+std::wstring TempTree::MakeSocket(const std::string& relative) {
+    fs::path path = fs::path(nativeRoot_) / relative;
+    fs::create_directories(path.parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.string().size(), sizeof(address.sun_path));
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    ::close(fd);
     return platform::WidePath(path.string());
 }
 

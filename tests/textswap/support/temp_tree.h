@@ -25,6 +25,9 @@ public:
     std::wstring MakeFolder(const std::string& relative);
     // Symbolic link `relative` pointing at `target` (a path as given).
     std::wstring MakeLink(const std::string& relative, const std::string& target);
+    // A named pipe and a Unix-domain socket entry (nothing listens on it) at `relative`.
+    std::wstring MakePipe(const std::string& relative);
+    std::wstring MakeSocket(const std::string& relative);
     void SetReadOnly(const std::string& relative);
     std::string ReadFile(const std::string& relative) const;
 

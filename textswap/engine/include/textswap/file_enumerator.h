@@ -5,10 +5,17 @@
 // Symbolic links (reparse points) are skipped when the skip mask holds
 // FILE_ATTRIBUTE_REPARSE_POINT. Otherwise a link to a folder is entered like a folder, except
 // when it leads to a folder that is open on the stack or above one, so a link to an ancestor
-// never makes the walk loop. One object per walk and thread.
+// never makes the walk loop. Pipes, sockets and devices (and links to them) are passed over:
+// they are no files, and reading one may wait forever for a writer.
+//
+// A folder that cannot be listed (the root too) yields nothing; it is kept for the caller to
+// take with TakeUnopenedFolder, so the walk can report it. When its open failed for want of
+// descriptors and a retry is set, it is opened once more through the retry before it counts
+// as unopened. One object per walk and thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +36,22 @@ struct CFindNode {
     std::wstring realPath;        // canonical folder, filled when links are followed
 };
 
+// A folder the walk could not list.
+struct UnopenedFolder {
+    std::wstring path;  // without a trailing separator
+    bool shortOfDescriptors = false;
+};
+
 class CFileEnumerator {
 public:
+    // Runs `attempt` again once the caller's other work lets it succeed; its result.
+    using ShortageRetry = std::function<bool(const std::function<bool()>& attempt)>;
+
     // With `leaveFileDetails`, plain files inside folders come without their read-only flag,
-    // size and times (EntryInfo::detailsRead false).
-    CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails = false);
+    // size and times (EntryInfo::detailsRead false). `retry`, when set, tries a folder once
+    // more whose open failed for want of descriptors.
+    CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails = false,
+                    ShortageRetry retry = {});
     ~CFileEnumerator() { Close(); }
     CFileEnumerator(const CFileEnumerator&) = delete;
     CFileEnumerator& operator=(const CFileEnumerator&) = delete;
@@ -45,16 +63,22 @@ public:
     const platform::EntryInfo& Current() const { return current_; }
     // Closes every open listing; Next then returns false.
     void Close();
+    // The oldest folder not yet taken that could not be listed; false when there is none.
+    bool TakeUnopenedFolder(UnopenedFolder& out);
 
 private:
     bool PushFolder(const std::wstring& folder, bool viaLink);
     bool LeadsIntoOpenFolder(const std::wstring& folder) const;
+    // Opens a node's listing, once more through the retry when short of descriptors.
+    void OpenListing(CFindNode& node, const std::wstring& folder);
 
     std::vector<std::unique_ptr<CFindNode>> stack_;  // back() is the top
     std::uint32_t skipMask_ = 0;
     bool leaveFileDetails_ = false;
     bool firstCall_ = true;
     platform::EntryInfo current_;
+    ShortageRetry retry_;
+    std::vector<UnopenedFolder> unopened_;  // not yet taken, oldest first
 };
 
 }  // namespace textswap

@@ -20,6 +20,14 @@ inline constexpr const wchar_t* kStoppedBeforeRewrite = L"替换已停止,文件
 // what was read is not its contents: a search lists it unsearched, a replace leaves it as it is.
 inline constexpr const wchar_t* kChangedWhileSearched = L"文件在读取时被改动,未能检索";
 inline constexpr const wchar_t* kChangedWhileReplaced = L"文件在读取时被改动,文件未改动";
+// The errorText of a file that could not be opened, even alone, for want of descriptors.
+inline constexpr const wchar_t* kFileShortOfDescriptors = L"打开的文件过多,未能读取此文件";
+// The errorText of a file whose new contents could not be written, even alone, for want of
+// descriptors or room.
+inline constexpr const wchar_t* kFileNotWrittenShort = L"打开的文件过多或磁盘空间不足,文件未改动";
+// The errorText of a folder the walk could not list: nothing in it was searched.
+inline constexpr const wchar_t* kFolderNotOpened = L"无法打开此文件夹,未搜索其中的文件";
+inline constexpr const wchar_t* kFolderShortOfDescriptors = L"打开的文件过多,未能打开此文件夹,未搜索其中的文件";
 
 class CSearchFileItem {
 public:
@@ -47,6 +55,23 @@ public:
         path.assign(filePath);
     }
 
+    // Forgets what processing the file found (hits, encoding, flags, error), keeping which file
+    // it is (paths, names, size, time, number), so the file can be processed again.
+    void ClearOutcome() {
+        hitLines.clear();
+        hitColumns.clear();
+        hitLengths.clear();
+        lineTexts.clear();
+        hitCount = 0;
+        encoding = 0;
+        backedUp = false;
+        unreadable = false;
+        shortOfDescriptors = false;
+        errorText.clear();
+        nameHitPos = -1;
+        nameHitLen = 0;
+    }
+
     // `name`, ".", `ext` (a name without extension ends in ".").
     std::wstring DisplayName() const { return name + L"." + ext; }
 
@@ -68,6 +93,8 @@ public:
     bool isFolder = false;
     // The walk left `size` and `lastWriteTime` to the worker that takes the file.
     bool detailsPending = false;
+    // Reading the file failed for want of descriptors (it may succeed once others are freed).
+    bool shortOfDescriptors = false;
     std::wstring errorText;
     std::int16_t nameHitPos = -1;
     std::int16_t nameHitLen = 0;

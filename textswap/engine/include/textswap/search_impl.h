@@ -3,8 +3,10 @@
 //   job/      a job's start and passes (search_impl.cpp); the worker side, which takes queued
 //             files and ends the job once over foundation's WorkQueue and JobTracker
 //             (search_workers.cpp); taking up one file and recording its outcome
-//             (file_outcome.cpp); the pause of 10 ms per 800 units (JobThrottle,
-//             job_throttle.cpp); the parameters, the last error and the holder CSearch.
+//             (file_outcome.cpp); the retry of an open short of descriptors once the
+//             files under way are done (ShortageGate, shortage_gate.cpp); the pause of
+//             10 ms per 800 units (JobThrottle, job_throttle.cpp); the parameters, the last
+//             error and the holder CSearch.
 //   walk/     the walk over the roots and the filter of each entry (search_walk.cpp,
 //             CFileEnumerator).
 //   content/  one text file: read and detect, then search in memory (search_text.cpp) or over
@@ -57,6 +59,7 @@
 #include "textswap/search_file_item.h"
 #include "textswap/search_info.h"
 #include "textswap/search_param.h"
+#include "textswap/shortage_gate.h"
 #include "textswap/text_file_buffer.h"
 
 namespace textswap {
@@ -123,6 +126,8 @@ public:
     // outcome: the number of hits (for a replace: the file rewritten), 0 searched without a
     // hit, negative not searched, unreadable or refused. Counts and lists nothing itself.
     std::int32_t TextFileOutcome(CSearchFileItem& item);
+    // Gives the item the job's next number (fileCounter), unless it has one already.
+    void NumberItem(CSearchFileItem& item);
     // In-memory search and rewrite of a decoded file; the number of hits, or -1.
     int SearchText(CSearchFileItem& item, std::wstring& pattern, std::wstring& replacement,
                    boost::regex_constants::syntax_option_type syntaxFlags,
@@ -229,6 +234,9 @@ public:
     // The start of a job, the end of its walk and its end, decided under one lock, so that
     // an idle call left over from the last job never ends a job that is just starting.
     foundation::JobTracker job{jobActive, walkerActive, unsettled};
+    // Every queued file is worked on inside it; an open short of descriptors (a worker's file,
+    // a folder of the walk) is tried again alone through it before it counts as failed.
+    ShortageGate shortageGate;
 
 private:
     bool BeginJob(bool replace);
@@ -239,6 +247,8 @@ private:
     std::unique_ptr<CSearchFileItem> ItemFor(const std::wstring& path);
     void ListEntry(CSearchFileItem&& item, const std::wstring& entryName);
     void RejectFile(const std::wstring& entryName);
+    // Lists a folder the walk could not open, with the reason, as a folder result.
+    void ListUnopenedFolders(CFileEnumerator& enumerator);
     // Hands one file to its processing path; never throws.
     void ProcessQueuedFile(CSearchFileItem& item);
     // Size and last-write time of a file the walk queued without them.

@@ -52,6 +52,9 @@ struct CSearchProgress {
     // Mode 4 only: files listed with a reason because the job left them as they were (a
     // replace refused them, a restore or a delete of backups failed on them).
     std::int32_t unchangedCount = 0;
+    // Mode 4 only: folders listed because the walk could not open them (nothing in them
+    // was searched); they are in neither count above.
+    std::int32_t unopenedFolders = 0;
     // Mode 4 only: a stop cut the job short.
     bool stopped = false;
     bool valid = false;
@@ -73,7 +76,8 @@ public:
     void SetProgressText(std::int32_t kind, const std::wstring& path, const std::wstring& name);
     // Result i, or valid false when i is out of range or a writer holds the lock.
     CSearchResultView GetResult(std::int32_t i);
-    // mode 4 (job ended): examined, found and unchanged counts and whether the job was stopped;
+    // mode 4 (job ended): examined, found, unchanged and unopened-folder counts and whether the
+    // job was stopped;
     // any other mode: total and, once the walk has ended, processed. valid false when a writer
     // holds the progress lock.
     CSearchProgress GetProgress(std::int32_t mode);
@@ -88,6 +92,8 @@ public:
     std::int32_t examinedCount = 0;
     // Results the job left as they were (see CSearchProgress); they are not in foundCount.
     std::int32_t unchangedCount = 0;
+    // Folder results of folders the walk could not open (see CSearchProgress).
+    std::int32_t unopenedFolderCount = 0;
     // Set when the job ends, under the progress lock: a stop cut it short.
     bool stopped = false;
     std::wstring progressPath;

@@ -19,7 +19,8 @@ namespace textswap {
 class CTextFileBuffer {
 public:
     // Reads the file. True when its text is in memory (decoded, or binary). False when it
-    // could not be opened or read (`encoding` 0), is larger than the memory cap (`encoding`
+    // could not be opened or read (`encoding` 0; `shortOfDescriptors` when the open failed for
+    // want of descriptors), is larger than the memory cap (`encoding`
     // the code detected over its first bytes; the caller then searches it through a mapping),
     // or, with `stopAtBinary`, was found binary before its end (`encoding` ENC_BINARY).
     bool Read(const std::wstring& path, std::int32_t& encoding, bool forceUtf8,
@@ -59,9 +60,15 @@ public:
     // Read stops as soon as the bytes read make the file binary, for a caller that would not
     // search it.
     bool stopAtBinary = false;
+    // The last Read could not open the file for want of descriptors: it may open once other
+    // work has given its descriptors back.
+    bool shortOfDescriptors = false;
 };
 
 // Writes `size` bytes to a new file at `path` (replacing one). False on failure.
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);
+// Whether a WriteNewFile of the calling thread failed for want of descriptors or room since
+// the last call; the next call answers false until another such failure.
+bool TakeWriteShortage();
 
 }  // namespace textswap

@@ -57,6 +57,11 @@ const LiteralPrefilter& PrefilterFor(const std::wstring& text, bool caseSensitiv
 
 }  // namespace
 
+void CSearchImpl::NumberItem(CSearchFileItem& item) {
+    // A file read again keeps its number.
+    if (item.index == 0) item.index = fileCounter.fetch_add(1) + 1;
+}
+
 std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     const CSearchParam& w = work;
 
@@ -82,12 +87,12 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         const LiteralPrefilter::Reading reading{stopAtBinary ? binaryThreshold : INT32_MAX, limits.memoryCap};
         const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, reading, &bytes, &size);
         if (verdict == LiteralPrefilter::Verdict::Absent) {
-            item.index = fileCounter.fetch_add(1) + 1;
+            NumberItem(item);
             return running.load() == 0 ? -1 : 0;
         }
         if (verdict == LiteralPrefilter::Verdict::Binary) {
             item.encoding = ENC_BINARY;
-            item.index = fileCounter.fetch_add(1) + 1;
+            NumberItem(item);
             return -1;
         }
         const WordCharacters words = w.wholeWords ? ExpressionWordCharacters() : WordCharacters{};
@@ -111,7 +116,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
                     SearchLiteralInBytes(item, bytes, size, w.rawSearchText, forms, binaryThreshold, w.firstMatchOnly);
             }
             if (outcome != kByteSearchNotHandled) {
-                item.index = fileCounter.fetch_add(1) + 1;
+                NumberItem(item);
                 return outcome;
             }
         }
@@ -126,7 +131,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     bool decoded = false;
     if (!w.tryAllEncodings) decoded = buffer.Read(item.path, detected, w.forceUtf8, &running);
     item.encoding = detected;
-    item.index = fileCounter.fetch_add(1) + 1;
+    NumberItem(item);
 
     if (running.load() == 0) return -1;
 
@@ -151,6 +156,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     int outcome = -1;
     if (detected == ENC_UNKNOWN) {
         item.unreadable = true;
+        item.shortOfDescriptors = buffer.shortOfDescriptors;
     } else if (decoded) {
         if (detected != ENC_BINARY || w.searchBinary) {
             try {

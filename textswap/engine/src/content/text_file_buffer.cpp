@@ -14,6 +14,9 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
+
+#include <unistd.h>
 
 #include "binary_probe.h"
 #include "byte_scan.h"
@@ -41,14 +44,25 @@ private:
 };
 
 // Opens for reading; a file held by another program may be free a moment later, a missing
-// one will not be.
-std::FILE* OpenWithRetries(const std::wstring& path) {
+// one will not be. Only a regular file is opened, and without waiting, so a pipe can never
+// hold a worker. A want of descriptors is left to the caller, which can wait for others to
+// give theirs back.
+std::FILE* OpenWithRetries(const std::wstring& path, bool& shortOfDescriptors) {
     static const int kWaitsMs[] = {70, 120, 170, 220};
-    const std::string native = platform::NativePath(path);
+    shortOfDescriptors = false;
     for (int attempt = 0;; ++attempt) {
-        std::FILE* f = std::fopen(native.c_str(), "rb");
-        if (f != nullptr) return f;
-        if (attempt == 4 || errno == ENOENT || errno == ENOTDIR || errno == EISDIR) {
+        const int fd = platform::OpenFileToRead(path);
+        if (fd >= 0) {
+            std::FILE* f = ::fdopen(fd, "rb");
+            if (f != nullptr) return f;
+            ::close(fd);
+            return nullptr;
+        }
+        if (platform::LastFailureWasShortage()) {
+            shortOfDescriptors = true;
+            return nullptr;
+        }
+        if (attempt == 4 || errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO) {
             return nullptr;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kWaitsMs[attempt]));
@@ -107,7 +121,7 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     lineEnds.clear();
     hasByteOrderMark = false;
     try {
-        std::FILE* f = OpenWithRetries(path);
+        std::FILE* f = OpenWithRetries(path, shortOfDescriptors);
         if (f == nullptr) return false;
         FileCloser closer(f);
         std::size_t sep = path.rfind(platform::kSeparator);
@@ -283,8 +297,17 @@ bool CTextFileBuffer::WriteTo(const std::wstring& path) const {
     return hasData && WriteNewFile(path, data.data(), size);
 }
 
+namespace {
+thread_local bool writeWasShort = false;
+}  // namespace
+
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size) {
-    return platform::WriteFileToReplace(path, bytes, size);
+    if (platform::WriteFileToReplace(path, bytes, size)) return true;
+    // Noted at once: the caller's clean-up after the failure sets errors of its own.
+    if (platform::LastFailureWasShortage()) writeWasShort = true;
+    return false;
 }
+
+bool TakeWriteShortage() { return std::exchange(writeWasShort, false); }
 
 }  // namespace textswap

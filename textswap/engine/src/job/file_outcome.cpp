@@ -7,6 +7,7 @@
 #include "foundation/debug_trace.h"
 #include "platform/files.h"
 #include "textswap/search_impl.h"
+#include "textswap/text_file_buffer.h"
 
 namespace textswap {
 
@@ -22,6 +23,7 @@ void CSearchImpl::ReadPendingDetails(CSearchFileItem& item) {
 
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
+        const ShortageGate::Inside underWay(shortageGate);
         if (item.detailsPending) ReadPendingDetails(item);
         if (running.load() == 0) {
             // Stopped: begun and settled without being searched.
@@ -42,7 +44,27 @@ void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
 
 bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
     BeginFile(item);
-    RecordOutcome(item, TextFileOutcome(item));
+    TakeWriteShortage();
+    std::int32_t outcome = TextFileOutcome(item);
+    // A replace whose new file could not be written is left unchanged: it can be done again.
+    const bool writeWasShort = work.replaceMode && outcome < 1 && TakeWriteShortage();
+    if ((item.shortOfDescriptors || writeWasShort) && running.load() != 0) {
+        // Others' files hold the descriptors (or the room): once they are done it is read and
+        // written as in a job of one file at a time. A file that fails even so is listed, not
+        // left out in silence.
+        bool shortAgain = false;
+        shortageGate.AloneFromInside([&] {
+            item.ClearOutcome();
+            outcome = TextFileOutcome(item);
+            shortAgain = item.shortOfDescriptors || (work.replaceMode && outcome < 1 && TakeWriteShortage());
+            return true;
+        });
+        if (shortAgain && item.errorText.empty()) {
+            item.errorText = item.shortOfDescriptors ? kFileShortOfDescriptors : kFileNotWrittenShort;
+            outcome = -1;
+        }
+    }
+    RecordOutcome(item, outcome);
     return true;
 }
 
@@ -64,8 +86,9 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     // for one that had nothing to change.
     const bool refused = hits < 0 && !item.errorText.empty();
     if (!refused && (hits >= 1) == work.invertMatch) return;
-    // Nor is a file a replace listed with a reason taken for one that was changed.
-    const bool unchanged = work.replaceMode && !item.errorText.empty();
+    // Nor is a file a replace listed with a reason taken for one that was changed, nor one a
+    // search could not read for one it searched.
+    const bool unchanged = !item.errorText.empty() && (work.replaceMode || hits < 0);
     {
         CCritSecLock lock(progressLock);
         ++(unchanged ? unchangedCount : foundCount);

@@ -105,6 +105,8 @@ std::int32_t CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {
 
     int hits = -1;
     if (running.load() == 0) return -1;
+    // The plug-in opens the document itself and would wait on a pipe for a writer.
+    if (!platform::IsRegularFile(item.path)) return -1;
     const std::string packet = BuildPackedPath(item.path);
     if (packet.empty()) return -1;
 

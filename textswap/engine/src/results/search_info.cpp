@@ -30,6 +30,7 @@ void CSearchInfoImpl::Reset() {
     foundCount = 0;
     examinedCount = 0;
     unchangedCount = 0;
+    unopenedFolderCount = 0;
     stopped = false;
     progressPath.clear();
     progressName.clear();
@@ -93,6 +94,7 @@ CSearchProgress CSearchInfoImpl::GetProgress(std::int32_t mode) {
         progress.firstCount = examinedCount;
         progress.secondCount = foundCount;
         progress.unchangedCount = unchangedCount;
+        progress.unopenedFolders = unopenedFolderCount;
         progress.stopped = stopped;
     } else {
         progress.firstCount = total.load();

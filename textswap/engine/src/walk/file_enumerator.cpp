@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/file_attributes.h"
 
@@ -17,6 +18,14 @@ std::wstring RealPathOf(const std::wstring& path) {
     return platform::WidePath(real.string());
 }
 
+// A pipe, socket or device, or a link to one: never yielded.
+bool IsOtherEntry(const std::wstring& path, const platform::EntryInfo& entry) {
+    if (entry.isOther) return true;
+    if (!entry.isReparsePoint) return false;
+    platform::EntryInfo target;
+    return platform::GetTargetInfo(path, target) && target.isOther;
+}
+
 // `path` is `folder` or lies inside it.
 bool IsSameOrInside(const std::wstring& path, const std::wstring& folder) {
     if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
@@ -26,8 +35,9 @@ bool IsSameOrInside(const std::wstring& path, const std::wstring& folder) {
 
 }  // namespace
 
-CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails)
-    : skipMask_(skipMask), leaveFileDetails_(leaveFileDetails) {
+CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMask, bool leaveFileDetails,
+                                 ShortageRetry retry)
+    : skipMask_(skipMask), leaveFileDetails_(leaveFileDetails), retry_(std::move(retry)) {
     if (platform::IsFolder(root)) {
         PushFolder(root, false);
         return;
@@ -36,7 +46,7 @@ CFileEnumerator::CFileEnumerator(const std::wstring& root, std::uint32_t skipMas
     node->basePath = root;
     node->single = true;
     if (platform::GetEntryInfo(root, node->entry)) {
-        node->first = true;
+        node->first = !IsOtherEntry(root, node->entry);
     } else {
         node->lastError = 1;
     }
@@ -50,9 +60,36 @@ bool CFileEnumerator::PushFolder(const std::wstring& folder, bool viaLink) {
     if (node->basePath.empty() || node->basePath.back() != platform::kSeparator) {
         node->basePath += platform::kSeparator;
     }
-    if (!node->listing.Open(folder)) node->lastError = 1;
+    OpenListing(*node, folder);
     if (leaveFileDetails_) node->listing.LeaveFileDetails();
     stack_.push_back(std::move(node));
+    return true;
+}
+
+void CFileEnumerator::OpenListing(CFindNode& node, const std::wstring& folder) {
+    if (node.listing.Open(folder)) return;
+    bool shortage = platform::LastFailureWasShortage();
+    if (shortage && retry_) {
+        bool opened = false;
+        bool again = true;  // still short when the retry did not try
+        retry_([&] {
+            opened = node.listing.Open(folder);
+            again = !opened && platform::LastFailureWasShortage();
+            return opened;
+        });
+        if (opened) return;
+        shortage = again;
+    }
+    node.lastError = 1;
+    std::wstring path = folder;
+    while (path.size() > 1 && path.back() == platform::kSeparator) path.pop_back();
+    unopened_.push_back({std::move(path), shortage});
+}
+
+bool CFileEnumerator::TakeUnopenedFolder(UnopenedFolder& out) {
+    if (unopened_.empty()) return false;
+    out = std::move(unopened_.front());
+    unopened_.erase(unopened_.begin());
     return true;
 }
 
@@ -97,6 +134,7 @@ bool CFileEnumerator::Next(std::wstring& path, bool& isFolder, bool descend) {
         }
         if ((AttributesOf(top.entry) & skipMask_) != 0) continue;
         path = top.basePath + top.entry.name;
+        if (IsOtherEntry(path, top.entry)) continue;
         // A link to a folder counts as a folder when links are walked at all.
         top.entryIsFolder = top.entry.isFolder || (top.entry.isReparsePoint && platform::IsFolder(path));
         current_ = top.entry;

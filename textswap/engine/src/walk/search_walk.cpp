@@ -2,7 +2,10 @@
 // workers (or, in a list-only job, listed at once without being read).
 #include "textswap/search_impl.h"
 
+#include <functional>
+
 #include "platform/file_attributes.h"
+#include "platform/files.h"
 #include "textswap/text_functions.h"
 
 namespace textswap {
@@ -24,11 +27,15 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
         // replace and the listing of a list-only job need them at once, otherwise the worker
         // that takes the file reads them.
         const bool leaveDetails = !work.listOnly && !(work.replaceMode && !work.includeReadOnly);
-        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails);
+        // A folder short of descriptors is opened again once the files under way are done.
+        CFileEnumerator enumerator(
+            root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails,
+            [this](const std::function<bool()>& attempt) { return shortageGate.Alone(attempt); });
         bool descendNext = work.rootIsFolder && work.includeSubfolders;
         std::wstring path;
         bool isFolder = false;
         while (enumerator.Next(path, isFolder, descendNext) && running.load() != 0) {
+            ListUnopenedFolders(enumerator);
             ThrottleTick();
             if (!isFolder) total.fetch_add(1);
             work.currentEntry = path;
@@ -36,6 +43,7 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
             work.descend = descendNext;
             descendNext = FilterEntry(enumerator, work, include, exclude);
         }
+        ListUnopenedFolders(enumerator);
         enumerator.Close();
     }
     spareItems.clear();
@@ -110,6 +118,32 @@ void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryNam
     SetProgressText(2, path, entryName);
     work.NotifyResult(true, index);
     work.NotifyFile(2, &path);
+}
+
+void CSearchImpl::ListUnopenedFolders(CFileEnumerator& enumerator) {
+    UnopenedFolder folder;
+    while (enumerator.TakeUnopenedFolder(folder)) {
+        CSearchFileItem item(folder.path);
+        const std::size_t sep = folder.path.rfind(platform::kSeparator);
+        NameAndExt parts = SplitNameExt(sep == std::wstring::npos ? folder.path : folder.path.substr(sep + 1));
+        item.name = std::move(parts.name);
+        item.ext = std::move(parts.ext);
+        item.root = work.currentRoot;
+        item.isFolder = true;
+        item.unreadable = true;
+        item.errorText = folder.shortOfDescriptors ? kFolderShortOfDescriptors : kFolderNotOpened;
+        platform::EntryInfo info;
+        if (platform::GetEntryInfo(folder.path, info)) item.lastWriteTime = static_cast<std::uint64_t>(info.writeTime);
+        item.index = fileCounter.fetch_add(1) + 1;
+        {
+            foundation::CCritSecLock lock(progressLock);
+            ++unopenedFolderCount;
+            progressPath = item.path;
+            progressName = item.DisplayName();
+        }
+        const std::int32_t index = AddResult(std::move(item));
+        work.NotifyResult(true, index);
+    }
 }
 
 void CSearchImpl::RejectFile(const std::wstring& entryName) {
