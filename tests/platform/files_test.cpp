@@ -269,6 +269,9 @@ TEST(FilesOddEntries, PipesSocketsAndDevicesAreFlaggedAndNotOpened) {
         } else {
             EXPECT_FALSE(platform::LastFailureWasShortage());
         }
+        // A pipe nobody writes to must be refused at once, not waited on.
+        platform::MappedFile mapping;
+        EXPECT_EQ(mapping.Open(platform::WidePath(c.path)), c.opens);
     }
     platform::FolderListing listing;
     ASSERT_TRUE(listing.Open(platform::WidePath(dir.path().string())));
