@@ -170,7 +170,19 @@ bool IsRegularFile(const std::wstring& path) {
     return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+std::atomic<FileOpenFailureHook> fileOpenFailureHook{nullptr};
+}  // namespace
+
+void SetFileOpenFailureForTests(FileOpenFailureHook hook) { fileOpenFailureHook.store(hook); }
+
 int OpenFileToRead(const std::wstring& path) {
+    if (const FileOpenFailureHook hook = fileOpenFailureHook.load()) {
+        if (const int failure = hook(path)) {
+            errno = failure;
+            return -1;
+        }
+    }
     const std::string native = NativePath(path);
     struct stat st {};
     if (::stat(native.c_str(), &st) != 0) return -1;

@@ -62,6 +62,10 @@ bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
 // entry that becomes one between the look and the open is let go (errno ENXIO then). After a
 // failure LastFailureWasShortage tells a want of descriptors. The caller closes the descriptor.
 int OpenFileToRead(const std::wstring& path);
+// For tests: makes OpenFileToRead fail with the error `hook` returns for a path (0: no
+// failure); null takes the hook away. Set it while no file is being opened.
+using FileOpenFailureHook = int (*)(const std::wstring& path);
+void SetFileOpenFailureForTests(FileOpenFailureHook hook);
 // The absolute path with every link resolved (realpath); empty when it does not exist.
 std::wstring ResolvedPath(const std::wstring& path);
 

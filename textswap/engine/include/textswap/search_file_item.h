@@ -20,6 +20,10 @@ inline constexpr const wchar_t* kStoppedBeforeRewrite = L"替换已停止,文件
 // what was read is not its contents: a search lists it unsearched, a replace leaves it as it is.
 inline constexpr const wchar_t* kChangedWhileSearched = L"文件在读取时被改动,未能检索";
 inline constexpr const wchar_t* kChangedWhileReplaced = L"文件在读取时被改动,文件未改动";
+// The errorText of a file that could not be read for another reason: it was not searched.
+inline constexpr const wchar_t* kFileNotFoundToRead = L"文件不存在,未能读取此文件";
+inline constexpr const wchar_t* kFileReadNotPermitted = L"没有读取权限,未能读取此文件";
+inline constexpr const wchar_t* kFileUnreadable = L"无法读取此文件";
 // The errorText of a file that could not be opened, even alone, for want of descriptors.
 inline constexpr const wchar_t* kFileShortOfDescriptors = L"打开的文件过多,未能读取此文件";
 // The errorText of a file whose new contents could not be written, even alone, for want of

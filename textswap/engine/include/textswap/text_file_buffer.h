@@ -63,7 +63,13 @@ public:
     // The last Read could not open the file for want of descriptors: it may open once other
     // work has given its descriptors back.
     bool shortOfDescriptors = false;
+    // Why the last Read could not read the file (`encoding` 0): the errno of the failed call,
+    // or kReadCutShort when the file ended before the size found at its start.
+    int readFailure = 0;
 };
+
+// The readFailure of a file that was shortened while it was read.
+inline constexpr int kReadCutShort = -1;
 
 // Writes `size` bytes to a new file at `path` (replacing one). False on failure.
 bool WriteNewFile(const std::wstring& path, const char* bytes, std::size_t size);

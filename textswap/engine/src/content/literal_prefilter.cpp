@@ -155,8 +155,9 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     *bytes = nullptr;
     *size = 0;
     if (!usable_) return Verdict::Unknown;
-    // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = ::open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a regular file, never waiting on a pipe; a file it cannot open goes to the full path,
+    // which says why.
+    const int fd = platform::OpenFileToRead(path);
     if (fd < 0) return Verdict::Unknown;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -69,18 +69,21 @@ std::FILE* OpenWithRetries(const std::wstring& path, bool& shortOfDescriptors) {
     }
 }
 
-bool ReadBytes(std::FILE* f, char* into, std::size_t count) {
-    return count == 0 || std::fread(into, 1, count, f) == count;
+// Reads exactly `count` bytes. A file that ends sooner was shortened since its size was read.
+bool ReadBytes(std::FILE* f, char* into, std::size_t count, int& failure) {
+    if (count == 0 || std::fread(into, 1, count, f) == count) return true;
+    failure = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : kReadCutShort;
+    return false;
 }
 
 enum class Filled { Read, Binary, Failed };
 
 // Reads `count` bytes into `data`, which holds them afterwards. With a probe, chunk by chunk
 // until the probe finds the file binary.
-Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe* probe) {
+Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe* probe, int& failure) {
     if (probe == nullptr) {
         data.resize(count);
-        return ReadBytes(f, data.data(), count) ? Filled::Read : Filled::Failed;
+        return ReadBytes(f, data.data(), count, failure) ? Filled::Read : Filled::Failed;
     }
     while (data.size() < count) {
         const std::size_t at = data.size();
@@ -88,7 +91,7 @@ Filled FillBytes(std::FILE* f, std::string& data, std::size_t count, BinaryProbe
         if (at > 0) data.reserve(count);
         const std::size_t chunk = std::min(count - at, at == 0 ? kFirstReadChunk : kReadChunk);
         data.resize(at + chunk);
-        if (!ReadBytes(f, data.data() + at, chunk)) return Filled::Failed;
+        if (!ReadBytes(f, data.data() + at, chunk, failure)) return Filled::Failed;
         if (probe->Feed(data.data(), data.size())) return Filled::Binary;
     }
     return Filled::Read;
@@ -120,16 +123,26 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     text.clear();
     lineEnds.clear();
     hasByteOrderMark = false;
+    readFailure = 0;
     try {
         std::FILE* f = OpenWithRetries(path, shortOfDescriptors);
-        if (f == nullptr) return false;
+        if (f == nullptr) {
+            readFailure = errno != 0 ? errno : EIO;
+            return false;
+        }
         FileCloser closer(f);
         std::size_t sep = path.rfind(platform::kSeparator);
         fileName = sep == std::wstring::npos ? path : path.substr(sep + 1);
 
-        if (std::fseek(f, 0, SEEK_END) != 0) return false;
+        if (std::fseek(f, 0, SEEK_END) != 0) {
+            readFailure = errno != 0 ? errno : EIO;
+            return false;
+        }
         const long long end = ftello(f);
-        if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+        if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+            readFailure = errno != 0 ? errno : EIO;
+            return false;
+        }
         const std::uint64_t fileSize = static_cast<std::uint64_t>(end);
 
         const std::uint64_t cap = ReaderMemoryCap(memoryCap);
@@ -137,7 +150,7 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
         BinaryProbe probe(readLength, binaryThreshold);
         BinaryProbe* const stopper = stopAtBinary ? &probe : nullptr;
 
-        const Filled filled = FillBytes(f, data, static_cast<std::size_t>(readLength), stopper);
+        const Filled filled = FillBytes(f, data, static_cast<std::size_t>(readLength), stopper, readFailure);
         if (filled != Filled::Read) {
             data.clear();
             data.shrink_to_fit();
@@ -157,7 +170,7 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
             }
             // UTF-16: read the rest behind what is already there.
             data.resize(static_cast<std::size_t>(fileSize));
-            if (!IsRunning(running) || !ReadBytes(f, data.data() + readLength, fileSize - readLength)) {
+            if (!IsRunning(running) || !ReadBytes(f, data.data() + readLength, fileSize - readLength, readFailure)) {
                 data.clear();
                 data.shrink_to_fit();
                 return false;
