@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
   const std::u16string text = U16(positional[2]);
   const std::u16string replacement = replace ? U16(positional[3]) : std::u16string();
   const std::filesystem::path output =
-      kept.empty() ? std::filesystem::path(document.string() + "_bench.qvrepl") : std::filesystem::absolute(kept);
+      kept.empty() ? std::filesystem::path(document.string() + "_bench.qvrepl")
+                   : std::filesystem::absolute(kept);
 
   void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {

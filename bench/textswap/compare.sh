@@ -78,17 +78,22 @@ timed() {
   elapsed "$t0" "$t1" >>"$times"; echo >>"$times"
 }
 
+# The job's own seconds from textswap_job's line: from its start to its end, without starting
+# and ending the process and its threads, which the window does once.
+job_seconds() { sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$1"; }
+
 # One search option set: textswap with the pause, the peer, textswap without the pause, in
 # turn RUNS times; medians and the medians of the per-pair ratios.
 search_set() {
   local name=$1 text=$2 options=$3; shift 3
   local peer=("$@")
-  : >"$WORK/a"; : >"$WORK/b"; : >"$WORK/c"; : >"$WORK/r1"; : >"$WORK/r2"
+  : >"$WORK/a"; : >"$WORK/b"; : >"$WORK/c"; : >"$WORK/r1"; : >"$WORK/r2"; : >"$WORK/j"; : >"$WORK/r3"
   local ts_out peer_files nt_out
   for _ in $(seq "$RUNS"); do
     # shellcheck disable=SC2086
     timed "$WORK/a" "$JOB" search "$TREE" "$text" --threads "$THREADS" --first-match $options
     ts_out=$(cat "$WORK/out")
+    job_seconds "$ts_out" >>"$WORK/j"
     timed "$WORK/b" "${peer[@]}"
     peer_files=$(wc -l <"$WORK/out")
     # shellcheck disable=SC2086
@@ -96,10 +101,13 @@ search_set() {
     nt_out=$(cat "$WORK/out")
     ratio "$(tail -n 2 "$WORK/a" | head -n 1)" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r1"; echo >>"$WORK/r1"
     ratio "$(tail -n 2 "$WORK/c" | head -n 1)" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r2"; echo >>"$WORK/r2"
+    ratio "$(tail -n 1 "$WORK/j")" "$(tail -n 2 "$WORK/b" | head -n 1)" >>"$WORK/r3"; echo >>"$WORK/r3"
   done
   printf '%-22s textswap %6s s, without the pause %6s s; %-22s %6s s; ratio %s, without the pause %s\n' \
     "$name" "$(median <"$WORK/a")" "$(median <"$WORK/c")" "${peer[*]:0:$((${#peer[@]} - 2))}" "$(median <"$WORK/b")" \
     "$(median <"$WORK/r1")" "$(median <"$WORK/r2")"
+  printf '    the job alone, as the open window waits for it (from its start to its end, with the pause): %s s; ratio %s\n' \
+    "$(median <"$WORK/j")" "$(median <"$WORK/r3")"
   echo "    textswap: $ts_out | without the pause: $nt_out | peer files listed: $peer_files"
   # The lists themselves, from one more run of each side (not timed).
   # shellcheck disable=SC2086
