@@ -179,24 +179,24 @@ replace_set() {
 # bytes, but for UTF-16 files that sd left as they were.
 compare_trees() {
   local mine=$1 label=$2
-  local same=0 utf16=0 other=0 file rel
-  while IFS= read -r -d '' file; do
-    rel=${file#"$mine/"}
-    if cmp -s "$file" "$WORK/tree-peer/$rel"; then
-      same=$((same + 1))
-    elif [ "$(head -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "fffe" ] && cmp -s "$TREE/$rel" "$WORK/tree-peer/$rel"; then
+  local total utf16=0 other=0 rel
+  total=$(find "$mine" -type f | wc -l)
+  # "Files A and B differ" for each pair that differs, "Only in ..." for a file on one side.
+  LC_ALL=C diff -rq "$mine" "$WORK/tree-peer" >"$WORK/differ" || true
+  while IFS= read -r rel; do
+    if [ "$(head -c 2 "$mine/$rel" | od -An -tx1 | tr -d ' ')" = "fffe" ] && cmp -s "$TREE/$rel" "$WORK/tree-peer/$rel"; then
       utf16=$((utf16 + 1))
     else
       other=$((other + 1))
       echo "replace MISMATCH: $rel" >&2
     fi
-  done < <(find "$mine" -type f -print0)
-  local only_peer
-  only_peer=$(comm -13 <(cd "$mine" && find . -type f | LC_ALL=C sort) \
-    <(cd "$WORK/tree-peer" && find . -type f | LC_ALL=C sort) | wc -l)
-  echo "    $label against sd: $same files the same, $utf16 UTF-16 files replaced by textswap only" \
-    "(sd left them unchanged), $other other differences, $only_peer files only in sd's tree"
-  [ "$other" = 0 ] && [ "$only_peer" = 0 ]
+  done < <(sed -n "s|^Files $mine/\(.*\) and $WORK/tree-peer/.* differ\$|\1|p" "$WORK/differ")
+  local one_side
+  one_side=$(grep -c -v '^Files ' "$WORK/differ" || true)
+  { grep -v '^Files ' "$WORK/differ" || true; } | head -n 5 | sed 's/^/      /' >&2
+  echo "    $label against sd: $((total - utf16 - other)) of $total files the same, $utf16 UTF-16 files replaced by" \
+    "textswap only (sd left them unchanged), $other other differences, $one_side entries on one side only"
+  [ "$other" = 0 ] && [ "$one_side" = 0 ]
 }
 
 # Both trees, each with every search and replace set.
