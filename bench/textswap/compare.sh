@@ -8,11 +8,14 @@
 # walk's pause of 10 ms per 800 files that keeps the window responsive, and without that pause.
 # ripgrep as a user types it to search the same files: `rg -uu` (hidden entries, no ignore
 # files), its own default thread count: `rg -uu -F -i -l`, `rg -uu -F -l`, `rg -uu -F -i -w -l`.
-# Then a replace, case-sensitive and case-insensitive, against sd run over the files that hold
-# the text (`rg -uu -l -0 | xargs -0 sd`), each side on its own fresh copy of the tree.
+# Then a replace, the window's case-insensitive default and case-sensitive, against sd run over
+# the files that hold the text (`rg -uu -l -0 | xargs -0 sd`), each side on its own fresh copy
+# of the tree.
 #
 # Every measurement alternates a textswap run with its peer's run (A B A B ...); the figures
-# are the medians of each side and the median of the per-pair ratios. Each search set also
+# are the medians of each side and the median of the per-pair ratios, whole process against
+# whole process; a search also shows its job alone (from its start to its end, the time the
+# open window waits) against the peer's whole process. Each search set also
 # compares the files both sides list, path by path, and says how many of them a plain
 # `rg -F -i -l` (obeying .gitignore, skipping hidden entries) would not list. The replaces also
 # print the CPU seconds of textswap's replace against those of the same search (every hit, no
