@@ -31,7 +31,8 @@
 # after); else one is built in BUILD_DIR (default: a folder under TMPDIR, outside the source
 # tree). TREES picks the trees ("server scripts" by default); COPIES the copies of the server
 # tree (default 2, about 209 MB each); TREE and SERVER_TREE name existing generated trees to
-# reuse; RUNS and REPLACE_RUNS the pairs per search and per replace (defaults 5 and 3). Needs
+# reuse; RUNS and REPLACE_RUNS the pairs per search and per replace (defaults 5 and 3;
+# REPLACE_RUNS=0 leaves the replaces out). Needs
 # ripgrep and sd (bench/install-bench-deps.sh).
 set -euo pipefail
 SIZE=${1:-1073741824}
@@ -226,8 +227,10 @@ for kind in $TREES; do
   search_set "default (ignore case)" "$TYPED" "--ignore-case" rg -uu -F -i -l "$TYPED" "$TREE"
   search_set "case-sensitive" "$WORD" "" rg -uu -F -l "$WORD" "$TREE"
   search_set "whole words" "$TYPED" "--ignore-case --whole-words" rg -uu -F -i -w -l "$TYPED" "$TREE"
-  replace_set "replace (ignore case)" "$TYPED" "--ignore-case" "-i" "-f i"
-  replace_set "replace case-sensitive" "$WORD" "" "" ""
+  if [ "$REPLACE_RUNS" -gt 0 ]; then
+    replace_set "replace (ignore case)" "$TYPED" "--ignore-case" "-i" "-f i"
+    replace_set "replace case-sensitive" "$WORD" "" "" ""
+  fi
   TREE=
 done
 echo "uptime after: $(uptime)"
