@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Optional packages of the benchmarks only: ripgrep for the side-by-side comparisons of the
-# variable search and of the textswap search, sd for that of the textswap replace. The build
-# and the tests do not need them.
+# variable search and of the textswap search, sd for that of the textswap replace, hyperfine to
+# time a single command line by hand. The build and the tests do not need them.
 set -euo pipefail
-packages=(ripgrep sd libbenchmark-dev)
+packages=(ripgrep sd hyperfine libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,11 +1,16 @@
 #!/usr/bin/python3
 """Side by side on one generated .xlsx: the plug-in's Search and Replace of the shared-strings
-part against python's zipfile doing the same (read the part and find the text; rewrite the
-workbook with the part's text replaced, deflated at level 6). Prints MB/s of the part, the
-processor time and the peak memory of each. The two sides run in turn, one run each at a time
-(plug-in, python, plug-in, python, ...), so that a change in the machine's load falls on both;
-the ratio is the median of the per-pair ratios. The python side always starts as
-/usr/bin/python3: a shim earlier on PATH would add its own start-up to every run.
+part, loaded and called by a host process as the tools call it (docbridge_run), against
+python's zipfile doing the same in a process of its own (read the part and find the text;
+rewrite the workbook with the part's text replaced, deflated at level 6). Each run is a whole
+process on both sides, timed from outside, with its processor time and peak memory as the
+system counts them; the two sides run in turn (plug-in, python, plug-in, python, ...), so that
+a change in the machine's load falls on both; the figures are the medians of each side and of
+the per-pair ratios. The plug-in's own figure inside its process (from Initialize to Display)
+is shown beside. Then the outputs are compared: the search's answer, the replace's count, and
+the two rewritten workbooks part by part (names, order and unpacked bytes). The python side
+always starts as /usr/bin/python3: a shim earlier on PATH would add its own start-up to every
+run.
 
 Usage: /usr/bin/python3 bench/docbridge/compare.py [--size 35000000] [--runs 5]
            [--build BUILD_DIR] [--plugin PATH_OF_ANOTHER_docbridge.ins] [--work DIR]
@@ -19,86 +24,64 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.dirname(HERE))
+import paired_runs  # noqa: E402
+
 PART = 'xl/sharedStrings.xml'
 MISSING = '不存在的文本'    # found nowhere: the whole part is searched
 REPLACED = ('屠龙刀', '倚天剑')  # in every 97th string
 PYTHON = '/usr/bin/python3'
-
-
-def run_plugin(runner, plugin, args, runs):
-    command = [runner] + args + ['--runs', str(runs)]
-    if plugin:
-        command += ['--plugin', plugin]
-    out = subprocess.run(command, stdout=subprocess.PIPE, check=True).stdout.decode().strip()
-    fields = dict(item.split('=', 1) for item in out.split()[1:])
-    return {'seconds': float(fields['median_s']), 'cpu': float(fields['median_cpu_s']),
-            'peak': float(fields['peak_mib']) - float(fields['baseline_mib']),
-            'result': '%s/%s' % (fields['result'], fields['count']),
-            'output': int(fields.get('output_bytes', 0))}
-
-
-def peer(workbook, mode, runs):
-    """python's zipfile in a child process, so that its peak memory is its own."""
-    script = r'''
-import resource, sys, time, zipfile
-path, mode, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-search, replacement = sys.argv[4].encode(), sys.argv[5].encode()
-out = path + '_peer.xlsx'
-base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-times, cpus, result = [], [], 0
-for _ in range(runs):
-    start, cpu = time.perf_counter(), time.process_time()
-    with zipfile.ZipFile(path) as z:
-        if mode == 'search':
-            result = int(z.read('xl/sharedStrings.xml').find(search) >= 0)
-        else:
-            with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as w:
-                for info in z.infolist():
-                    data = z.read(info)
-                    if info.filename == 'xl/sharedStrings.xml':
-                        result = data.count(search)
-                        data = data.replace(search, replacement)
-                    w.writestr(info.filename, data)
-    times.append(time.perf_counter() - start)
-    cpus.append(time.process_time() - cpu)
-peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-times.sort(); cpus.sort()
-import os
-size = os.path.getsize(out) if os.path.exists(out) else 0
-print(times[len(times) // 2], cpus[len(cpus) // 2], (peak - base) / 1024, result, size)
+PEER = r'''
+import sys, zipfile
+path, mode, search, replacement, out = sys.argv[1:6]
+search, replacement = search.encode(), replacement.encode()
+with zipfile.ZipFile(path) as z:
+    if mode == 'search':
+        result = int(z.read('xl/sharedStrings.xml').find(search) >= 0)
+    else:
+        with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as w:
+            for info in z.infolist():
+                data = z.read(info)
+                if info.filename == 'xl/sharedStrings.xml':
+                    result = data.count(search)
+                    data = data.replace(search, replacement)
+                w.writestr(info.filename, data)
+print(result)
 '''
-    search = MISSING if mode == 'search' else REPLACED[0]
-    out = subprocess.run([PYTHON, '-c', script, workbook, mode, str(runs), search, REPLACED[1]],
-                         stdout=subprocess.PIPE, check=True).stdout.decode().split()
-    if os.path.exists(workbook + '_peer.xlsx'):
-        os.remove(workbook + '_peer.xlsx')
-    return {'seconds': float(out[0]), 'cpu': float(out[1]), 'peak': float(out[2]), 'result': out[3],
-            'output': int(out[4])}
 
 
-def median(values):
-    ordered = sorted(values)
-    return ordered[len(ordered) // 2]
+def plugin_command(runner, plugin, args):
+    return [runner] + args + ['--runs', '1'] + (['--plugin', plugin] if plugin else [])
 
 
-def paired(ours, theirs, runs):
-    """Runs ours() and theirs() in turn, one run each, `runs` times: the medians of each side
-    (peaks: the largest) and the median of the per-pair ratios of wall time."""
-    mine, peers = [], []
-    for _ in range(runs):
-        mine.append(ours())
-        if theirs:
-            peers.append(theirs())
+def plugin_run(command):
+    result = paired_runs.run(command)
+    if result['code'] != 0:
+        sys.exit('failed (%d): %s' % (result['code'], ' '.join(command)))
+    fields = dict(item.split('=', 1) for item in result['out'].split()[1:])
+    result['inside'] = float(fields['median_s'])
+    result['result'] = '%s/%s' % (fields['result'], fields['count'])
+    result['count'] = int(fields['count'])
+    result['found'] = fields['result'] == '1'
+    return result
 
-    def merge(results):
-        merged = dict(results[-1])
-        for key in ('seconds', 'cpu'):
-            merged[key] = median(r[key] for r in results)
-        merged['peak'] = max(r['peak'] for r in results)
-        return merged
 
-    ratio = median(a['seconds'] / b['seconds'] for a, b in zip(mine, peers)) if peers else None
-    return merge(mine), merge(peers) if peers else None, ratio
+def peer_run(command):
+    result = paired_runs.run(command)
+    if result['code'] != 0:
+        sys.exit('failed (%d): %s' % (result['code'], ' '.join(command)))
+    result['result'] = result['out'].strip()
+    return result
+
+
+def same_workbooks(ours, theirs):
+    """Both rewritten workbooks hold the same parts in the same order with the same bytes."""
+    with zipfile.ZipFile(ours) as a, zipfile.ZipFile(theirs) as b:
+        names = [i.filename for i in a.infolist()]
+        if names != [i.filename for i in b.infolist()]:
+            return 'parts differ: %s against %s' % (names, [i.filename for i in b.infolist()])
+        differing = [name for name in names if a.read(name) != b.read(name)]
+        return 'parts differ in bytes: %s' % differing if differing else None
 
 
 def main():
@@ -121,33 +104,63 @@ def main():
     with zipfile.ZipFile(workbook) as z:
         part = z.getinfo(PART)
     mb = part.file_size / 1e6
-    print('workbook  %s: part of %.1f MB (%.1f MB deflated), median of %d runs each'
+    ours_out = os.path.join(args.work, 'replaced_plugin.xlsx')
+    theirs_out = os.path.join(args.work, 'replaced_python.xlsx')
+    print('workbook  %s: part of %.1f MB (%.1f MB deflated), %d runs of each side in turn, whole processes'
           % (workbook, mb, part.compress_size / 1e6, args.runs))
     # The plug-in deflates large parts on several threads: its wall time depends on idle processors.
-    print('machine   %d processors, load average %.1f %.1f %.1f' % ((os.cpu_count(),) + os.getloadavg()))
+    print('machine   %d processors; %s' % (os.cpu_count(), paired_runs.load()))
     label = 'plug-in' if not args.plugin else 'other plug-in'
     if args.plugin:
         print('other plug-in: %s' % args.plugin)
-    search_flags = ['search', workbook, MISSING, '--flags']
-    rows = [
-        ('search, no match',) + paired(lambda: run_plugin(runner, args.plugin, search_flags + ['1'], 1),
-                                       lambda: peer(workbook, 'search', 1), args.runs),
-        ('search, case-insensitive, no match',) + paired(
-            lambda: run_plugin(runner, args.plugin, search_flags + ['0'], 1), None, args.runs),
-        ('replace',) + paired(lambda: run_plugin(runner, args.plugin, ['replace', workbook] + list(REPLACED), 1),
-                              lambda: peer(workbook, 'replace', 1), args.runs),
+
+    def peer_command(mode, text):
+        return [PYTHON, '-c', PEER, workbook, mode, text, REPLACED[1], theirs_out]
+
+    search = ['search', workbook, MISSING, '--flags']
+    jobs = [
+        ('search, no match', plugin_command(runner, args.plugin, search + ['1']), peer_command('search', MISSING)),
+        ('search, case-insensitive, no match', plugin_command(runner, args.plugin, search + ['0']), None),
+        ('replace', plugin_command(runner, args.plugin, ['replace', workbook] + list(REPLACED) + ['--output', ours_out]),
+         peer_command('replace', REPLACED[0])),
     ]
-    # Processor time says more than wall time on a shared machine; both are shown.
-    print('%-36s %-16s %10s %9s %9s %9s %11s %9s %12s' % ('job', 'who', 'result', 'seconds', 'MB/s', 'cpu s',
-                                                         'MB/cpu s', 'peak MiB', 'output B'))
-    for job, ours, theirs, ratio in rows:
-        for who, r in ((label, ours), ('python zipfile', theirs)):
-            if r:
-                print('%-36s %-16s %10s %9.3f %9.0f %9.3f %11.0f %9.1f %12s'
-                      % (job, who, r['result'], r['seconds'], mb / r['seconds'], r['cpu'],
-                         mb / max(r['cpu'], 1e-6), r['peak'], r['output'] or '-'))
-        if theirs:
-            print('%-36s ratio plug-in / python = %.2f (median of the pairs)' % ('', ratio))
+    print('%-36s %-16s %10s %9s %9s %9s %11s %9s %10s' % ('job', 'who', 'result', 'seconds', 'MB/s', 'cpu s',
+                                                         'MB/cpu s', 'peak MiB', 'inside s'))
+    same = True
+    for job, ours_cmd, theirs_cmd in jobs:
+        if theirs_cmd:
+            mine, theirs, summary = paired_runs.alternate(lambda: plugin_run(ours_cmd), lambda: peer_run(theirs_cmd),
+                                                          args.runs)
+        else:
+            mine, theirs = [plugin_run(ours_cmd) for _ in range(args.runs)], []
+            summary = {'first': {key: paired_runs.median(r[key] for r in mine) for key in ('seconds', 'cpu', 'peak')}}
+        inside = paired_runs.median(r['inside'] for r in mine)
+        for who, figures, last, extra in ((label, summary['first'], mine[-1], '%10.3f' % inside),
+                                          ('python zipfile', summary.get('second'), theirs[-1] if theirs else None,
+                                           '%10s' % '-')):
+            if figures:
+                print('%-36s %-16s %10s %9.3f %9.0f %9.3f %11.0f %9.1f %s'
+                      % (job, who, last['result'], figures['seconds'], mb / figures['seconds'], figures['cpu'],
+                         mb / max(figures['cpu'], 1e-6), figures['peak'], extra))
+        if not theirs:
+            continue
+        print('%-36s ratio plug-in / python = %.2f (median of the pairs; all: %s)'
+              % ('', summary['ratio'], ' '.join('%.2f' % r for r in summary['ratios'])))
+        # The outputs of the last run of each side.
+        if job.startswith('search'):
+            differs = None if mine[-1]['found'] == (theirs[-1]['result'] == '1') else 'the answers differ'
+        elif mine[-1]['count'] != int(theirs[-1]['result']):
+            differs = 'counts differ: %d against %s' % (mine[-1]['count'], theirs[-1]['result'])
+        else:
+            differs = same_workbooks(ours_out, theirs_out)
+        print('%-36s outputs: %s' % ('', differs or 'the same'
+                                     + (' (both workbooks: every part with the same bytes)' if job == 'replace' else '')))
+        same = same and not differs
+    for path in (ours_out, theirs_out):
+        if os.path.exists(path):
+            os.remove(path)
+    print('machine   after: %s' % paired_runs.load())
+    sys.exit(0 if same else 1)
 
 
 if __name__ == '__main__':

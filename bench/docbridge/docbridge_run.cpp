@@ -3,9 +3,10 @@
 // median processor time, and the process's peak resident memory before and after the runs.
 //
 //   docbridge_run search|replace DOCUMENT TEXT [REPLACEMENT] [--runs N] [--flags N]
-//                 [--plugin PATH]
+//                 [--plugin PATH] [--output PATH]
 // Documents are .xlsx (DocType 1) or .docx (2) by their extension; Replace writes beside the
-// document and removes its output after each run; the output's size in bytes is printed as
+// document and removes its output after each run, or with --output writes there and keeps it
+// (to be compared with another program's); the output's size in bytes is printed as
 // output_bytes.
 #include <dlfcn.h>
 #include <lzf.h>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> positional;
   int runs = 5, flags = 0;
   std::string plugin = DOCBRIDGE_PLUGIN_PATH;
+  std::string kept;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
       flags = std::atoi(argv[++i]);
     } else if (arg == "--plugin" && i + 1 < argc) {
       plugin = argv[++i];
+    } else if (arg == "--output" && i + 1 < argc) {
+      kept = argv[++i];
     } else {
       positional.push_back(arg);
     }
@@ -91,14 +95,16 @@ int main(int argc, char** argv) {
   if (positional.size() < (replace ? 4u : 3u)) {
     std::fprintf(stderr,
                  "usage: docbridge_run search|replace DOCUMENT TEXT [REPLACEMENT] [--runs N] "
-                 "[--flags N] [--plugin PATH]\n");
+                 "[--flags N] [--plugin PATH] [--output PATH]\n");
     return 2;
   }
   const std::filesystem::path document = std::filesystem::absolute(positional[1]);
   const int docType = document.extension() == ".docx" ? DOC_DOCX : DOC_XLSX;
   const std::u16string text = U16(positional[2]);
   const std::u16string replacement = replace ? U16(positional[3]) : std::u16string();
-  const std::filesystem::path output = document.string() + "_bench.qvrepl";
+  const std::filesystem::path output =
+      kept.empty() ? std::filesystem::path(document.string() + "_bench.qvrepl")
+                   : std::filesystem::absolute(kept);
 
   void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
       std::error_code error;
       const auto size = std::filesystem::file_size(output, error);
       outputBytes = error ? 0 : static_cast<unsigned long long>(size);
-      std::filesystem::remove(output);
+      if (kept.empty()) std::filesystem::remove(output);
     }
   }
   std::sort(seconds.begin(), seconds.end());

@@ -6,6 +6,11 @@ run of text-like records, one save file of 9 MiB), the rest CP936 scripts of 1 t
 five UTF-16 LE files with a mark. About one script in five holds the search word; some save
 files hold it too, behind their first NUL and their first 128 KiB.
 
+Like a server kept in git, each copy also holds a .git folder, a .gitignore that leaves out
+the saves, the logs and the editor's history, text logs under Mir200/Log and an editor's local
+history of scripts in the hidden folder Mir200/Envir/.history; some logs and history files
+hold the word. A search that obeys ignore files or skips hidden entries misses those.
+
   make_server_tree.py ROOT [COPIES]
 """
 import os
@@ -13,6 +18,7 @@ import random
 import shutil
 import struct
 import sys
+import zlib
 
 import make_tree  # the script text of the other generator
 
@@ -97,9 +103,36 @@ def make_copy(root, rng):
     for i in range(5):
         text = make_tree.file_text(rng, 10 << 10, i % 2 == 0)
         files.append((os.path.join(root, "Mir200", "Notice", "n%d.txt" % i), b"\xff\xfe" + text.encode("utf-16-le")))
+    files += kept_in_git(root, rng, files)
     for path, data in files:
         write(path, data)
     return len(files), sum(len(d) for _, d in files)
+
+
+def kept_in_git(root, rng, files):
+    """A repository's folder, its ignore file and what it ignores: logs and the local history
+    an editor keeps of the scripts (copies under a time stamp, some holding the word)."""
+    scripts = [(path, data) for path, data in files if path.endswith(".txt") and "Notice" not in path]
+    envir = os.path.join(root, "Mir200", "Envir")
+    extra = [(os.path.join(root, ".gitignore"), b"/DBServer/FDB/\n/Mir200/Log/\n.history/\n*.bak\n"),
+             (os.path.join(root, ".git", "HEAD"), b"ref: refs/heads/master\n"),
+             (os.path.join(root, ".git", "config"),
+              b"[core]\n\trepositoryformatversion = 0\n\tfilemode = true\n\tbare = false\n"),
+             (os.path.join(root, ".git", "index"), b"DIRC\0\0\0\2" + bytes(rng.randrange(256) for _ in range(4096)))]
+    packed = zlib.compress(b"".join(data for _, data in scripts[:300]), 6)
+    extra.append((os.path.join(root, ".git", "objects", "pack", "pack-%040x.pack" % rng.getrandbits(160)),
+                  b"PACK\0\0\0\2" + packed))
+    for i in range(12):
+        lines = []
+        for k in range(3000):
+            text = make_tree.WORD if i % 2 == 0 and k % 500 == 7 else rng.choice(COMMANDS)
+            lines.append("[2026-03-%02d 10:%02d:%02d] 脚本 %s 行 %d: %s\r\n"
+                         % (i + 1, k // 60 % 60, k % 60, rng.choice(NAMES), k, text))
+        extra.append((os.path.join(root, "Mir200", "Log", "M2Server_%02d.log" % i), "".join(lines).encode("gbk")))
+    for i, (path, data) in enumerate(rng.sample(scripts, 40)):
+        name = os.path.splitext(os.path.relpath(path, envir))[0]
+        extra.append((os.path.join(envir, ".history", "%s_202603%02d101010.txt" % (name, i % 28 + 1)), data))
+    return extra
 
 
 def main():
