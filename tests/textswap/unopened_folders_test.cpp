@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ struct NamePassCase {
     platform::FolderListing::OpenFailureHook hook;
     const wchar_t* reason;
 };
+
+void PrintTo(const NamePassCase& job, std::ostream* out) { *out << job.name; }
 
 // The name passes of a replace list their own folders; a folder they cannot open is listed
 // like one the content walk cannot open, once per job whichever passes meet it.
