@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "support/engine_test.h"
 
@@ -99,4 +104,106 @@ TEST_F(UnopenedFolderTest, FolderWithoutPermissionIsListed) {
         SCOPED_TRACE(replace ? "replace" : "search");
         ExpectFolderListed(replace);
     }
+}
+
+namespace {
+
+// The folder "old/locked" refuses its first open for want of descriptors and opens after.
+std::atomic<int> shortOpens{0};
+int ShortOnce(const std::wstring& folder) {
+    return folder.ends_with(L"old/locked") && shortOpens.fetch_add(1) == 0 ? EMFILE : 0;
+}
+
+// Refuses every folder named "locked" for want of descriptors, however often it is tried.
+int AlwaysShort(const std::wstring& folder) { return folder.ends_with(L"/locked") ? EMFILE : 0; }
+
+struct NamePassCase {
+    const char* name;
+    bool folderNames;
+    bool fileNames;
+    bool contents;
+    platform::FolderListing::OpenFailureHook hook;
+    const wchar_t* reason;
+};
+
+void PrintTo(const NamePassCase& job, std::ostream* out) { *out << job.name; }
+
+// The name passes of a replace list their own folders; a folder they cannot open is listed
+// like one the content walk cannot open, once per job whichever passes meet it.
+class NamePassTest : public UnopenedFolderTest, public testing::WithParamInterface<NamePassCase> {
+protected:
+    void SetUp() override {
+        UnopenedFolderTest::SetUp();
+        tree.WriteFile("a/old.txt", "nothing here");
+        tree.WriteFile("old/locked/old.txt", "nothing here");
+        shortOpens.store(0);
+    }
+    void TearDown() override { platform::FolderListing::SetOpenFailureForTests(nullptr); }
+
+    void Run(const NamePassCase& job) {
+        platform::FolderListing::SetOpenFailureForTests(job.hook);
+        engine.searchText = L"old";
+        engine.replacementText = L"new";
+        engine.replaceFolderNames = job.folderNames;
+        engine.replaceFileNames = job.fileNames;
+        engine.replaceContents = job.contents;
+        ASSERT_TRUE(engine.Replace());
+    }
+
+    bool Exists(const std::string& relative) const {
+        return std::filesystem::exists(platform::NativePath(tree.Path(relative)));
+    }
+
+    std::vector<std::wstring> FolderRows() const {
+        std::vector<std::wstring> rows;
+        for (const CSearchFileItem& item : engine.results) {
+            if (item.isFolder) rows.push_back(item.path);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_P(NamePassTest, FolderThatCannotBeOpenedIsListedOncePerJob) {
+    const NamePassCase& job = GetParam();
+    Run(job);
+    // The inner folder is listed under the name the folder pass gave its parent.
+    const std::wstring inner = tree.Path(job.folderNames ? "new/locked" : "old/locked");
+    EXPECT_EQ(FolderRows(), (std::vector<std::wstring>{tree.Path("locked"), inner}));
+    for (const CSearchFileItem& item : engine.results) {
+        if (item.isFolder) {
+            EXPECT_EQ(item.errorText, job.reason) << platform::NativePath(item.path);
+        }
+    }
+    EXPECT_EQ(engine.GetProgress(4).unopenedFolders, 2);
+    EXPECT_EQ(recorder.Count(foundation::SEARCH_HIT), static_cast<int>(engine.results.size()));
+
+    // What the passes could open they did change.
+    EXPECT_EQ(Exists("a/new.txt"), job.fileNames);
+    EXPECT_EQ(Exists("new"), job.folderNames);
+    EXPECT_EQ(tree.ReadFile("a/hit.txt"), job.contents ? "an new line" : "an old line");
+    EXPECT_EQ(tree.ReadFile("locked/b.txt"), "an old line");
+    const std::size_t renamedFiles = job.fileNames ? 1 : 0;
+    const std::size_t changedFiles = job.contents ? 1 : 0;
+    EXPECT_EQ(engine.results.size(), 2 + renamedFiles + changedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, NamePassTest,
+                         testing::Values(NamePassCase{"FileNames", false, true, false, &RefuseLocked, kFolderNotOpened},
+                                         NamePassCase{"FolderNames", true, false, false, &RefuseLocked,
+                                                      kFolderNotOpened},
+                                         NamePassCase{"AllPasses", true, true, true, &RefuseLocked, kFolderNotOpened},
+                                         NamePassCase{"AllPassesShortOfDescriptors", true, true, true, &AlwaysShort,
+                                                      kFolderShortOfDescriptors}),
+                         [](const testing::TestParamInfo<NamePassCase>& info) { return std::string(info.param.name); });
+
+// A folder short of descriptors once is opened again, and its files get their new names.
+TEST_F(NamePassTest, ShortageOfDescriptorsIsWaitedOut) {
+    Run({"FileNames", false, true, false, &ShortOnce, nullptr});
+    EXPECT_TRUE(FolderRows().empty());
+    EXPECT_EQ(engine.GetProgress(4).unopenedFolders, 0);
+    EXPECT_TRUE(Exists("old/locked/new.txt"));
+    EXPECT_GE(shortOpens.load(), 2);
 }

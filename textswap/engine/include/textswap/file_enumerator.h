@@ -81,4 +81,9 @@ private:
     std::vector<UnopenedFolder> unopened_;  // not yet taken, oldest first
 };
 
+// Opens `folder` into `listing`, once more through `retry` (when set) when the open failed for
+// want of descriptors. False when it stays shut; `failed` then describes the folder.
+bool OpenFolderListing(platform::FolderListing& listing, const std::wstring& folder,
+                       const CFileEnumerator::ShortageRetry& retry, UnopenedFolder& failed);
+
 }  // namespace textswap

@@ -38,9 +38,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -203,7 +205,12 @@ public:
     bool RenameFolders();
     bool RenameFiles(const std::vector<std::wstring>& include, const std::vector<std::wstring>& exclude);
     bool RenameFileBatch(const std::wstring& root, const std::vector<RenameFileEntry>& entries);
-    bool RenameFolderBatch(const std::vector<std::wstring>& paths);
+    // With `unopened`, the folders the walk could not open follow the renames, so that they
+    // are listed under the names they have afterwards.
+    bool RenameFolderBatch(const std::vector<std::wstring>& paths, std::vector<UnopenedFolder>* unopened = nullptr);
+    // Lists a folder a walk could not open, with the reason, as a folder result; a folder
+    // already listed in this job (by another pass) is not listed again.
+    void ListUnopenedFolder(const UnopenedFolder& folder, const std::wstring& root);
 
     // ---- members ----
 
@@ -237,6 +244,12 @@ public:
     // Every queued file is worked on inside it; an open short of descriptors (a worker's file,
     // a folder of the walk) is tried again alone through it before it counts as failed.
     ShortageGate shortageGate;
+    // Opens a folder again that was short of descriptors, once the files under way are done.
+    CFileEnumerator::ShortageRetry FolderRetry() {
+        return [this](const std::function<bool()>& attempt) { return shortageGate.Alone(attempt); };
+    }
+    // The folders listed as unopened in this job; the job's thread only.
+    std::set<std::wstring> listedUnopenedFolders;
 
 private:
     bool BeginJob(bool replace);

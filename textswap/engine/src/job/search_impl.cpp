@@ -104,6 +104,7 @@ bool CSearchImpl::Start(bool replace) {
     work.tempExtension = L"." + tempExtension;
 
     throttle.Reset();
+    listedUnopenedFolders.clear();
     work.NotifyEvent(SEARCH_STARTED);
 
     if (!replace) {

@@ -53,16 +53,20 @@ bool IsFolderEntry(const std::wstring& path, const platform::EntryInfo& entry) {
 
 // Depth-first walk below `base` without sorting. `visit` (path, entry) is called for every
 // entry that the skip mask lets through and returns whether to enter it; only real folders
-// are entered. A folder that cannot be listed contributes nothing.
+// are entered. A folder that cannot be listed goes to `unopened`.
 template <typename Visit>
-void WalkTree(const std::wstring& base, std::uint32_t skipMask, Visit&& visit) {
+void WalkTree(CSearchImpl& engine, const std::wstring& base, std::uint32_t skipMask,
+              std::vector<UnopenedFolder>& unopened, Visit&& visit) {
+    const CFileEnumerator::ShortageRetry retry = engine.FolderRetry();
     std::vector<std::wstring> stack{base};
     platform::FolderListing listing;
     platform::EntryInfo entry;
     while (!stack.empty()) {
         const std::wstring folder = std::move(stack.back());
         stack.pop_back();
-        if (!listing.Open(folder)) {
+        UnopenedFolder failed;
+        if (!OpenFolderListing(listing, folder, retry, failed)) {
+            unopened.push_back(std::move(failed));
             continue;
         }
         while (listing.Next(entry)) {
@@ -76,6 +80,18 @@ void WalkTree(const std::wstring& base, std::uint32_t skipMask, Visit&& visit) {
         }
         listing.Close();
     }
+}
+
+// `path` after the folder `from` was moved to `to`.
+std::wstring MovedPath(const std::wstring& path, const std::wstring& from, const std::wstring& to) {
+    if (path == from) {
+        return to;
+    }
+    if (path.size() > from.size() && path.compare(0, from.size(), from) == 0 &&
+        path[from.size()] == platform::kSeparator) {
+        return to + path.substr(from.size());
+    }
+    return path;
 }
 
 // The tool's own folding, as every other comparison of the engine; towlower would follow
@@ -176,21 +192,25 @@ bool CSearchImpl::RenameFolders() {
         // The root itself keeps its name: only the folders inside it are candidates.
         const std::wstring base = WalkBase(root, platform::IsFolder(root));
         std::vector<std::wstring> batch;
-        WalkTree(base, skipMask, [&](const std::wstring& path, const platform::EntryInfo& entry) {
+        std::vector<UnopenedFolder> unopened;
+        WalkTree(*this, base, skipMask, unopened, [&](const std::wstring& path, const platform::EntryInfo& entry) {
             if (!IsFolderEntry(path, entry)) {
                 return false;
             }
             batch.push_back(path);
             return work.includeSubfolders;
         });
-        if (batch.empty()) {
-            continue;
+        if (!batch.empty()) {
+            // A folder's path is longer than that of every folder holding it, so inner folders
+            // get their new names while the paths of the outer ones are still valid.
+            std::stable_sort(batch.begin(), batch.end(),
+                             [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+            RenameFolderBatch(batch, &unopened);
         }
-        // A folder's path is longer than that of every folder holding it, so inner folders
-        // get their new names while the paths of the outer ones are still valid.
-        std::stable_sort(batch.begin(), batch.end(),
-                         [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-        RenameFolderBatch(batch);
+        // Listed under the names the renames gave, where the later passes meet them again.
+        for (const UnopenedFolder& folder : unopened) {
+            ListUnopenedFolder(folder, base);
+        }
     }
     return true;
 }
@@ -203,7 +223,8 @@ bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include, const st
         const std::wstring base = WalkBase(root, rootIsFolder);
         std::vector<RenameFileEntry> batch;
         if (rootIsFolder) {
-            WalkTree(base, skipMask, [&](const std::wstring& path, const platform::EntryInfo& entry) {
+            std::vector<UnopenedFolder> unopened;
+            WalkTree(*this, base, skipMask, unopened, [&](const std::wstring& path, const platform::EntryInfo& entry) {
                 if (IsFolderEntry(path, entry)) {
                     return work.includeSubfolders;
                 }
@@ -212,6 +233,9 @@ bool CSearchImpl::RenameFiles(const std::vector<std::wstring>& include, const st
                 }
                 return false;
             });
+            for (const UnopenedFolder& folder : unopened) {
+                ListUnopenedFolder(folder, base);
+            }
         } else {
             // A root file is a candidate whatever its attributes and extension.
             RenameFileEntry single{root, LastComponent(root), 0, 0};
@@ -257,7 +281,7 @@ bool CSearchImpl::RenameFileBatch(const std::wstring& root, const std::vector<Re
     return true;
 }
 
-bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths) {
+bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths, std::vector<UnopenedFolder>* unopened) {
     const std::wstring replacement = SanitizeFileName(work.rawReplacementText);
     const std::wstring& pattern = work.regexMode ? work.searchText : work.rawSearchText;
     for (const std::wstring& path : paths) {
@@ -275,8 +299,13 @@ bool CSearchImpl::RenameFolderBatch(const std::vector<std::wstring>& paths) {
             continue;
         }
         // Recorded first, as the file renames are; a path the record cannot hold keeps its name.
-        if (RecordChange(RECORD_FOLDER_RENAMED, target, path)) {
-            platform::MoveNoReplace(path, target);
+        if (!RecordChange(RECORD_FOLDER_RENAMED, target, path) || !platform::MoveNoReplace(path, target)) {
+            continue;
+        }
+        if (unopened != nullptr) {
+            for (UnopenedFolder& folder : *unopened) {
+                folder.path = MovedPath(folder.path, path, target);
+            }
         }
     }
     return true;

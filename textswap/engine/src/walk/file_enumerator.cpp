@@ -67,23 +67,31 @@ bool CFileEnumerator::PushFolder(const std::wstring& folder, bool viaLink) {
 }
 
 void CFileEnumerator::OpenListing(CFindNode& node, const std::wstring& folder) {
-    if (node.listing.Open(folder)) return;
+    UnopenedFolder failed;
+    if (OpenFolderListing(node.listing, folder, retry_, failed)) return;
+    node.lastError = 1;
+    unopened_.push_back(std::move(failed));
+}
+
+bool OpenFolderListing(platform::FolderListing& listing, const std::wstring& folder,
+                       const CFileEnumerator::ShortageRetry& retry, UnopenedFolder& failed) {
+    if (listing.Open(folder)) return true;
     bool shortage = platform::LastFailureWasShortage();
-    if (shortage && retry_) {
+    if (shortage && retry) {
         bool opened = false;
         bool again = true;  // still short when the retry did not try
-        retry_([&] {
-            opened = node.listing.Open(folder);
+        retry([&] {
+            opened = listing.Open(folder);
             again = !opened && platform::LastFailureWasShortage();
             return opened;
         });
-        if (opened) return;
+        if (opened) return true;
         shortage = again;
     }
-    node.lastError = 1;
-    std::wstring path = folder;
-    while (path.size() > 1 && path.back() == platform::kSeparator) path.pop_back();
-    unopened_.push_back({std::move(path), shortage});
+    failed.path = folder;
+    while (failed.path.size() > 1 && failed.path.back() == platform::kSeparator) failed.path.pop_back();
+    failed.shortOfDescriptors = shortage;
+    return false;
 }
 
 bool CFileEnumerator::TakeUnopenedFolder(UnopenedFolder& out) {

@@ -28,9 +28,8 @@ bool CSearchImpl::WalkContents(const std::vector<std::wstring>& include, const s
         // that takes the file reads them.
         const bool leaveDetails = !work.listOnly && !(work.replaceMode && !work.includeReadOnly);
         // A folder short of descriptors is opened again once the files under way are done.
-        CFileEnumerator enumerator(
-            root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails,
-            [this](const std::function<bool()>& attempt) { return shortageGate.Alone(attempt); });
+        CFileEnumerator enumerator(root, work.includeReparse ? 0 : FILE_ATTRIBUTE_REPARSE_POINT, leaveDetails,
+                                   FolderRetry());
         bool descendNext = work.rootIsFolder && work.includeSubfolders;
         std::wstring path;
         bool isFolder = false;
@@ -122,28 +121,32 @@ void CSearchImpl::ListEntry(CSearchFileItem&& item, const std::wstring& entryNam
 
 void CSearchImpl::ListUnopenedFolders(CFileEnumerator& enumerator) {
     UnopenedFolder folder;
-    while (enumerator.TakeUnopenedFolder(folder)) {
-        CSearchFileItem item(folder.path);
-        const std::size_t sep = folder.path.rfind(platform::kSeparator);
-        NameAndExt parts = SplitNameExt(sep == std::wstring::npos ? folder.path : folder.path.substr(sep + 1));
-        item.name = std::move(parts.name);
-        item.ext = std::move(parts.ext);
-        item.root = work.currentRoot;
-        item.isFolder = true;
-        item.unreadable = true;
-        item.errorText = folder.shortOfDescriptors ? kFolderShortOfDescriptors : kFolderNotOpened;
-        platform::EntryInfo info;
-        if (platform::GetEntryInfo(folder.path, info)) item.lastWriteTime = static_cast<std::uint64_t>(info.writeTime);
-        item.index = fileCounter.fetch_add(1) + 1;
-        {
-            foundation::CCritSecLock lock(progressLock);
-            ++unopenedFolderCount;
-            progressPath = item.path;
-            progressName = item.DisplayName();
-        }
-        const std::int32_t index = AddResult(std::move(item));
-        work.NotifyResult(true, index);
+    while (enumerator.TakeUnopenedFolder(folder)) ListUnopenedFolder(folder, work.currentRoot);
+}
+
+void CSearchImpl::ListUnopenedFolder(const UnopenedFolder& folder, const std::wstring& root) {
+    // The name passes of a replace walk the same folders before the content walk does.
+    if (!listedUnopenedFolders.insert(folder.path).second) return;
+    CSearchFileItem item(folder.path);
+    const std::size_t sep = folder.path.rfind(platform::kSeparator);
+    NameAndExt parts = SplitNameExt(sep == std::wstring::npos ? folder.path : folder.path.substr(sep + 1));
+    item.name = std::move(parts.name);
+    item.ext = std::move(parts.ext);
+    item.root = root;
+    item.isFolder = true;
+    item.unreadable = true;
+    item.errorText = folder.shortOfDescriptors ? kFolderShortOfDescriptors : kFolderNotOpened;
+    platform::EntryInfo info;
+    if (platform::GetEntryInfo(folder.path, info)) item.lastWriteTime = static_cast<std::uint64_t>(info.writeTime);
+    item.index = fileCounter.fetch_add(1) + 1;
+    {
+        foundation::CCritSecLock lock(progressLock);
+        ++unopenedFolderCount;
+        progressPath = item.path;
+        progressName = item.DisplayName();
     }
+    const std::int32_t index = AddResult(std::move(item));
+    work.NotifyResult(true, index);
 }
 
 void CSearchImpl::RejectFile(const std::wstring& entryName) {
