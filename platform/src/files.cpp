@@ -176,30 +176,28 @@ std::atomic<FileOpenFailureHook> fileOpenFailureHook{nullptr};
 
 void SetFileOpenFailureForTests(FileOpenFailureHook hook) { fileOpenFailureHook.store(hook); }
 
-int OpenFileToRead(const std::wstring& path) {
+int OpenFileToRead(const std::wstring& path, std::uint64_t* size) {
     if (const FileOpenFailureHook hook = fileOpenFailureHook.load()) {
         if (const int failure = hook(path)) {
             errno = failure;
             return -1;
         }
     }
-    const std::string native = NativePath(path);
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        return -1;
-    }
-    // Without waiting, in case the entry became a pipe since the look above.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Without waiting and without taking a terminal, in case the walk's regular file has become
+    // a pipe or a device since; what the descriptor turns out to be decides. One look after the
+    // open instead of one before it as well: a search opens every file it reads.
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int failure = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
-        errno = ENXIO;
+        errno = failure;
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: reads of a regular file do not heed it, and clearing it would cost two
+    // more calls for every file a search opens.
+    if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
 

@@ -58,10 +58,11 @@ bool PathExists(const std::wstring& path);     // any entry, links not followed
 bool IsFolder(const std::wstring& path);       // a folder, or a link to one
 bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
 // Opens a regular file (or a link to one) for reading and returns its descriptor, or -1. It
-// never waits for a writer: a pipe, socket or device is not opened for reading at all, and an
-// entry that becomes one between the look and the open is let go (errno ENXIO then). After a
-// failure LastFailureWasShortage tells a want of descriptors. The caller closes the descriptor.
-int OpenFileToRead(const std::wstring& path);
+// never waits for a writer: a pipe, socket or device is let go as soon as the open shows what
+// it is (errno ENXIO; EISDIR for a folder), and is never read. After a
+// failure LastFailureWasShortage tells a want of descriptors. With `size`, the opened file's
+// size goes there. The caller closes the descriptor.
+int OpenFileToRead(const std::wstring& path, std::uint64_t* size = nullptr);
 // For tests: makes OpenFileToRead fail with the error `hook` returns for a path (0: no
 // failure); null takes the hook away. Set it while no file is being opened.
 using FileOpenFailureHook = int (*)(const std::wstring& path);

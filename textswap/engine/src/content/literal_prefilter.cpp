@@ -157,14 +157,9 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     if (!usable_) return Verdict::Unknown;
     // Only a regular file, never waiting on a pipe; a file it cannot open goes to the full path,
     // which says why.
-    const int fd = platform::OpenFileToRead(path);
+    std::uint64_t expected = 0;
+    const int fd = platform::OpenFileToRead(path, &expected);
     if (fd < 0) return Verdict::Unknown;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Verdict::Unknown;
-    }
-    const auto expected = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t memoryCap = ReaderMemoryCap(reading.memoryCap);
 
     if (expected >= kMappedFrom) {
