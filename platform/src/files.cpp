@@ -291,8 +291,6 @@ bool SameFileContents(const std::wstring& a, const std::wstring& b) {
     return same;
 }
 
-bool LastFailureWasShortage() { return errno == EMFILE || errno == ENFILE || errno == ENOSPC || errno == EDQUOT; }
-
 FailureCause LastFailureCause() {
     switch (errno) {
         case ENOSPC:
@@ -304,6 +302,11 @@ FailureCause LastFailureCause() {
         case EROFS: return FailureCause::kNoPermission;
         default: return FailureCause::kOther;
     }
+}
+
+bool LastFailureWasShortage() {
+    const FailureCause cause = LastFailureCause();
+    return cause == FailureCause::kNoRoom || cause == FailureCause::kNoDescriptor;
 }
 
 bool DeleteFileAt(const std::wstring& path) {

@@ -1,6 +1,5 @@
 #include "platform/mapping.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,15 +58,11 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 bool MappedFile::Open(const std::wstring& path, std::size_t maxSize) {
     Close();
-    // Without O_NONBLOCK a pipe put in a file's place would wait here for a writer.
-    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a regular file, and a pipe put in its place is never waited on.
+    std::uint64_t fileSize = 0;
+    const int fd = OpenFileToRead(path, &fileSize);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    size_ = static_cast<std::size_t>(st.st_size);
+    size_ = static_cast<std::size_t>(fileSize);
     if (maxSize > 0 && size_ > maxSize) {
         ::close(fd);
         return false;

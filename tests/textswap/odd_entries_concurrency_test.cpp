@@ -110,7 +110,7 @@ TEST(PipeRead, TextBufferDoesNotWaitForAWriter) {
         CTextFileBuffer buffer;
         std::int32_t encoding = -1;
         const bool decoded = buffer.Read(pipe, encoding, false, nullptr);
-        return !decoded && encoding == ENC_UNKNOWN && !buffer.shortOfDescriptors;
+        return !decoded && encoding == ENC_UNKNOWN && !buffer.ShortOfDescriptors();
     });
     if (read.wait_for(kBound) != std::future_status::ready) {
         while (read.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) ReleasePipe(pipe);

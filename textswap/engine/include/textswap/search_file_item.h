@@ -26,9 +26,6 @@ inline constexpr const wchar_t* kFileReadNotPermitted = L"没有读取权限,未
 inline constexpr const wchar_t* kFileUnreadable = L"无法读取此文件";
 // The errorText of a file that could not be opened, even alone, for want of descriptors.
 inline constexpr const wchar_t* kFileShortOfDescriptors = L"打开的文件过多,未能读取此文件";
-// The errorText of a file whose new contents could not be written, even alone, for want of
-// descriptors or room.
-inline constexpr const wchar_t* kFileNotWrittenShort = L"打开的文件过多或磁盘空间不足,文件未改动";
 // The errorText of a folder the walk could not list: nothing in it was searched.
 inline constexpr const wchar_t* kFolderNotOpened = L"无法打开此文件夹,未搜索其中的文件";
 inline constexpr const wchar_t* kFolderShortOfDescriptors = L"打开的文件过多,未能打开此文件夹,未搜索其中的文件";

@@ -6,6 +6,7 @@
 // BuildLineEnds poll the engine's `running` flag so that a stop does not wait for a long file.
 #pragma once
 
+#include <cerrno>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,7 @@ namespace textswap {
 class CTextFileBuffer {
 public:
     // Reads the file. True when its text is in memory (decoded, or binary). False when it
-    // could not be opened or read (`encoding` 0; `shortOfDescriptors` when the open failed for
-    // want of descriptors), is larger than the memory cap (`encoding`
+    // could not be opened or read (`encoding` 0, `readFailure` why), is larger than the memory cap (`encoding`
     // the code detected over its first bytes; the caller then searches it through a mapping),
     // or, with `stopAtBinary`, was found binary before its end (`encoding` ENC_BINARY).
     bool Read(const std::wstring& path, std::int32_t& encoding, bool forceUtf8,
@@ -60,12 +60,12 @@ public:
     // Read stops as soon as the bytes read make the file binary, for a caller that would not
     // search it.
     bool stopAtBinary = false;
-    // The last Read could not open the file for want of descriptors: it may open once other
-    // work has given its descriptors back.
-    bool shortOfDescriptors = false;
     // Why the last Read could not read the file (`encoding` 0): the errno of the failed call,
     // or kReadCutShort when the file ended before the size found at its start.
     int readFailure = 0;
+    // The last Read could not open the file for want of descriptors: it may open once other
+    // work has given its descriptors back.
+    bool ShortOfDescriptors() const { return readFailure == EMFILE || readFailure == ENFILE; }
 };
 
 // The readFailure of a file that was shortened while it was read.

@@ -13,8 +13,6 @@
 #include "literal_finder.h"
 #include "mapped_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // One queued file through the content path: read and detect, pick the engine (in memory
 // when decoded, else the mapping engine over one or more candidate encodings), apply the
 // file-name fallback of a search and return the outcome for the job to record.
-#include <cerrno>
 #include "textswap/search_impl.h"
+
+#include <cerrno>
 
 #include "binary_probe.h"
 #include "content_scan.h"
@@ -30,7 +31,6 @@ constexpr std::int32_t kByteCandidatesAll[] = {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, 
 constexpr std::int32_t kByteCandidatesRegex[] = {ENC_ANSI, ENC_UTF8};
 constexpr std::int32_t kUnitCandidates[] = {ENC_UTF16LE, ENC_UTF16BE};
 
-// A search lists a file whose name holds the text even when its contents do not.
 // Why a file could not be read, as its row says.
 const wchar_t* UnreadableText(int failure, bool replace) {
     switch (failure) {
@@ -43,6 +43,7 @@ const wchar_t* UnreadableText(int failure, bool replace) {
     }
 }
 
+// A search lists a file whose name holds the text even when its contents do not.
 void ApplyNameFallback(const CSearchParam& w, CSearchFileItem& item, int& outcome) {
     // A file listed with the reason it was not searched keeps that row.
     if (!w.includeFileName || outcome >= 1 || w.replaceMode || !item.errorText.empty() ||
@@ -170,10 +171,10 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     int outcome = -1;
     if (detected == ENC_UNKNOWN) {
         item.unreadable = true;
-        item.shortOfDescriptors = buffer.shortOfDescriptors;
+        item.shortOfDescriptors = buffer.ShortOfDescriptors();
         // A want of descriptors is tried again by the caller; any other failure is listed, so
         // that a file left unsearched is not taken for one without the text.
-        if (!buffer.shortOfDescriptors) item.errorText = UnreadableText(buffer.readFailure, w.replaceMode);
+        if (!item.shortOfDescriptors) item.errorText = UnreadableText(buffer.readFailure, w.replaceMode);
     } else if (decoded) {
         if (detected != ENC_BINARY || w.searchBinary) {
             try {

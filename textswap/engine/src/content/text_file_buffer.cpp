@@ -46,10 +46,9 @@ private:
 // Opens for reading; a file held by another program may be free a moment later, a missing
 // one will not be. Only a regular file is opened, and without waiting, so a pipe can never
 // hold a worker. A want of descriptors is left to the caller, which can wait for others to
-// give theirs back.
-std::FILE* OpenWithRetries(const std::wstring& path, bool& shortOfDescriptors) {
+// give theirs back. On failure errno says why.
+std::FILE* OpenWithRetries(const std::wstring& path) {
     static const int kWaitsMs[] = {70, 120, 170, 220};
-    shortOfDescriptors = false;
     for (int attempt = 0;; ++attempt) {
         const int fd = platform::OpenFileToRead(path);
         if (fd >= 0) {
@@ -58,11 +57,8 @@ std::FILE* OpenWithRetries(const std::wstring& path, bool& shortOfDescriptors) {
             ::close(fd);
             return nullptr;
         }
-        if (platform::LastFailureWasShortage()) {
-            shortOfDescriptors = true;
-            return nullptr;
-        }
-        if (attempt == 4 || errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO) {
+        if (attempt == 4 || platform::LastFailureWasShortage() || errno == ENOENT || errno == ENOTDIR ||
+            errno == EISDIR || errno == ENXIO) {
             return nullptr;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kWaitsMs[attempt]));
@@ -125,7 +121,7 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     hasByteOrderMark = false;
     readFailure = 0;
     try {
-        std::FILE* f = OpenWithRetries(path, shortOfDescriptors);
+        std::FILE* f = OpenWithRetries(path);
         if (f == nullptr) {
             readFailure = errno != 0 ? errno : EIO;
             return false;

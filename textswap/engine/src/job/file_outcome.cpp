@@ -59,8 +59,9 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
             shortAgain = item.shortOfDescriptors || (work.replaceMode && outcome < 1 && TakeWriteShortage());
             return true;
         });
+        // A write that failed gave its reason already; a read short of descriptors has none.
         if (shortAgain && item.errorText.empty()) {
-            item.errorText = item.shortOfDescriptors ? kFileShortOfDescriptors : kFileNotWrittenShort;
+            item.errorText = kFileShortOfDescriptors;
             outcome = -1;
         }
     }
