@@ -24,6 +24,9 @@ inline constexpr const wchar_t* kChangedWhileReplaced = L"文件在读取时被�
 inline constexpr const wchar_t* kFileNotFoundToRead = L"文件不存在,未能读取此文件";
 inline constexpr const wchar_t* kFileReadNotPermitted = L"没有读取权限,未能读取此文件";
 inline constexpr const wchar_t* kFileUnreadable = L"无法读取此文件";
+// The errorText of a file a search ran out of memory on (a replace lists such a file with
+// kOutOfMemoryUnchanged): it was not searched.
+inline constexpr const wchar_t* kOutOfMemoryUnread = L"内存不足,未能读取此文件";
 // The errorText of a file that could not be opened, even alone, for want of descriptors.
 inline constexpr const wchar_t* kFileShortOfDescriptors = L"打开的文件过多,未能读取此文件";
 // The errorText of a folder the walk could not list: nothing in it was searched.

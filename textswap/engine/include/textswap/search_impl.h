@@ -108,18 +108,25 @@ public:
 
     // ---- taking up a queued file and recording its outcome ----
 
-    // The start of every file a worker takes up, searched or not: counted as examined, shown
-    // as the progress texts, and SEARCH_FILE 1 when each file is reported.
+    // The start of every file a worker takes up, searched or not: counted as examined (first,
+    // so that nothing thrown afterwards leaves it uncounted), shown as the progress texts, and
+    // SEARCH_FILE 1 when each file is reported.
     void BeginFile(const CSearchFileItem& item);
-    // Settles one file taken up by a worker: counts it and keeps it as a result when
-    // (hits >= 1) differs from `invertMatch`. hits -1: not processed. A result takes over
-    // the item's contents: the caller must not read `item` afterwards.
+    // Settles one file taken up by a worker: counts it (first, as BeginFile) and keeps it as
+    // a result when (hits >= 1) differs from `invertMatch`. hits -1: not processed. A result
+    // takes over the item's contents: the caller must not read `item` afterwards.
     void RecordOutcome(CSearchFileItem& item, std::int32_t hits);
-    // BeginFile, the content path (TextFileOutcome), then RecordOutcome. Worker thread;
-    // always true.
+    // BeginFile, the details the walk left, `outcomeOf`, then RecordOutcome: the file is begun,
+    // numbered and settled exactly once. A want of memory on the way (std::bad_alloc) is not
+    // let out: the file is settled by SettleShortOfMemory instead, unless it was settled.
+    void SettleFile(CSearchFileItem& item, const std::function<std::int32_t()>& outcomeOf);
+    // Settles a file whose processing ran out of memory: its partial hits are dropped and it
+    // is listed with kOutOfMemoryUnread (a replace: kOutOfMemoryUnchanged), counted as not
+    // searched (not changed). `begun`: BeginFile ran for it already.
+    void SettleShortOfMemory(CSearchFileItem& item, bool begun) noexcept;
+    // SettleFile over the content path (TextFileOutcomeRetried). Worker thread; always true.
     bool ProcessTextFile(CSearchFileItem& item);
-    // BeginFile, the plug-in path (PluginFileOutcome), then RecordOutcome. Worker thread;
-    // always true.
+    // SettleFile over the plug-in path (PluginFileOutcome). Worker thread; always true.
     bool ProcessPluginFile(CSearchFileItem& item);
 
     // ---- content path (processing one text file) ----
@@ -127,7 +134,12 @@ public:
     // Reads, searches (and in a replace job rewrites) one queued file and returns its
     // outcome: the number of hits (for a replace: the file rewritten), 0 searched without a
     // hit, negative not searched, unreadable or refused. Counts and lists nothing itself.
+    // Memory that runs out is let out as std::bad_alloc, unless a pass had found hits (and
+    // rewritten the file) already.
     std::int32_t TextFileOutcome(CSearchFileItem& item);
+    // TextFileOutcome, tried once more alone (ShortageGate) when the read or the write was
+    // short of descriptors or room; a file short again is listed with the reason.
+    std::int32_t TextFileOutcomeRetried(CSearchFileItem& item);
     // Gives the item the job's next number (fileCounter), unless it has one already.
     void NumberItem(CSearchFileItem& item);
     // In-memory search and rewrite of a decoded file; the number of hits, or -1.

@@ -19,10 +19,11 @@ namespace textswap {
 
 class CTextFileBuffer {
 public:
-    // Reads the file. True when its text is in memory (decoded, or binary). False when it
-    // could not be opened or read (`encoding` 0, `readFailure` why), is larger than the memory cap (`encoding`
-    // the code detected over its first bytes; the caller then searches it through a mapping),
-    // or, with `stopAtBinary`, was found binary before its end (`encoding` ENC_BINARY).
+    // Reads the file, no more than the size its open found. True when its text is in memory
+    // (decoded, or binary). False when it could not be opened or read (`encoding` 0,
+    // `readFailure` why), is larger than the memory cap (`encoding` the code detected over its
+    // first bytes; the caller then searches it through a mapping), or, with `stopAtBinary`,
+    // was found binary before its end (`encoding` ENC_BINARY).
     bool Read(const std::wstring& path, std::int32_t& encoding, bool forceUtf8,
               const std::atomic<std::int32_t>* running);
     // Guesses the encoding of bytes (never 0), using `binaryThreshold`.
@@ -60,8 +61,9 @@ public:
     // Read stops as soon as the bytes read make the file binary, for a caller that would not
     // search it.
     bool stopAtBinary = false;
-    // Why the last Read could not read the file (`encoding` 0): the errno of the failed call,
-    // or kReadCutShort when the file ended before the size found at its start.
+    // Why the last Read could not read the file (`encoding` 0): the errno of the failed call
+    // (ENOMEM also when memory ran out on the way), or kReadCutShort when the file ended
+    // before the size found at its open.
     int readFailure = 0;
     // The last Read could not open the file for want of descriptors: it may open once other
     // work has given its descriptors back.

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/mapping.h"
 #include "textswap/encoding.h"
+#include "textswap/file_read_hook.h"
 
 namespace textswap {
 
@@ -46,6 +47,23 @@ std::string FoldMask(const CaseFold& fold, const std::wstring& text, std::int32_
     }
     return mask;
 }
+
+// Closes the file on every way out, a want of memory among them.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
 
 bool Marked(const char* data, std::size_t length) {
     return length >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF'));
@@ -158,10 +176,12 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     std::uint64_t expected = 0;
     const int fd = platform::OpenFileToRead(path, &expected);
     if (fd < 0) return Verdict::Unknown;
+    FileDescriptor file(fd);
+    FileOpenedToRead(path);
     const std::uint64_t memoryCap = ReaderMemoryCap(reading.memoryCap);
 
     if (expected >= kMappedFrom) {
-        ::close(fd);
+        file.Close();
         // Pages are read in as the chunks are looked at; a file found to hold the text goes to
         // the full path, which reads it again.
         auto checkMapped = [&](const char* data, std::size_t length) {
@@ -185,36 +205,28 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
         return Verdict::Unknown;
     }
 
-    // A regular file below kMappedFrom bytes into the buffer: for a file that does not change
-    // meanwhile, one read when it is small, else one per chunk until its end or until it is
-    // found binary.
+    // A regular file below kMappedFrom bytes into the buffer: one read when it is small, else
+    // one per chunk until the size the open found or until it is found binary. A file that
+    // gives more (one of /proc, which says 0, or one that grows meanwhile) is read no further,
+    // as the mapping is: what lies beyond is the next job's.
     thread_local ByteBuffer buffer;
     BinaryProbe probe(DetectedLength(expected, memoryCap), reading.binaryThreshold);
     Scan scan(*this, probe);
     // Room for the whole file only once its first chunk did not make it binary.
-    buffer.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kFirstReadChunk)) + 1);
+    buffer.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kFirstReadChunk)));
     std::size_t length = 0;
-    for (;;) {
-        if (length > 0 && length < expected) buffer.Reserve(static_cast<std::size_t>(expected) + 1, length);
-        if (length == buffer.capacity) buffer.Reserve(buffer.capacity * 2, length);  // the file grew since fstat
-        std::size_t want = buffer.capacity - length;
+    while (length < expected) {
+        if (length > 0) buffer.Reserve(static_cast<std::size_t>(expected), length);
         const std::size_t chunk = length == 0 ? kFirstReadChunk : kReadChunk;
-        if (expected > length && expected - length > chunk) want = chunk;
-        const ssize_t got = ::read(fd, buffer.bytes.get() + length, want);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(expected - length, chunk));
+        const ssize_t got = ::read(file.get(), buffer.bytes.get() + length, want);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return Verdict::Unknown;
-        }
+        if (got < 0) return Verdict::Unknown;
+        if (got == 0) break;  // shortened since the open: judged by what it had
         length += static_cast<std::size_t>(got);
-        if (got > 0 && scan.Step(buffer.bytes.get(), length)) {
-            ::close(fd);
-            return Verdict::Binary;
-        }
-        // A short read that reaches the size fstat gave is the end of the file.
-        if (got == 0 || (length >= expected && length < buffer.capacity)) break;
+        if (scan.Step(buffer.bytes.get(), length)) return Verdict::Binary;
     }
-    ::close(fd);
+    file.Close();
     if (length == 0 || !scan.present()) return Verdict::Absent;
     *bytes = buffer.bytes.get();
     *size = length;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "textswap/file_read_hook.h"
+
 namespace textswap {
 
 void CMappedFile::Open(const std::wstring& path) {
@@ -15,6 +17,7 @@ void CMappedFile::Open(const std::wstring& path) {
         mapping_.Close();
         throw std::system_error(error, std::generic_category(), "CreateFileW failed");
     }
+    FileOpenedToRead(path);
     size_ = mapping_.size();
     view_ = size_ == 0 ? nullptr : mapping_.data();
 }

@@ -16,11 +16,13 @@
 #include "textswap/content_limits.h"
 #include "textswap/encoding.h"
 #include "textswap/text_functions.h"
+#include "textswap/write_failures.h"
 
 #include "platform/files.h"
 
 #include <climits>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace textswap {
@@ -39,6 +41,7 @@ const wchar_t* UnreadableText(int failure, bool replace) {
         case ENOTDIR: return kFileNotFoundToRead;
         case EACCES:
         case EPERM: return kFileReadNotPermitted;
+        case ENOMEM: return replace ? kOutOfMemoryUnchanged : kOutOfMemoryUnread;
         default: return kFileUnreadable;
     }
 }
@@ -179,6 +182,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         if (detected != ENC_BINARY || w.searchBinary) {
             try {
                 outcome = SearchText(item, pattern, replacement, syntaxFlags, matchFlags, buffer);
+            } catch (const std::bad_alloc&) {
+                throw;  // the job lists the file as short of memory
             } catch (const std::exception& e) {
                 item.errorText = MessageToWide(e.what());
                 outcome = 1;
@@ -197,6 +202,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
                 item.encoding = code;
                 try {
                     outcome = SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags);
+                } catch (const std::bad_alloc&) {
+                    throw;  // no candidate before it found a hit, so nothing was rewritten
                 } catch (const std::exception&) {
                 }
                 // A refused change ends the list too: another candidate would rewrite the
@@ -213,18 +220,20 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
                 candidates.assign(std::begin(kUnitCandidates), std::end(kUnitCandidates));
             else
                 candidates.push_back(detected);
-            for (const std::int32_t code : candidates) {
-                item.encoding = code;
+            // Short of memory after a pass found hits (and in a replace rewrote the file), the
+            // file keeps what that pass did; before, the job lists it as short of memory.
+            auto addPass = [&](bool oddStart) {
                 try {
-                    outcome += SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, false);
+                    outcome += SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, oddStart);
+                } catch (const std::bad_alloc&) {
+                    if (outcome <= 0) throw;
                 } catch (const std::exception&) {
                 }
-                if (detected == ENC_BINARY) {
-                    try {
-                        outcome += SearchMapped(item, pattern, replacement, syntaxFlags, matchFlags, true);
-                    } catch (const std::exception&) {
-                    }
-                }
+            };
+            for (const std::int32_t code : candidates) {
+                item.encoding = code;
+                addPass(false);
+                if (detected == ENC_BINARY) addPass(true);
                 if (outcome > 0 || !item.errorText.empty()) break;
             }
         }

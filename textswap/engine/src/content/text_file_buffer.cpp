@@ -23,6 +23,7 @@
 #include "foundation/text_encoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "textswap/file_read_hook.h"
 
 namespace textswap {
 
@@ -46,11 +47,11 @@ private:
 // Opens for reading; a file held by another program may be free a moment later, a missing
 // one will not be. Only a regular file is opened, and without waiting, so a pipe can never
 // hold a worker. A want of descriptors is left to the caller, which can wait for others to
-// give theirs back. On failure errno says why.
-std::FILE* OpenWithRetries(const std::wstring& path) {
+// give theirs back. On failure errno says why. `size` gets the file's size at the open.
+std::FILE* OpenWithRetries(const std::wstring& path, std::uint64_t& size) {
     static const int kWaitsMs[] = {70, 120, 170, 220};
     for (int attempt = 0;; ++attempt) {
-        const int fd = platform::OpenFileToRead(path);
+        const int fd = platform::OpenFileToRead(path, &size);
         if (fd >= 0) {
             std::FILE* f = ::fdopen(fd, "rb");
             if (f != nullptr) return f;
@@ -121,25 +122,18 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     hasByteOrderMark = false;
     readFailure = 0;
     try {
-        std::FILE* f = OpenWithRetries(path);
+        // No more than the size the open found is read: a file that gives more (one of /proc,
+        // which says 0, or one that grows meanwhile) is read up to it, as the mapping is.
+        std::uint64_t fileSize = 0;
+        std::FILE* f = OpenWithRetries(path, fileSize);
         if (f == nullptr) {
             readFailure = errno != 0 ? errno : EIO;
             return false;
         }
         FileCloser closer(f);
+        FileOpenedToRead(path);
         std::size_t sep = path.rfind(platform::kSeparator);
         fileName = sep == std::wstring::npos ? path : path.substr(sep + 1);
-
-        if (std::fseek(f, 0, SEEK_END) != 0) {
-            readFailure = errno != 0 ? errno : EIO;
-            return false;
-        }
-        const long long end = ftello(f);
-        if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-            readFailure = errno != 0 ? errno : EIO;
-            return false;
-        }
-        const std::uint64_t fileSize = static_cast<std::uint64_t>(end);
 
         const std::uint64_t cap = ReaderMemoryCap(memoryCap);
         const std::uint64_t readLength = DetectedLength(fileSize, cap);
@@ -218,6 +212,8 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
         data.clear();
         text.clear();
         lineEnds.clear();
+        // Said apart from other failures where it counts: a file whose encoding is not known yet.
+        readFailure = ENOMEM;
         return false;
     }
 }

@@ -2,12 +2,15 @@
 // the content path or the plug-in path by extension, and the recording of the outcome that
 // path returns. This is the one place where a worker's file is counted and becomes a result.
 #include <exception>
+#include <functional>
+#include <new>
 #include <utility>
 
 #include "foundation/debug_trace.h"
 #include "platform/files.h"
 #include "textswap/search_impl.h"
 #include "textswap/text_file_buffer.h"
+#include "textswap/write_failures.h"
 
 namespace textswap {
 
@@ -24,17 +27,20 @@ void CSearchImpl::ReadPendingDetails(CSearchFileItem& item) {
 void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     try {
         const ShortageGate::Inside underWay(shortageGate);
-        if (item.detailsPending) ReadPendingDetails(item);
         if (running.load() == 0) {
             // Stopped: begun and settled without being searched.
-            BeginFile(item);
-            item.index = fileCounter.fetch_add(1) + 1;
-            RecordOutcome(item, -1);
+            SettleFile(item, [&] {
+                NumberItem(item);
+                return -1;
+            });
         } else if (PluginFor(item.ext) != nullptr) {
             ProcessPluginFile(item);
         } else {
             ProcessTextFile(item);
         }
+    } catch (const std::bad_alloc&) {
+        // Before the file was begun: SettleFile lets no want of memory out.
+        SettleShortOfMemory(item, false);
     } catch (const std::exception& e) {
         DEBUG_TRACE(L"processing %ls failed: %s", item.path.c_str(), e.what());
     } catch (...) {
@@ -42,8 +48,43 @@ void CSearchImpl::ProcessQueuedFile(CSearchFileItem& item) {
     }
 }
 
-bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
-    BeginFile(item);
+void CSearchImpl::SettleFile(CSearchFileItem& item, const std::function<std::int32_t()>& outcomeOf) {
+    // BeginFile and RecordOutcome count the file before anything in them can throw, so a
+    // want of memory met in either has already begun or settled it.
+    bool begun = false;
+    bool settled = false;
+    try {
+        begun = true;
+        BeginFile(item);
+        if (item.detailsPending) ReadPendingDetails(item);
+        const std::int32_t outcome = outcomeOf();
+        settled = true;
+        RecordOutcome(item, outcome);
+    } catch (const std::bad_alloc&) {
+        if (!settled) SettleShortOfMemory(item, begun);
+    }
+}
+
+void CSearchImpl::SettleShortOfMemory(CSearchFileItem& item, bool begun) noexcept {
+    // What the file had found so far is partial; dropping it also gives its memory back.
+    item.ClearOutcome();
+    try {
+        if (!begun) {
+            begun = true;
+            BeginFile(item);
+        }
+        item.errorText = work.replaceMode ? kOutOfMemoryUnchanged : kOutOfMemoryUnread;
+    } catch (...) {
+    }
+    NumberItem(item);
+    try {
+        RecordOutcome(item, -1);
+    } catch (...) {
+        DEBUG_TRACE(L"no memory to list %ls", item.path.c_str());
+    }
+}
+
+std::int32_t CSearchImpl::TextFileOutcomeRetried(CSearchFileItem& item) {
     TakeWriteShortage();
     std::int32_t outcome = TextFileOutcome(item);
     // A replace whose new file could not be written is left unchanged: it can be done again.
@@ -65,18 +106,32 @@ bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
             outcome = -1;
         }
     }
-    RecordOutcome(item, outcome);
+    return outcome;
+}
+
+bool CSearchImpl::ProcessTextFile(CSearchFileItem& item) {
+    SettleFile(item, [&] { return TextFileOutcomeRetried(item); });
     return true;
 }
 
 bool CSearchImpl::ProcessPluginFile(CSearchFileItem& item) {
-    BeginFile(item);
-    RecordOutcome(item, PluginFileOutcome(item));
+    SettleFile(item, [&] { return PluginFileOutcome(item); });
     return true;
 }
 
 void CSearchImpl::BeginFile(const CSearchFileItem& item) {
-    SetProgressText(1, item.path, item.DisplayName());
+    {
+        CCritSecLock lock(progressLock);
+        ++examinedCount;
+        // The texts are only shown: without memory for them the file is begun all the same.
+        try {
+            progressPath = item.path;
+            progressName = item.DisplayName();
+        } catch (const std::bad_alloc&) {
+            progressPath.clear();
+            progressName.clear();
+        }
+    }
     work.NotifyFile(1, &item.path);
 }
 
@@ -90,15 +145,24 @@ void CSearchImpl::RecordOutcome(CSearchFileItem& item, std::int32_t hits) {
     // Nor is a file a replace listed with a reason taken for one that was changed, nor one a
     // search could not read for one it searched.
     const bool unchanged = !item.errorText.empty() && (work.replaceMode || hits < 0);
+    std::wstring path;
+    std::wstring name;
+    try {
+        path = item.path;
+        name = item.DisplayName();
+    } catch (const std::bad_alloc&) {
+        // Only shown: the row matters more.
+    }
+    // The item is spent once settled: its hits and line texts move into the list instead of
+    // being copied. The row comes before its count, so that a list that cannot grow counts
+    // no row it lacks.
+    const std::int32_t index = AddResult(std::move(item));
     {
         CCritSecLock lock(progressLock);
         ++(unchanged ? unchangedCount : foundCount);
-        progressPath = item.path;
-        progressName = item.DisplayName();
+        progressPath.swap(path);
+        progressName.swap(name);
     }
-    // The item is spent once settled: its hits and line texts move into the list instead of
-    // being copied.
-    const std::int32_t index = AddResult(std::move(item));
     work.NotifyResult(true, index);
 }
 
