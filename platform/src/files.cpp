@@ -210,7 +210,19 @@ std::wstring ResolvedPath(const std::wstring& path) {
     return out;
 }
 
+namespace {
+std::atomic<MoveFailureHook> moveFailureHook{nullptr};
+}  // namespace
+
+void SetMoveFailureForTests(MoveFailureHook hook) { moveFailureHook.store(hook); }
+
 bool MoveReplace(const std::wstring& from, const std::wstring& to) {
+    if (const MoveFailureHook hook = moveFailureHook.load()) {
+        if (const int failure = hook(from, to)) {
+            errno = failure;
+            return false;
+        }
+    }
     std::string src = NativePath(from), dst = NativePath(to);
     // The entry replaced at `to` is held across the rename, so that its space is given back
     // when it is let go here, not inside the rename, which holds the folder meanwhile: where
@@ -291,6 +303,14 @@ bool SameFileContents(const std::wstring& a, const std::wstring& b) {
     return same;
 }
 
+bool SameEntry(const std::wstring& a, const std::wstring& b) {
+    struct stat stA {
+    }, stB{};
+    if (a.empty() || b.empty()) return false;
+    if (::lstat(NativePath(a).c_str(), &stA) != 0 || ::lstat(NativePath(b).c_str(), &stB) != 0) return false;
+    return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
 FailureCause LastFailureCause() {
     switch (errno) {
         case ENOSPC:
@@ -327,6 +347,12 @@ bool SetReadOnly(const std::wstring& path, bool readOnly) {
     mode_t mode = st.st_mode & 07777;
     mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
     return ::chmod(native.c_str(), mode) == 0;
+}
+
+bool CopyPermissions(const std::wstring& from, const std::wstring& to) {
+    struct stat st {};
+    if (::stat(NativePath(from).c_str(), &st) != 0) return false;
+    return ::chmod(NativePath(to).c_str(), st.st_mode & 07777) == 0;
 }
 
 bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeTime) {

@@ -160,6 +160,21 @@ TEST(Files, SameFileContents) {
     EXPECT_FALSE(platform::SameFileContents(dir.wide(), dir.wide()));
 }
 
+// Only a second hard link is the same entry: a copy with the same bytes is not, nor is a
+// symbolic link to the file, which a rename would replace rather than leave alone.
+TEST(Files, SameEntry) {
+    TempFolder dir;
+    WriteText(dir / L"file", "abc");
+    WriteText(dir / L"copy", "abc");
+    fs::create_hard_link(dir.path() / "file", dir.path() / "second name");
+    fs::create_symlink(dir.path() / "file", dir.path() / "link");
+    const struct {
+        const wchar_t* other;
+        bool same;
+    } cases[] = {{L"file", true}, {L"second name", true}, {L"copy", false}, {L"link", false}, {L"missing", false}};
+    for (const auto& c : cases) EXPECT_EQ(platform::SameEntry(dir / L"file", dir / c.other), c.same) << c.other;
+}
+
 TEST(Files, WriteFileAtomicallyKeepsModeAndLeavesNoTemporary) {
     TempFolder dir;
     WriteText(dir / L"f", "before");

@@ -15,7 +15,7 @@
 using namespace textswap;
 using namespace content_test;
 
-namespace {
+namespace restore_accounting_concurrency_test {
 
 namespace fs = std::filesystem;
 
@@ -101,6 +101,40 @@ TEST(RestoreAccounting, EveryBackupLineIsRestoredOrListedWithItsReason) {
     }
 }
 
+// A replace killed between a backup's hard link and its commit leaves the file and its backup
+// as two names of one file, which holds the old contents. Every mode counts that line done:
+// the file keeps those contents, and the backup's name goes unless the backups are kept.
+TEST(RestoreAccounting, ABackupThatIsASecondNameOfItsFileIsSettled) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        TempFolder scratch;
+        const fs::path tree = scratch.path() / "tree";
+        const fs::path record = scratch.path() / "killed.qvbak";
+        const fs::path linked = FileNumber(tree, 1);
+        const fs::path replaced = FileNumber(tree, 2);
+        WriteFile(linked, "original\n");
+        fs::create_hard_link(linked, BackupOf(linked));
+        WriteFile(replaced, "replaced\n");
+        WriteFile(BackupOf(replaced), "original\n");
+        CBackupRecordWriter writer;
+        ASSERT_TRUE(writer.Create(record.wstring()));
+        writer.WriteText(L"0|0:0:0:0:1||||0");
+        for (const fs::path& file : {linked, replaced})
+            writer.WriteLine(RECORD_BACKUP, file.wstring(), BackupOf(file).wstring());
+        writer.Close();
+
+        const Outcome outcome = RunRestore(record, mode);
+        auto listed = [&](const fs::path& file) { return (mode.restoreBackups ? file : BackupOf(file)).wstring(); };
+        EXPECT_EQ(outcome.rows, (std::map<std::wstring, std::wstring>{{listed(linked), L""}, {listed(replaced), L""}}));
+        EXPECT_EQ(outcome.end.secondCount, 2);
+        EXPECT_EQ(outcome.end.unchangedCount, 0);
+        EXPECT_EQ(outcome.processed, 2);
+        EXPECT_EQ(ReadFile(linked), "original\n");
+        EXPECT_EQ(fs::exists(BackupOf(linked)), mode.restoreBackups && !mode.deleteBackups);
+        EXPECT_EQ(ReadFile(replaced), mode.restoreBackups ? "original\n" : "replaced\n");
+    }
+}
+
 TEST(RestoreAccounting, ARenameBackBlockedByANewEntryIsListedAndLeavesBothInPlace) {
     for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.name);
@@ -141,4 +175,4 @@ TEST(RestoreAccounting, ARenameBackBlockedByANewEntryIsListedAndLeavesBothInPlac
     }
 }
 
-}  // namespace
+}  // namespace restore_accounting_concurrency_test

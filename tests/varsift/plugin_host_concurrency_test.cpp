@@ -2,10 +2,12 @@
 // their rows as line numbers, and a rename rewrites them; plus the host's own rules.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "foundation/plugin_calls.h"
@@ -21,7 +23,7 @@ using namespace varsift;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace plugin_host_concurrency_test {
 
 std::string RunPython(const std::string& script) {
     TempFolder folder;
@@ -96,6 +98,14 @@ protected:
             GTEST_SKIP() << "the plug-in does not read .xls workbooks yet";
     }
 
+    // The names in the workbook's folder.
+    std::set<std::string> DataEntries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::path(platform::NativePath(envir.Path())) / "Data"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     ScratchFolder data, envir;
     RecordingMatcher matcher;
     std::wstring workbook;
@@ -160,6 +170,44 @@ TEST_F(WorkbookPlugin, RenameThatChangesNoCellLeavesNoTemporaryFile) {
     EXPECT_EQ(entries, 1);
 }
 
+// Stands in for a workbook that cannot be replaced (made immutable): root may rename over
+// any other file.
+int RefuseMovesOntoWorkbooks(const std::wstring& /*from*/, const std::wstring& to) {
+    return to.ends_with(L".xls") ? EPERM : 0;
+}
+
+TEST_F(WorkbookPlugin, RenameWhoseMoveFailsLeavesTheWorkbookAndNoTemporary) {
+    std::string before;
+    ASSERT_TRUE(platform::ReadWholeFile(workbook, before));
+    const std::vector<RenameRule> rules = FoldRenameRules({RenameRule{u"G15", u"G12", RENAME_DELIMITED}});
+    platform::SetMoveFailureForTests(&RefuseMovesOntoWorkbooks);
+    const bool renamed = matcher.ReplacePluginFile(workbook, rules);
+    platform::SetMoveFailureForTests(nullptr);
+    EXPECT_FALSE(renamed);
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(workbook, after));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(DataEntries(), std::set<std::string>{"道具表.xls"});
+}
+
+// The rewritten workbook takes the old one's place with the old one's mode, whatever the
+// plug-in's new file was made with.
+TEST_F(WorkbookPlugin, RenamedWorkbookKeepsItsMode) {
+    const std::vector<RenameRule> rules = FoldRenameRules({RenameRule{u"G15", u"G12", RENAME_DELIMITED}});
+    for (const fs::perms mode : {fs::perms(0664), fs::perms(0600), fs::perms(0444)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << static_cast<unsigned>(mode));
+        const fs::path native(platform::NativePath(workbook));
+        fs::remove(native);
+        MakeWorkbook(workbook);
+        fs::permissions(native, mode, fs::perm_options::replace);
+        ASSERT_TRUE(matcher.ReplacePluginFile(workbook, rules));
+        EXPECT_NE(ReadCells(workbook).find("物品 1 1 G15 G15 G15"), std::string::npos);
+        EXPECT_EQ(static_cast<unsigned>(fs::status(native).permissions() & fs::perms::all),
+                  static_cast<unsigned>(mode));
+        EXPECT_EQ(DataEntries(), std::set<std::string>{"道具表.xls"});
+    }
+}
+
 // A workbook whose name is no UTF-8 (GBK) is searched and renamed as itself: its hits carry
 // its own path, and the rename rewrites it, not the copy named U+FFFD beside it.
 TEST_F(WorkbookPlugin, GbkNamedWorkbookIsSearchedAndRenamedAsItself) {
@@ -210,4 +258,4 @@ TEST(PluginHost, UnservedExtensionYieldsNothing) {
     EXPECT_EQ(content, "not a workbook");
 }
 
-}  // namespace
+}  // namespace plugin_host_concurrency_test

@@ -104,6 +104,10 @@ private:
 // file systems copies to a temporary name beside `to` and renames that, so no reader sees
 // half a file. Folders are moved only within one file system.
 bool MoveReplace(const std::wstring& from, const std::wstring& to);
+// For tests: makes MoveReplace fail with the error `hook` returns for a move (0: no
+// failure); null takes the hook away. Set it while no file is being moved.
+using MoveFailureHook = int (*)(const std::wstring& from, const std::wstring& to);
+void SetMoveFailureForTests(MoveFailureHook hook);
 // Renames only when `to` does not exist.
 bool MoveNoReplace(const std::wstring& from, const std::wstring& to);
 // Copies the bytes, the permission bits and the access and write times (a copy is as old as
@@ -111,6 +115,10 @@ bool MoveNoReplace(const std::wstring& from, const std::wstring& to);
 bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool failIfExists);
 // Both name regular files of the same size and bytes (links followed). False on any error.
 bool SameFileContents(const std::wstring& a, const std::wstring& b);
+// Both are names of one entry (the same device and inode), as two hard links of a file are;
+// symbolic links are not followed. A rename between two such names succeeds and changes
+// nothing. False when either is missing.
+bool SameEntry(const std::wstring& a, const std::wstring& b);
 // Whether the last failed call of this thread into these functions failed for want of
 // descriptors or room (too many open files, disk or quota full): a call that may succeed once
 // others give theirs back. Read it right after the failed call.
@@ -131,6 +139,9 @@ bool MakeFolder(const std::wstring& path);
 
 // Read-only attribute: clears or restores the owner's write bit.
 bool SetReadOnly(const std::wstring& path, bool readOnly);
+// Gives `to` the permission bits of `from` (links followed), for new contents written to a
+// file of their own before they take the old file's name.
+bool CopyPermissions(const std::wstring& from, const std::wstring& to);
 // Access and write times (0 leaves a time unchanged).
 bool SetFileTimes(const std::wstring& path, FileTime accessTime, FileTime writeTime);
 

@@ -37,7 +37,13 @@ bool CSearchMatch::ReplacePluginFile(const std::wstring& path, const std::vector
         platform::DeleteFileAt(temporary);  // a refused or failed rewrite leaves no partial output
         return false;
     }
-    if (count > 0 && platform::IsRegularFile(temporary)) return platform::MoveReplace(temporary, path);
+    if (count > 0 && platform::IsRegularFile(temporary)) {
+        // The plug-in made the temporary with the default mode; the workbook keeps its own.
+        platform::CopyPermissions(path, temporary);
+        if (platform::MoveReplace(temporary, path)) return true;
+        platform::DeleteFileAt(temporary);  // the workbook stays as it was, and nothing beside it
+        return false;
+    }
     platform::DeleteFileAt(temporary);
     return true;
 }

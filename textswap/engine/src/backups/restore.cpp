@@ -228,11 +228,15 @@ bool CSearchImpl::Restore() {
             return false;
         }
         const std::wstring acted = work.restoreBackups ? target : backup;
+        // A job killed between a backup's link and its commit left the backup as a second name
+        // of the file, which so holds the backup's contents already; a rename between the two
+        // names would do nothing, so the backup's name is removed instead.
+        const bool secondName = work.restoreBackups && platform::SameEntry(backup, target);
         // 1 done, 0 short of descriptors or room, -1 failed.
         auto act = [&] {
-            const int dropped = release.Hold(acted);
-            const bool ok =
-                work.restoreBackups ? platform::MoveReplace(backup, target) : platform::DeleteFileAt(backup);
+            const int dropped = secondName ? -1 : release.Hold(acted);
+            const bool ok = work.restoreBackups && !secondName ? platform::MoveReplace(backup, target)
+                                                                : platform::DeleteFileAt(backup);
             const bool shortOfRoom = !ok && platform::LastFailureWasShortage();
             release.Release(dropped);
             return ok ? 1 : shortOfRoom ? 0 : -1;

@@ -55,8 +55,10 @@ public:
     // Hands one workbook to the document plug-in; its cells come back to OnSearchVarCell.
     void SearchPluginFile(const std::wstring& path);
     // Renames inside one workbook through the plug-in into a temporary file beside it, moved
-    // over the workbook only when the plug-in succeeded and changed at least one cell. UI
-    // thread. REQUIRES: rules come from FoldRenameRules.
+    // over the workbook only when the plug-in succeeded and changed at least one cell; the
+    // workbook keeps its permission bits. False when the plug-in failed or the move did: the
+    // workbook is then unchanged and no temporary file is left. UI thread.
+    // REQUIRES: rules come from FoldRenameRules.
     bool ReplacePluginFile(const std::wstring& path, const std::vector<RenameRule>& rules);
     // The plug-in's per-cell rename callback; userData is the CSearchMatch. Marks a changed
     // cell with *replaced = 1 and returns the new text (valid until the next call).
