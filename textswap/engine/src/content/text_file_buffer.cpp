@@ -46,14 +46,18 @@ private:
 // Opens for reading; a file held by another program may be free a moment later, a missing
 // one will not be. Only a regular file is opened, and without waiting, so a pipe can never
 // hold a worker. A want of descriptors is left to the caller, which can wait for others to
-// give theirs back. On failure errno says why.
-std::FILE* OpenWithRetries(const std::wstring& path) {
+// give theirs back. On failure errno says why; on success `identity` is the opened file's.
+std::FILE* OpenWithRetries(const std::wstring& path, std::optional<platform::FileIdentity>& identity) {
     static const int kWaitsMs[] = {70, 120, 170, 220};
     for (int attempt = 0;; ++attempt) {
-        const int fd = platform::OpenFileToRead(path);
+        platform::FileIdentity opened;
+        const int fd = platform::OpenFileToRead(path, nullptr, &opened);
         if (fd >= 0) {
             std::FILE* f = ::fdopen(fd, "rb");
-            if (f != nullptr) return f;
+            if (f != nullptr) {
+                identity = opened;
+                return f;
+            }
             ::close(fd);
             return nullptr;
         }
@@ -120,8 +124,9 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     lineEnds.clear();
     hasByteOrderMark = false;
     readFailure = 0;
+    identity.reset();
     try {
-        std::FILE* f = OpenWithRetries(path);
+        std::FILE* f = OpenWithRetries(path, identity);
         if (f == nullptr) {
             readFailure = errno != 0 ? errno : EIO;
             return false;
