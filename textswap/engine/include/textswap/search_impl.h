@@ -176,6 +176,8 @@ public:
     // path, a rename that failed, a file no longer as its `readIdentity` says it was read:
     // changed or replaced since). A backup made for a refused mode 0 is withdrawn. The caller
     // removes `other` of a failed mode 0.
+    // REQUIRES for mode 0: the item's `readIdentity` is the file as the read that `other`
+    // was made from found it (a commit without one is refused).
     std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
                             std::int32_t mode);
     // For tests: `hook` runs with the file's path as a commit of new contents (mode 0)

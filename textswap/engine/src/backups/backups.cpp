@@ -161,7 +161,7 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
         // was added since the read (a server appending to its log) is not in the new
         // contents, and the file keeps it. A change between this look and the move below
         // cannot be seen without locks.
-        if (item.readIdentity && !StillAsRead(target, *item.readIdentity)) {
+        if (!item.readIdentity || !StillAsRead(target, *item.readIdentity)) {
             WithdrawLinkedBackup(*this, item, target, linkedBackup);
             return Refuse(item, kChangedWhileReplaced);
         }
