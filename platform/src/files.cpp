@@ -38,6 +38,12 @@ void FillFromStat(const struct stat& st, bool isLink, EntryInfo& out) {
     out.creationTime = FileTimeFromUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
 }
 
+FileIdentity IdentityFromStat(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 // A name for a temporary file beside `target` that no other call of this process picks.
 std::string TemporaryBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
@@ -176,7 +182,7 @@ std::atomic<FileOpenFailureHook> fileOpenFailureHook{nullptr};
 
 void SetFileOpenFailureForTests(FileOpenFailureHook hook) { fileOpenFailureHook.store(hook); }
 
-int OpenFileToRead(const std::wstring& path, std::uint64_t* size) {
+int OpenFileToRead(const std::wstring& path, std::uint64_t* size, FileIdentity* identity) {
     if (const FileOpenFailureHook hook = fileOpenFailureHook.load()) {
         if (const int failure = hook(path)) {
             errno = failure;
@@ -198,7 +204,15 @@ int OpenFileToRead(const std::wstring& path, std::uint64_t* size) {
     // O_NONBLOCK stays: reads of a regular file do not heed it, and clearing it would cost two
     // more calls for every file a search opens.
     if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
+    if (identity != nullptr) *identity = IdentityFromStat(st);
     return fd;
+}
+
+bool LookUpFileIdentity(const std::wstring& path, FileIdentity& out) {
+    struct stat st {};
+    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0) return false;
+    out = IdentityFromStat(st);
+    return true;
 }
 
 std::wstring ResolvedPath(const std::wstring& path) {

@@ -48,6 +48,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
         Close();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        identity_ = std::exchange(other.identity_, FileIdentity{});
         descriptor_ = std::exchange(other.descriptor_, -1);
         slot_ = std::exchange(other.slot_, -1);
         open_ = std::exchange(other.open_, false);
@@ -60,7 +61,7 @@ bool MappedFile::Open(const std::wstring& path, std::size_t maxSize) {
     Close();
     // Only a regular file, and a pipe put in its place is never waited on.
     std::uint64_t fileSize = 0;
-    const int fd = OpenFileToRead(path, &fileSize);
+    const int fd = OpenFileToRead(path, &fileSize, &identity_);
     if (fd < 0) return false;
     size_ = static_cast<std::size_t>(fileSize);
     if (maxSize > 0 && size_ > maxSize) {
@@ -112,6 +113,7 @@ void MappedFile::Close() {
     if (descriptor_ >= 0) ::close(descriptor_);
     data_ = nullptr;
     size_ = 0;
+    identity_ = FileIdentity{};
     descriptor_ = -1;
     slot_ = -1;
     open_ = false;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace platform {
 
 // FILETIME-style time: 100 ns ticks since 1601-01-01 UTC.
@@ -61,8 +63,9 @@ bool IsRegularFile(const std::wstring& path);  // a file, or a link to one
 // never waits for a writer: a pipe, socket or device is let go as soon as the open shows what
 // it is (errno ENXIO; EISDIR for a folder), and is never read. After a
 // failure LastFailureWasShortage tells a want of descriptors. With `size`, the opened file's
-// size goes there. The caller closes the descriptor.
-int OpenFileToRead(const std::wstring& path, std::uint64_t* size = nullptr);
+// size goes there, and with `identity` the opened file's identity. The caller closes the
+// descriptor.
+int OpenFileToRead(const std::wstring& path, std::uint64_t* size = nullptr, FileIdentity* identity = nullptr);
 // For tests: makes OpenFileToRead fail with the error `hook` returns for a path (0: no
 // failure); null takes the hook away. Set it while no file is being opened.
 using FileOpenFailureHook = int (*)(const std::wstring& path);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace platform {
 
 class MappedFile {
@@ -29,6 +31,8 @@ public:
     bool IsOpen() const { return open_; }
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // The mapped file as it was when Open opened it.
+    const FileIdentity& identity() const { return identity_; }
 
     // True when the file is now shorter than the mapping, or a read went past its end since
     // Open: some bytes read as zeros that the file did not hold. A file that grew is not cut
@@ -38,6 +42,7 @@ public:
 private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
+    FileIdentity identity_;
     int descriptor_ = -1;  // kept to ask the file's size again
     int slot_ = -1;        // in the fault guard's registry
     bool open_ = false;

@@ -22,6 +22,8 @@ public:
 
     const char* view() const { return view_; }
     std::size_t size() const { return size_; }
+    // The file as it was when Open opened it.
+    const platform::FileIdentity& identity() const { return mapping_.identity(); }
     // True when the file was shortened under the view while it was read (platform::MappedFile).
     bool CutShort() const { return mapping_.CutShort(); }
 

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_identity.h"
 
 namespace textswap {
 
@@ -74,6 +77,7 @@ public:
         errorText.clear();
         nameHitPos = -1;
         nameHitLen = 0;
+        readIdentity.reset();
     }
 
     // `name`, ".", `ext` (a name without extension ends in ".").
@@ -103,6 +107,9 @@ public:
     std::int16_t nameHitPos = -1;
     std::int16_t nameHitLen = 0;
     std::int32_t index = 0;
+    // The file as the read that a replace's new contents come from found it: the new contents
+    // take its place only while it is still so.
+    std::optional<platform::FileIdentity> readIdentity;
 };
 
 }  // namespace textswap

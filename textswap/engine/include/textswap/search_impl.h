@@ -185,9 +185,17 @@ public:
     // mode 0: `other` (a temporary file) replaces the item's file; mode 1: the item's file
     // moves to `other`. 1 on success; -1 on failure, when the file is left unchanged and the
     // item's `errorText` says why (no room for the backup, a record that cannot hold the
-    // path, a rename that failed). The caller removes `other` of a failed mode 0.
+    // path, a rename that failed, a file no longer as its `readIdentity` says it was read:
+    // changed or replaced since). A backup made for a refused mode 0 is withdrawn. The caller
+    // removes `other` of a failed mode 0.
+    // REQUIRES for mode 0: the item's `readIdentity` is the file as the read that `other`
+    // was made from found it (a commit without one is refused).
     std::int32_t CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
                             std::int32_t mode);
+    // For tests: `hook` runs with the file's path as a commit of new contents (mode 0)
+    // begins, after the read they were made from; null takes it away. Set it while no job runs.
+    using BeforeCommitHook = void (*)(const std::wstring& path);
+    static void SetBeforeCommitForTests(BeforeCommitHook hook);
     // The backup dialog's job over `recordFilePath`: undoes the record's lines last first.
     bool Restore();
 

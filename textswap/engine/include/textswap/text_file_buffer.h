@@ -10,9 +10,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "textswap/encoding.h"
 
 namespace textswap {
@@ -65,6 +67,8 @@ public:
     // (ENOMEM also when memory ran out on the way), or kReadCutShort when the file ended
     // before the size found at its open.
     int readFailure = 0;
+    // The file as the last Read opened it; none when it could not be opened.
+    std::optional<platform::FileIdentity> identity;
     // The last Read could not open the file for want of descriptors: it may open once other
     // work has given its descriptors back.
     bool ShortOfDescriptors() const { return readFailure == EMFILE || readFailure == ENFILE; }

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -81,7 +82,27 @@ std::int32_t Refuse(CSearchFileItem& item, const wchar_t* reason) {
     return -1;
 }
 
+// The old file is still in place: a backup made of it for this commit would only duplicate
+// it, and a restore would put back what may not be its contents any more.
+void WithdrawLinkedBackup(CSearchImpl& engine, CSearchFileItem& item, const std::wstring& target,
+                          const std::wstring& backup) {
+    if (backup.empty()) return;
+    platform::DeleteFileAt(backup);
+    engine.RecordChange(RECORD_BACKUP_WITHDRAWN, target, backup);
+    item.backedUp = false;
+}
+
+// Whether the file at `target` is still the one the new contents were made from, unchanged.
+bool StillAsRead(const std::wstring& target, const platform::FileIdentity& read) {
+    platform::FileIdentity now;
+    return platform::LookUpFileIdentity(target, now) && now == read;
+}
+
+std::atomic<CSearchImpl::BeforeCommitHook> beforeCommitHook{nullptr};
+
 }  // namespace
+
+void CSearchImpl::SetBeforeCommitForTests(BeforeCommitHook hook) { beforeCommitHook.store(hook); }
 
 std::wstring CSearchImpl::MakeBackup(const std::wstring& root, const std::wstring& path,
                                      platform::FailureCause* cause) {
@@ -102,6 +123,8 @@ bool CSearchImpl::RecordChange(std::int32_t type, const std::wstring& a, const s
 std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& root, const std::wstring& other,
                                      std::int32_t mode) {
     std::wstring target = item.path;
+    if (mode == 0)
+        if (const BeforeCommitHook hook = beforeCommitHook.load()) hook(target);
     // The old times are read only to be kept.
     platform::EntryInfo before;
     if (work.keepFileTimes && !platform::GetEntryInfo(target, before)) return Refuse(item, kFileGoneUnchanged);
@@ -134,15 +157,18 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
         if (!platform::MoveReplace(target, other)) return Refuse(item, kNotRenamedUnchanged);
         target = other;
     } else {
+        // Looked at after the backup is made, so that a change before it is seen too: what
+        // was added since the read (a server appending to its log) is not in the new
+        // contents, and the file keeps it. A change between this look and the move below
+        // cannot be seen without locks.
+        if (!item.readIdentity || !StillAsRead(target, *item.readIdentity)) {
+            WithdrawLinkedBackup(*this, item, target, linkedBackup);
+            return Refuse(item, kChangedWhileReplaced);
+        }
         if (havePermissions) fs::permissions(NativeOf(other), permissions, fs::perm_options::replace, ec);
         if (!platform::MoveReplace(other, target)) {
             const platform::FailureCause cause = platform::LastFailureCause();
-            // The old file is still in place; a backup of it would only duplicate it.
-            if (!linkedBackup.empty()) {
-                platform::DeleteFileAt(linkedBackup);
-                RecordChange(RECORD_BACKUP_WITHDRAWN, target, linkedBackup);
-                item.backedUp = false;
-            }
+            WithdrawLinkedBackup(*this, item, target, linkedBackup);
             return Refuse(item, ReplaceFailureText(cause));
         }
     }

@@ -167,14 +167,15 @@ private:
 };
 
 LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, const Reading& reading, const char** bytes,
-                                                  std::size_t* size) const {
+                                                  std::size_t* size, platform::FileIdentity* identity) const {
     *bytes = nullptr;
     *size = 0;
     if (!usable_) return Verdict::Unknown;
     // Only a regular file, never waiting on a pipe; a file it cannot open goes to the full path,
     // which says why.
     std::uint64_t expected = 0;
-    const int fd = platform::OpenFileToRead(path, &expected);
+    platform::FileIdentity opened;
+    const int fd = platform::OpenFileToRead(path, &expected, &opened);
     if (fd < 0) return Verdict::Unknown;
     FileDescriptor file(fd);
     FileOpenedToRead(path);
@@ -230,6 +231,7 @@ LiteralPrefilter::Verdict LiteralPrefilter::Check(const std::wstring& path, cons
     if (length == 0 || !scan.present()) return Verdict::Absent;
     *bytes = buffer.bytes.get();
     *size = length;
+    *identity = opened;
     return Verdict::Present;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "literal_finder.h"
+#include "platform/file_identity.h"
 
 namespace textswap {
 
@@ -33,9 +34,10 @@ public:
     // could not be read here.
     enum class Verdict { Absent, Present, Unknown, Binary };
     // With Present and a file small enough to be read whole, `bytes` and `size` give its
-    // contents in a buffer of the calling thread, valid until its next call; otherwise bytes
-    // is null.
-    Verdict Check(const std::wstring& path, const Reading& reading, const char** bytes, std::size_t* size) const;
+    // contents in a buffer of the calling thread, valid until its next call, and `identity`
+    // the file as the read opened it; otherwise bytes is null.
+    Verdict Check(const std::wstring& path, const Reading& reading, const char** bytes, std::size_t* size,
+                  platform::FileIdentity* identity) const;
 
     // The text's bytes in CP936 and UTF-8 where they are the only byte form that decodes to
     // the text (what a search over stored bytes needs); empty otherwise.

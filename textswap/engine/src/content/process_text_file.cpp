@@ -103,7 +103,8 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
         const char* bytes = nullptr;
         std::size_t size = 0;
         const LiteralPrefilter::Reading reading{stopAtBinary ? binaryThreshold : INT32_MAX, limits.memoryCap};
-        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, reading, &bytes, &size);
+        platform::FileIdentity read;
+        const LiteralPrefilter::Verdict verdict = prefilter.Check(item.path, reading, &bytes, &size, &read);
         if (verdict == LiteralPrefilter::Verdict::Absent) {
             NumberItem(item);
             return running.load() == 0 ? -1 : 0;
@@ -126,6 +127,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
             if (live && w.replaceMode) {
                 CSequenceTemplate<wchar_t> replacement(w.rawReplacementText, w.replacementText);
                 replacement.SetPathPlaceholders(item.path, platform::kSeparator);
+                item.readIdentity = read;
                 outcome = ReplaceLiteralInBytes(
                     item, bytes, size, w.rawSearchText, forms, binaryThreshold, w.firstMatchOnly, replacement, running,
                     [&](const char* data, std::size_t count) { return WriteAndCommit(item, data, count); });
@@ -149,6 +151,7 @@ std::int32_t CSearchImpl::TextFileOutcome(CSearchFileItem& item) {
     bool decoded = false;
     if (!w.tryAllEncodings) decoded = buffer.Read(item.path, detected, w.forceUtf8, &running);
     item.encoding = detected;
+    item.readIdentity = buffer.identity;
     NumberItem(item);
 
     if (running.load() == 0) return -1;

@@ -306,6 +306,7 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
     CMappedFile mapping;
     mapping.Open(item.path);
     if (mapping.size() == 0) return 0;
+    item.readIdentity = mapping.identity();
 
     const bool textMode = w.searchType != 2 && !w.regexMode;
     std::string expressionText =
@@ -397,6 +398,7 @@ int CSearchImpl::SearchMappedPass(CSearchFileItem& item, std::wstring& pattern, 
     const bool swap = code == ENC_UTF16BE;
     CMappedFile mapping;
     mapping.Open(item.path);
+    item.readIdentity = mapping.identity();
     const std::size_t fileSize = mapping.size();
     const std::size_t startByte = oddStart && fileSize > 0 ? 1 : 0;
     const std::size_t units = (fileSize - startByte) / 2;

@@ -47,14 +47,20 @@ private:
 // Opens for reading; a file held by another program may be free a moment later, a missing
 // one will not be. Only a regular file is opened, and without waiting, so a pipe can never
 // hold a worker. A want of descriptors is left to the caller, which can wait for others to
-// give theirs back. On failure errno says why. `size` gets the file's size at the open.
-std::FILE* OpenWithRetries(const std::wstring& path, std::uint64_t& size) {
+// give theirs back. On failure errno says why; on success `size` is the file's size at the open
+// and `identity` the opened file's.
+std::FILE* OpenWithRetries(const std::wstring& path, std::uint64_t& size,
+                           std::optional<platform::FileIdentity>& identity) {
     static const int kWaitsMs[] = {70, 120, 170, 220};
     for (int attempt = 0;; ++attempt) {
-        const int fd = platform::OpenFileToRead(path, &size);
+        platform::FileIdentity opened;
+        const int fd = platform::OpenFileToRead(path, &size, &opened);
         if (fd >= 0) {
             std::FILE* f = ::fdopen(fd, "rb");
-            if (f != nullptr) return f;
+            if (f != nullptr) {
+                identity = opened;
+                return f;
+            }
             ::close(fd);
             return nullptr;
         }
@@ -121,11 +127,12 @@ bool CTextFileBuffer::Read(const std::wstring& path, std::int32_t& encodingOut, 
     lineEnds.clear();
     hasByteOrderMark = false;
     readFailure = 0;
+    identity.reset();
     try {
         // No more than the size the open found is read: a file that gives more (one of /proc,
         // which says 0, or one that grows meanwhile) is read up to it, as the mapping is.
         std::uint64_t fileSize = 0;
-        std::FILE* f = OpenWithRetries(path, fileSize);
+        std::FILE* f = OpenWithRetries(path, fileSize, identity);
         if (f == nullptr) {
             readFailure = errno != 0 ? errno : EIO;
             return false;

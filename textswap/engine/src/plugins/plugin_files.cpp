@@ -118,6 +118,10 @@ std::int32_t CSearchImpl::PluginFileOutcome(CSearchFileItem& item) {
     const std::wstring searchText = WithLfBreaks(w.rawSearchText);
 
     if (w.replaceMode) {
+        // The plug-in reads the document itself: the look just before it stands for its read.
+        platform::FileIdentity before;
+        if (!platform::LookUpFileIdentity(item.path, before)) return -1;
+        item.readIdentity = before;
         const std::wstring outputPath = item.path + L"_" + MakeTimestamp(w.processId, true) + w.tempExtension;
         const bool ok = PluginReplace(extension, AsPackedPath(packet), searchText, outputPath,
                                       WithLfBreaks(w.rawReplacementText), flags, &hits);
