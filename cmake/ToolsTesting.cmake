@@ -7,6 +7,23 @@ include(CTest)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Most of a build's time goes to the test files, each of which parses GoogleTest, Boost, Qt or
+# JSON headers anew and compiles the same templates again. A suite's files are therefore compiled
+# in batches, each batch one translation unit: what a test file keeps to itself goes into a
+# namespace named after the file, so that it never meets another file's names in a batch.
+set(TOOLS_TEST_BATCH 12 CACHE STRING "Test files compiled as one translation unit (0: a whole suite; 1: each alone)")
+
+# tools_test_batches(target): the batches for a test target or a library of test helpers.
+function(tools_test_batches target)
+  if(TOOLS_TEST_BATCH EQUAL 1)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TOOLS_TEST_BATCH})
+  # A test fixture in an anonymous namespace is fine in its own file; in a batch GCC takes the
+  # file for a header and warns.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # tools_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [CONCURRENCY] [GUI])
 function(tools_add_test)
   cmake_parse_arguments(T "CONCURRENCY;GUI" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
@@ -18,6 +35,7 @@ function(tools_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   tools_target_defaults(${T_NAME})
+  tools_test_batches(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE
     TOOLS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -5,10 +5,7 @@
 #include "plugin_fixture.h"
 
 namespace docbridge_test {
-namespace {
-
-constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
-constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
+namespace docx_plugin_test {
 
 // Per element of the body, the texts of every "w:t" inside it, as python-docx reads them.
 nlohmann::json ReadTexts(const std::filesystem::path& document) {
@@ -146,5 +143,5 @@ TEST_F(DocxPlugin, OutputThatCannotBeCreatedFailsWithTheCount) {
   EXPECT_EQ(r.count, 2);
 }
 
-}  // namespace
+}  // namespace docx_plugin_test
 }  // namespace docbridge_test

@@ -40,10 +40,13 @@ TEST(UnpackPath, KeepsTheBytesOfNamesThatAreNoUtf8) {
 TEST(UnpackPath, AcceptsRawLengthsUpTo32767Bytes) {
   CPlugContext context;
   DocumentPath path;
-  auto longest = PackPath("/" + std::string(32766, 'a'));
+  // Built in place: GCC 12 warns wrongly on "/" + string.
+  std::string name(32767, 'a');
+  name[0] = '/';
+  auto longest = PackPath(name);
   EXPECT_TRUE(context.UnpackPath(AsPacket(longest), &path));
   EXPECT_EQ(path.utf8.size(), 32767u);
-  auto tooLong = PackPath("/" + std::string(32767, 'a'));
+  auto tooLong = PackPath(name + "a");
   EXPECT_FALSE(context.UnpackPath(AsPacket(tooLong), &path));
   EXPECT_TRUE(path.utf8.empty() && path.utf16.empty());
 }

@@ -18,8 +18,8 @@
 namespace docbridge {
 namespace {
 
-constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
-constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
+using docbridge_test::kCase;
+using docbridge_test::kWhole;
 
 // The plain walk: every "<t" element in turn, its text matched or replaced whole.
 struct PlainWalk {

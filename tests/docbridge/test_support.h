@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "../support/temp_folder.h"
+#include "docbridge/plugin_protocol.h"
 
 namespace docbridge_test {
 
 namespace fs = std::filesystem;
+
+// The flags of Search and Replace, as the suites pass them.
+inline constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
+inline constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
 
 // Copies tests/docbridge/fixtures/<name> into dir and returns the copy's path.
 fs::path CopyFixture(const std::string& name, const fs::path& dir);

@@ -4,12 +4,13 @@
 
 #include "docbridge/doc_handler.h"
 #include "docbridge/text_convert.h"
+#include "test_support.h"
 
 namespace docbridge {
 namespace {
 
-constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
-constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
+using docbridge_test::kCase;
+using docbridge_test::kWhole;
 
 struct MatchCase {
   const char16_t* pattern;

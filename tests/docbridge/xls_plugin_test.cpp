@@ -11,8 +11,6 @@
 namespace docbridge_test {
 namespace {
 
-constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
-constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
 const std::filesystem::path kXlsFixtures =
     std::filesystem::path(TOOLS_SOURCE_DIR) / "tests/xlsbook/fixtures";
 

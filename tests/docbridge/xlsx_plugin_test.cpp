@@ -7,9 +7,6 @@
 namespace docbridge_test {
 namespace {
 
-constexpr int kCase = PLUGIN_FLAG_CASE_SENSITIVE;
-constexpr int kWhole = PLUGIN_FLAG_WHOLE_TEXT;
-
 // Every non-empty cell of every sheet, as openpyxl reads it.
 nlohmann::json ReadCells(const std::filesystem::path& workbook) {
   return RunPython(R"(

@@ -18,7 +18,7 @@
 using namespace uikit;
 namespace fs = std::filesystem;
 
-namespace {
+namespace textswap_dialogs_test {
 
 const char kSettings[] = "search.config";
 using Texts = std::vector<std::wstring>;
@@ -250,4 +250,4 @@ TEST_F(TextswapBackupJobsTest, ADeleteRemovesTheBackupsAndKeepsTheNewContents) {
     EXPECT_EQ(Column(3), Texts(3, L""));
 }
 
-}  // namespace
+}  // namespace textswap_dialogs_test

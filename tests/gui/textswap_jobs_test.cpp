@@ -24,7 +24,7 @@
 using namespace uikit;
 namespace fs = std::filesystem;
 
-namespace {
+namespace textswap_jobs_test {
 
 const char kSettings[] = "search.config";
 const std::wstring kReplaceQuestion = L"确定要执行替换操作吗? \n注:此操作不可撤销,建议先备份重要文件!";
@@ -413,4 +413,4 @@ TEST_F(TextswapJobsTest, TheProgramsStartUnpacksThePluginAndAReplaceReachesOffic
     EXPECT_TRUE(oldWordAfter.empty());
 }
 
-}  // namespace
+}  // namespace textswap_jobs_test

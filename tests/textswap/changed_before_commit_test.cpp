@@ -159,9 +159,8 @@ struct Tree {
 };
 
 // Runs a replace of `from` by `to` over the tree's root with the hook armed, then checks
-// every file's contents (`expectReplaced` those of a file replaced) and row, the temporary files, the backups and the counts; with
-// backups, a restore of the record then gives back the files replaced and leaves the changed
-// ones alone.
+// every file's contents (`expectReplaced` those of a file replaced) and row, the temporary files, the backups and the
+// counts; with backups, a restore of the record then gives back the files replaced and leaves the changed ones alone.
 void ExpectChangedFilesKept(Job& job, const fs::path& root, const Tree& tree, const std::string& before,
                             const std::function<void(const fs::path&)>& expectReplaced, const std::wstring& from,
                             const std::wstring& to, bool backups, const fs::path& record) {
@@ -264,8 +263,8 @@ TEST(ChangedBeforeCommitUnits, MappedUtf16FileThatGrewIsKept) {
         job.engine().searchType = 2;
         job.engine().regexMode = true;
         ExpectChangedFilesKept(
-            job, root, tree, before, [&](const fs::path& file) { EXPECT_EQ(ReadFile(file), after); }, L"o+ld",
-            L"new", backups, scratch.path() / "job.qvbak");
+            job, root, tree, before, [&](const fs::path& file) { EXPECT_EQ(ReadFile(file), after); }, L"o+ld", L"new",
+            backups, scratch.path() / "job.qvbak");
     }
     CSearchImpl::SetBeforeCommitForTests(nullptr);
 }
@@ -289,9 +288,8 @@ TEST(ChangedBeforeCommitDocuments, ChangedDocumentIsKeptAndListed) {
             Job job(backups ? kWindowReplaceOptions : kReplaceNoBackup);
             job.engine().LoadPlugins(data.wide());
             ExpectChangedFilesKept(
-                job, root, tree, before,
-                [&](const fs::path& file) { EXPECT_NE(ReadFile(file), before); }, L"屠龙刀", L"倚天剑", backups,
-                scratch.path() / "job.qvbak");
+                job, root, tree, before, [&](const fs::path& file) { EXPECT_NE(ReadFile(file), before); }, L"屠龙刀",
+                L"倚天剑", backups, scratch.path() / "job.qvbak");
         }
     }
     CSearchImpl::SetBeforeCommitForTests(nullptr);

@@ -173,10 +173,15 @@ Seen JobWithFewDescriptors(const fs::path& root, const std::wstring& text, int a
 }  // namespace
 
 TEST(DescriptorLimit, EveryFileIsExaminedOrChangedAndNoneLeftSilent) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__)
     // UndefinedBehaviorSanitizer checks the type of a virtual call through a pipe of its own;
     // with every descriptor in use it reports each such call as wrong.
     GTEST_SKIP() << "the sanitizer's type check needs descriptors this test leaves none of";
+#elif defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer starts its symbolizer when it first reports; with every descriptor in use
+    // it cannot, and the reports its suppressions name (inside third-party libraries) lose the
+    // names they are suppressed by. The Release run covers the job itself.
+    GTEST_SKIP() << "the sanitizer's symbolizer needs descriptors this test leaves none of";
 #endif
     TempFolder scratch;
     const fs::path root = scratch.path() / "tree";

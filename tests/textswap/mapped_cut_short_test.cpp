@@ -13,7 +13,7 @@
 using namespace textswap;
 using namespace content_test;
 
-namespace {
+namespace mapped_cut_short_test {
 
 constexpr std::uint32_t kTryAllEncodings = 0x100;
 constexpr int kAlways = 1000;  // more opens than any reader tries
@@ -129,4 +129,4 @@ TEST_F(MappedCutShort, MappedReplaceNeverWritesWhatWasNotRead) {
     }
 }
 
-}  // namespace
+}  // namespace mapped_cut_short_test

@@ -62,7 +62,8 @@ protected:
         std::multiset<std::wstring> settled;
         int listed = 0;
         for (std::size_t i = eventsBefore; i < events.size(); ++i) {
-            if (events[i].code == foundation::SEARCH_FILE) (events[i].value == 1 ? begun : settled).insert(events[i].path);
+            if (events[i].code == foundation::SEARCH_FILE)
+                (events[i].value == 1 ? begun : settled).insert(events[i].path);
             listed += events[i].code == foundation::SEARCH_HIT;
         }
         const std::multiset<std::wstring> each = {tree.Path("hit.txt"), tree.Path("short.txt"), tree.Path("miss.txt")};
@@ -134,7 +135,8 @@ struct ThrowAt {
 void ThrowOnce(EventRecorder& self, const EventRecorder::Event& event) {
     auto* at = static_cast<ThrowAt*>(self.context);
     if (at->thrown || event.code != at->code) return;
-    if (event.code == foundation::SEARCH_FILE && (event.value != at->value || !event.path.ends_with(at->suffix))) return;
+    if (event.code == foundation::SEARCH_FILE && (event.value != at->value || !event.path.ends_with(at->suffix)))
+        return;
     at->thrown = true;
     throw std::bad_alloc();
 }
@@ -149,8 +151,11 @@ TEST_F(MemoryShortageTest, FailureAfterTheStartOrTheSettlingCountsTheFileOnce) {
     };
     const Case cases[] = {
         // Begun already: settled with the reason, not begun again.
-        {"after the start", {foundation::SEARCH_FILE, 1, L"/short.txt"},
-         {{L"hit.txt", L""}, {L"short.txt", kOutOfMemoryUnread}}, 1, 1},
+        {"after the start",
+         {foundation::SEARCH_FILE, 1, L"/short.txt"},
+         {{L"hit.txt", L""}, {L"short.txt", kOutOfMemoryUnread}},
+         1,
+         1},
         // Listed already: neither settled nor listed again.
         {"after the listing", {foundation::SEARCH_HIT, 0, L""}, {{L"hit.txt", L""}, {L"short.txt", L""}}, 2, 0},
     };

@@ -20,7 +20,7 @@ using namespace content_test;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace restore_kill_concurrency_test {
 
 constexpr int kFiles = 60;
 constexpr int kRounds = 16;  // each a fresh tree
@@ -98,4 +98,4 @@ TEST(RestoreKill, ARestoreKilledAndRunAgainGivesBackTheTree) {
     }
 }
 
-}  // namespace
+}  // namespace restore_kill_concurrency_test

@@ -20,7 +20,7 @@ using namespace content_test;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace restore_limits_concurrency_test {
 
 std::size_t OpenDescriptors() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
@@ -154,4 +154,4 @@ TEST(RestoreLimits, EveryFileComesBackOnANearlyFullFileSystem) {
     }
 }
 
-}  // namespace
+}  // namespace restore_limits_concurrency_test

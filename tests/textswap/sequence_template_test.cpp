@@ -103,7 +103,9 @@ TEST(SequenceTemplateTest, ParsesFieldsOnce) {
 TEST(SequenceTemplateTest, AbsurdWidthInsertsNothing) {
     CSequenceTemplate<wchar_t> tmpl(L"<${count999999999}>", L"<${count999999999}>");
     EXPECT_EQ(FormatAll(tmpl, L"x", L"x"), std::vector<std::wstring>{L"<>"});
-    EXPECT_EQ(SequenceNumberText(7, 60, true), std::string(59, '0') + "7");
+    std::string padded(60, '0');  // not string + "7": GCC 12 warns wrongly on it
+    padded.back() = '7';
+    EXPECT_EQ(SequenceNumberText(7, 60, true), padded);
 }
 
 TEST(SequenceTemplateTest, RegexModeGroupsExpandBeforeFields) {

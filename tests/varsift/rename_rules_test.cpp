@@ -13,7 +13,7 @@ namespace {
 // pattern, replacement, mode
 using FlatRule = std::tuple<std::u16string, std::u16string, std::int32_t>;
 
-FlatRule R(const char16_t* pattern, const char16_t* replacement, std::int32_t mode) {
+FlatRule Rule(const char16_t* pattern, const char16_t* replacement, std::int32_t mode) {
     return {pattern, replacement, mode};
 }
 
@@ -73,34 +73,38 @@ struct BuildCase {
 
 TEST(RenameBuildRules, RulesPerKindInOrder) {
     const BuildCase cases[] = {
-        {u"G12", u"G15", {R(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING), R(u"G12", u"G15", RENAME_DELIMITED)}},
-        {u"[12]", u"[15]", {R(u"[12]", u"[15]", RENAME_DELIMITED)}},
-        {u"INTS 5", u"6", {R(u"INTS 5", u"INTS 6", RENAME_DELIMITED)}},
+        {u"G12",
+         u"G15",
+         {Rule(u"<$STR(G12)", u"<$STR(G15)", RENAME_SUBSTRING), Rule(u"G12", u"G15", RENAME_DELIMITED)}},
+        {u"[12]", u"[15]", {Rule(u"[12]", u"[15]", RENAME_DELIMITED)}},
+        {u"INTS 5", u"6", {Rule(u"INTS 5", u"INTS 6", RENAME_DELIMITED)}},
         {u"[@OnTimer5]",
          u"7",
-         {R(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING), R(u"SetOnTimer 5", u"SetOnTimer 7", RENAME_DELIMITED),
-          R(u"SetOFFTimer 5", u"SetOFFTimer 7", RENAME_DELIMITED)}},
-        {u"[@StdModeFunc3]", u"[@StdModeFunc4]", {R(u"[@StdModeFunc3]", u"[@StdModeFunc4]", RENAME_SUBSTRING)}},
-        {u"Integer12", u"Integer15", {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}},
+         {Rule(u"[@OnTimer5]", u"[@OnTimer7]", RENAME_SUBSTRING),
+          Rule(u"SetOnTimer 5", u"SetOnTimer 7", RENAME_DELIMITED),
+          Rule(u"SetOFFTimer 5", u"SetOFFTimer 7", RENAME_DELIMITED)}},
+        {u"[@StdModeFunc3]", u"[@StdModeFunc4]", {Rule(u"[@StdModeFunc3]", u"[@StdModeFunc4]", RENAME_SUBSTRING)}},
+        {u"Integer12", u"Integer15", {Rule(u"@InPutInteger12(?!\\d)", u"@InPutInteger15", RENAME_REGEX)}},
         // The check text of the input kind never equals the name: unchanged is accepted.
-        {u"Integer12", u"Integer12", {R(u"@InPutInteger12(?!\\d)", u"@InPutInteger12", RENAME_REGEX)}},
-        {u"N$abc", u"N$xyz", {R(u"N$abc", u"N$xyz", RENAME_TOKEN)}},
-        {u"S$abc", u"S$x", {R(u"S$abc", u"S$x", RENAME_TOKEN)}},
+        {u"Integer12", u"Integer12", {Rule(u"@InPutInteger12(?!\\d)", u"@InPutInteger12", RENAME_REGEX)}},
+        {u"N$abc", u"N$xyz", {Rule(u"N$abc", u"N$xyz", RENAME_TOKEN)}},
+        {u"S$abc", u"S$x", {Rule(u"S$abc", u"S$x", RENAME_TOKEN)}},
         {u"HUMAN abc",
          u"xyz",
-         {R(u"HUMAN abc", u"HUMAN xyz", RENAME_DELIMITED), R(u"<$HUMAN(abc)", u"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
+         {Rule(u"HUMAN abc", u"HUMAN xyz", RENAME_DELIMITED),
+          Rule(u"<$HUMAN(abc)", u"<$HUMAN(xyz)", RENAME_SUBSTRING)}},
         {u"GLOBAL a",
          u"b",
-         {R(u"GLOBAL a", u"GLOBAL b", RENAME_DELIMITED), R(u"<$GLOBAL(a)", u"<$GLOBAL(b)", RENAME_SUBSTRING)}},
+         {Rule(u"GLOBAL a", u"GLOBAL b", RENAME_DELIMITED), Rule(u"<$GLOBAL(a)", u"<$GLOBAL(b)", RENAME_SUBSTRING)}},
         {u"GUILD a",
          u"b",
-         {R(u"GUILD a", u"GUILD b", RENAME_DELIMITED), R(u"<$GUILD(a)", u"<$GUILD(b)", RENAME_SUBSTRING)}},
-        {u"[@UserCmd2]", u"[@UserCmd3]", {R(u"[@UserCmd2]", u"[@UserCmd3]", RENAME_SUBSTRING)}},
-        {u"AddButton 12", u"15", {R(u"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", u"\\115\\2", RENAME_REGEX)}},
-        {u"SetIcon 4", u"5", {R(u"SetIcon 4", u"SetIcon 5", RENAME_DELIMITED)}},
-        {u"SetClientBuff 9", u"9", {R(u"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", u"\\19\\2", RENAME_REGEX)}},
+         {Rule(u"GUILD a", u"GUILD b", RENAME_DELIMITED), Rule(u"<$GUILD(a)", u"<$GUILD(b)", RENAME_SUBSTRING)}},
+        {u"[@UserCmd2]", u"[@UserCmd3]", {Rule(u"[@UserCmd2]", u"[@UserCmd3]", RENAME_SUBSTRING)}},
+        {u"AddButton 12", u"15", {Rule(u"^(ADDBUTTON\\s+\\d+\\s+)12(\\s)", u"\\115\\2", RENAME_REGEX)}},
+        {u"SetIcon 4", u"5", {Rule(u"SetIcon 4", u"SetIcon 5", RENAME_DELIMITED)}},
+        {u"SetClientBuff 9", u"9", {Rule(u"^(SetClientBuff\\s+\\d+\\s+)9(\\s)", u"\\19\\2", RENAME_REGEX)}},
         // An input of one blank is not empty.
-        {u"G12", u" ", {R(u"<$STR(G12)", u"<$STR( )", RENAME_SUBSTRING), R(u"G12", u" ", RENAME_DELIMITED)}},
+        {u"G12", u" ", {Rule(u"<$STR(G12)", u"<$STR( )", RENAME_SUBSTRING), Rule(u"G12", u" ", RENAME_DELIMITED)}},
     };
     for (const BuildCase& c : cases) {
         const VarClassification picked = ClassifyVar(c.source);
@@ -139,8 +143,8 @@ TEST(RenameBuildRules, RefusesEmptyAndUnchangedNames) {
 
 TEST(RenameBuildRules, UnlistedKindActsAsOther) {
     const RenameRuleSet built = BuildRenameRules(2, u"A1", u"A1", u"A2");
-    const std::vector<FlatRule> expected = {R(u"<$STR(A1)", u"<$STR(A2)", RENAME_SUBSTRING),
-                                            R(u"A1", u"A2", RENAME_DELIMITED)};
+    const std::vector<FlatRule> expected = {Rule(u"<$STR(A1)", u"<$STR(A2)", RENAME_SUBSTRING),
+                                            Rule(u"A1", u"A2", RENAME_DELIMITED)};
     EXPECT_EQ(Flat(built.rules), expected);
 }
 

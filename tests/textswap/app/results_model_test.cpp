@@ -5,7 +5,7 @@
 
 #include "results_model.h"
 
-namespace {
+namespace results_model_test {
 
 constexpr std::uint64_t kTicksTo1970 = 116'444'736'000'000'000ULL;
 
@@ -112,4 +112,4 @@ TEST_F(ResultsModelTest, ClearingEmptiesTheList) {
     EXPECT_EQ(Names(model), std::vector<std::wstring>{L"x.txt"});
 }
 
-}  // namespace
+}  // namespace results_model_test

@@ -236,7 +236,7 @@ bool CSearchImpl::Restore() {
         auto act = [&] {
             const int dropped = secondName ? -1 : release.Hold(acted);
             const bool ok = work.restoreBackups && !secondName ? platform::MoveReplace(backup, target)
-                                                                : platform::DeleteFileAt(backup);
+                                                               : platform::DeleteFileAt(backup);
             const bool shortOfRoom = !ok && platform::LastFailureWasShortage();
             release.Release(dropped);
             return ok ? 1 : shortOfRoom ? 0 : -1;
