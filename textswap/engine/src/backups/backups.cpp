@@ -129,12 +129,6 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
     platform::EntryInfo before;
     if (work.keepFileTimes && !platform::GetEntryInfo(target, before)) return Refuse(item, kFileGoneUnchanged);
 
-    // The new file takes the old one's permission bits (read-only among them) before it
-    // takes its name, so it never shows up with other rights.
-    std::error_code ec;
-    const fs::perms permissions = fs::status(NativeOf(target), ec).permissions();
-    const bool havePermissions = !ec && permissions != fs::perms::unknown;
-
     std::wstring linkedBackup;
     if (work.backupBefore && !item.backedUp) {
         // A change whose backup the record cannot name could never be undone.
@@ -165,7 +159,9 @@ std::int32_t CSearchImpl::CommitFile(CSearchFileItem& item, const std::wstring& 
             WithdrawLinkedBackup(*this, item, target, linkedBackup);
             return Refuse(item, kChangedWhileReplaced);
         }
-        if (havePermissions) fs::permissions(NativeOf(other), permissions, fs::perm_options::replace, ec);
+        // The new file takes the old one's permission bits (read-only among them) before it
+        // takes its name, so it never shows up with other rights.
+        platform::CopyPermissions(target, other);
         if (!platform::MoveReplace(other, target)) {
             const platform::FailureCause cause = platform::LastFailureCause();
             WithdrawLinkedBackup(*this, item, target, linkedBackup);
